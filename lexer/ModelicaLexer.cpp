@@ -1,0 +1,250 @@
+// The lexer rules: white space, comments, identifiers and reserved words, numbers,
+// strings and operators, with line and column counting.
+#include "ModelicaLexer.hpp"
+
+#include <antlr/CharBuffer.hpp>
+#include <antlr/CharStreamException.hpp>
+#include <antlr/CharStreamIOException.hpp>
+#include <antlr/CommonToken.hpp>
+#include <antlr/NoViableAltForCharException.hpp>
+#include <antlr/TokenStreamIOException.hpp>
+#include <antlr/TokenStreamRecognitionException.hpp>
+
+namespace quillon {
+
+namespace {
+
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
+bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isNondigit(int c) { return isLetter(c) || c == '_'; }
+
+// One plain character of a string: 3 to 255 except tab, line feed, carriage return,
+// double quote and backslash.
+bool isStringChar(int c) {
+  return c >= 3 && c <= 255 && c != '\t' && c != '\n' && c != '\r' && c != '"' && c != '\\';
+}
+
+// Characters that may follow a backslash inside a string.
+bool isEscapeChar(int c) {
+  switch (c) {
+    case '"': case '\'': case '?': case '\\':
+    case 'a': case 'b': case 'f': case 'n': case 'r': case 't': case 'v':
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+ModelicaLexer::ModelicaLexer(std::istream& input)
+    : antlr::CharScanner(new antlr::CharBuffer(input), true) {
+  setTokenObjectFactory(&antlr::CommonToken::factory);
+  static const char* const kWords[] = {
+      "algorithm", "and", "annotation", "block", "boundary", "class", "connect",
+      "connector", "constant", "discrete", "each", "else", "elseif", "elsewhen", "end",
+      "enumeration", "equation", "encapsulated", "extends", "external", "false", "final",
+      "flow", "for", "function", "if", "import", "in", "initial", "inner", "input", "loop",
+      "model", "not", "outer", "or", "output", "package", "parameter", "partial",
+      "protected", "public", "record", "redeclare", "replaceable", "results", "then",
+      "true", "type", "unsigned_real", "when", "while", "within"};
+  static_assert(sizeof(kWords) / sizeof(kWords[0]) == WITHIN - ALGORITHM + 1,
+                "one reserved word per keyword type");
+  int type = ALGORITHM;
+  for (const char* word : kWords) literals[word] = type++;
+}
+
+antlr::RefToken ModelicaLexer::nextToken() {
+  for (;;) {
+    resetText();
+    int type;
+    try {
+      type = scanToken();
+    } catch (antlr::RecognitionException& e) {
+      throw antlr::TokenStreamRecognitionException(e);
+    } catch (antlr::CharStreamIOException& e) {
+      throw antlr::TokenStreamIOException(e.io);
+    } catch (antlr::CharStreamException& e) {
+      throw antlr::TokenStreamException(e.getMessage());
+    }
+    if (type == 0) continue;
+    antlr::RefToken token = makeToken(type);
+    if (type != EOF_) token->setText(text);
+    return token;
+  }
+}
+
+int ModelicaLexer::scanToken() {
+  int c = LA(1);
+  switch (c) {
+    case '\t': case '\n': case '\r': case ' ':
+      whiteSpace();
+      return 0;
+    case '"':
+      stringLiteral();
+      return STRING;
+    case '(': consume(); return LPAR;
+    case ')': consume(); return RPAR;
+    case '[': consume(); return LBRACK;
+    case ']': consume(); return RBRACK;
+    case '{': consume(); return LBRACE;
+    case '}': consume(); return RBRACE;
+    case '*': consume(); return STAR;
+    case '+': consume(); return PLUS;
+    case ',': consume(); return COMMA;
+    case '-': consume(); return MINUS;
+    case '.': consume(); return DOT;
+    case ';': consume(); return SEMICOLON;
+    case '^': consume(); return POWER;
+    default:
+      break;
+  }
+  if (isDigit(c)) return number();
+  if (isNondigit(c)) return identifier();
+
+  // The ordered tests: two-character operators before their one-character prefixes.
+  int next = LA(2);
+  if (c == ':' && next == '=') { match(":="); return ASSIGN; }
+  if (c == '<' && next == '=') { match("<="); return LESSEQ; }
+  if (c == '>' && next == '=') { match(">="); return GREATEREQ; }
+  if (c == '=' && next == '=') { match("=="); return EQEQ; }
+  if (c == '<' && next == '>') { match("<>"); return LESSGT; }
+  if (c == '/' && next == '*') { blockComment(); return 0; }
+  if (c == '/' && next == '/') { lineComment(); return 0; }
+  if (c == '=') { consume(); return EQUALS; }
+  if (c == '/') { consume(); return SLASH; }
+  if (c == '<') { consume(); return LESS; }
+  if (c == '>') { consume(); return GREATER; }
+  if (c == ':') { consume(); return COLON; }
+  if (c == EOF_CHAR) return EOF_;
+  noViableChar();
+}
+
+// WS: ' ' | '\t' | "\r\n" | '\r' | '\n', each one skipped token.
+void ModelicaLexer::whiteSpace() {
+  int c = LA(1);
+  if (c == '\r' && LA(2) == '\n') {
+    consume();
+    consumeNewline();
+  } else if (c == '\r' || c == '\n') {
+    consumeNewline();
+  } else {
+    consume();
+  }
+}
+
+// IDENT: NONDIGIT ( NONDIGIT | DIGIT | '.' )*, then looked up among the reserved words.
+int ModelicaLexer::identifier() {
+  consume();
+  while (isNondigit(LA(1)) || isDigit(LA(1)) || LA(1) == '.') consume();
+  return testLiteralsTable(IDENT);
+}
+
+// UNSIGNED_INTEGER: DIGIT+
+// UNSIGNED_REAL:    DIGIT+ ( '.' DIGIT+ )? ( EXPONENT )?, with a fraction or an exponent
+int ModelicaLexer::number() {
+  int type = UNSIGNED_INTEGER;
+  digits();
+  if (LA(1) == '.') {
+    consume();
+    if (!isDigit(LA(1))) noViableChar();
+    digits();
+    type = UNSIGNED_REAL;
+  }
+  if (LA(1) == 'e' || LA(1) == 'E') {
+    exponent();
+    type = UNSIGNED_REAL;
+  }
+  return type;
+}
+
+void ModelicaLexer::digits() {
+  if (!isDigit(LA(1))) noViableChar();
+  while (isDigit(LA(1))) consume();
+}
+
+// EXPONENT: ( 'e' | 'E' ) ( '+' | '-' )? DIGIT+
+void ModelicaLexer::exponent() {
+  consume();
+  if (LA(1) == '+' || LA(1) == '-') consume();
+  digits();
+}
+
+// STRING: '"'! ( SCHAR | SESCAPE | '\t' | line break )* '"'!
+// The quotes stay out of the text; escapes stay in it as written.
+void ModelicaLexer::stringLiteral() {
+  match('"');
+  text.erase();
+  for (;;) {
+    int c = LA(1);
+    if (c == '"') break;
+    if (c == '\t' || c == '\n' || c == '\r' || c == '\\' || isStringChar(c)) {
+      stringPart();
+    } else {
+      break;  // the closing quote's match reports the character
+    }
+  }
+  match('"');
+  text.erase(text.size() - 1);
+}
+
+void ModelicaLexer::stringPart() {
+  int c = LA(1);
+  if (c == '\n' || c == '\r') {
+    lineBreak();
+  } else if (c == '\\') {
+    consume();
+    if (!isEscapeChar(LA(1))) noViableChar();
+    consume();
+  } else {
+    consume();
+  }
+}
+
+// ML_COMMENT: "/*" ( '*' not followed by '/' | line break | other character )* "*/"
+void ModelicaLexer::blockComment() {
+  match("/*");
+  for (;;) {
+    int c = LA(1);
+    if (c == '*') {
+      int next = LA(2);
+      if (next == '/' || next < 3 || next > 255) break;
+      consume();
+    } else if (c == '\n' || c == '\r') {
+      lineBreak();
+    } else if (c >= 3 && c <= 255) {
+      consume();
+    } else {
+      break;  // end of input or a character outside the vocabulary
+    }
+  }
+  match("*/");
+}
+
+// SL_COMMENT: "//" everything up to the next line feed or carriage return.
+void ModelicaLexer::lineComment() {
+  match("//");
+  for (int c = LA(1); c != '\n' && c != '\r' && c != EOF_CHAR; c = LA(1)) {
+    if (c < 3 || c > 255) noViableChar();
+    consume();
+  }
+}
+
+void ModelicaLexer::lineBreak() {
+  if (LA(1) == '\r') {
+    consume();
+    if (LA(1) != '\n') match('\n');  // a lone carriage return is a mismatch here
+  }
+  consumeNewline();
+}
+
+void ModelicaLexer::consumeNewline() {
+  consume();
+  newline();
+}
+
+void ModelicaLexer::noViableChar() {
+  throw antlr::NoViableAltForCharException(LA(1), getFilename(), getLine(), getColumn());
+}
+
+}  // namespace quillon

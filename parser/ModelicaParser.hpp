@@ -1,0 +1,166 @@
+// The Modelica parser: a recursive-descent LL(2) parser with one member function per
+// grammar rule. Each rule leaves the tree it built in returnAST.
+//
+// Contents, by grammar area:
+//   frame (decisions, tree building, trial parse, nesting): parser_frame.cpp
+//   file level and class definitions:                       class_definitions.cpp
+//   elements of a class body:                               elements.cpp
+//   modifications, comments and annotations:                modifications.cpp
+//   equation and algorithm sections, for indices:           equations.cpp
+//   expressions:                                            expressions.cpp
+#pragma once
+
+#include <antlr/LLkParser.hpp>
+#include <antlr/TokenStream.hpp>
+
+#include <functional>
+
+#include "ModelicaTokenTypes.hpp"
+#include "token_set.hpp"
+
+namespace quillon {
+
+class ModelicaParser : public antlr::LLkParser {
+ public:
+  /// A parser on the lexer's token stream, looking two tokens ahead.
+  explicit ModelicaParser(antlr::TokenStream& lexer);
+
+  /// The tree left by the rule that ran last.
+  antlr::RefAST getAST() override { return returnAST; }
+
+  const char* getTokenName(int type) const override;
+  const char* const* getTokenNames() const override;
+  int getNumTokens() const override;
+
+  /// Deepest nesting of expressions, statements and classes the parser accepts; deeper
+  /// input is a syntax error at the token that opens the level too many.
+  static constexpr int kMaxNestingDepth = 1000;
+
+  // File level and class definitions (class_definitions.cpp).
+  void stored_definition();
+  void within_clause();
+  void name_path();
+  void class_definition();
+  void class_type();
+  void class_specifier();
+  void base_prefix();
+  void enumeration();
+  void enum_list();
+  void enumeration_literal();
+  void composition();
+  void public_element_list();
+  void protected_element_list();
+  void external_clause();
+  void language_specification();
+  void external_function_call();
+
+  // Elements (elements.cpp).
+  void element_list();
+  void element();
+  void import_clause();
+  void explicit_import_name();
+  void implicit_import_name();
+  /// Also answers whether the name ended in ".*".
+  bool name_path_star();
+  void extends_clause();
+  void constraining_clause();
+  void component_clause();
+  void type_prefix();
+  void type_specifier();
+  void component_list();
+  void component_declaration();
+  void declaration();
+
+  // Modifications, comments and annotations (modifications.cpp).
+  void modification();
+  void class_modification();
+  void argument_list();
+  void argument();
+  void element_modification();
+  void element_redeclaration();
+  void component_clause1();
+  void comment();
+  void string_comment();
+  void annotation();
+
+  // Equation and algorithm sections (equations.cpp).
+  void equation_clause();
+  void equation_annotation_list();
+  void algorithm_clause();
+  void initial_equation_clause();
+  void initial_algorithm_clause();
+  void equation();
+  void equality_equation();
+  void conditional_equation_e();
+  void equation_elseif();
+  void for_clause_e();
+  void when_clause_e();
+  void else_when_e();
+  void connect_clause();
+  void connector_ref();
+  void connector_ref_2();
+  void equation_list();
+  void algorithm();
+  void assign_clause_a();
+  void multi_assign_clause_a();
+  void conditional_equation_a();
+  void for_clause_a();
+  void while_clause();
+  void when_clause_a();
+  void algorithm_elseif();
+  void else_when_a();
+  void algorithm_list();
+  void for_indices();
+  void for_index();
+  void for_indices_tail();
+
+  // Expressions (expressions.cpp).
+  void expression();
+  void if_expression();
+  void elseif_expression();
+  void simple_expression();
+  void logical_expression();
+  void logical_term();
+  void logical_factor();
+  void relation();
+  void arithmetic_expression();
+  void unary_arithmetic_expression();
+  void term();
+  void factor();
+  void primary();
+  void component_reference_function_call();
+  void component_reference();
+  void function_call();
+  void function_arguments();
+  void for_or_expression_list();
+  void positional_argument_tail();
+  void named_arguments();
+  void named_argument_list();
+  void named_argument();
+  void expression_list();
+  void expression_list_items();
+  void array_subscripts();
+  void subscript();
+
+ protected:
+  friend class RuleTree;
+  friend class NestingGuard;
+
+  /// Throws NoViableAltException at the next token.
+  [[noreturn]] void noViableAlt();
+  /// Decides an optional part: true when LA(1) begins it (is in `first`), false when
+  /// LA(1) may follow it (is in `follow`); any other token raises NoViableAltException.
+  bool takeOptional(const TokenSet& first, const TokenSet& follow);
+  /// Runs `prefix` as a trial parse: no node is made while it runs, and the input is
+  /// rewound afterwards. Answers whether the prefix parsed without a recognition error.
+  bool trialParse(const std::function<void()>& prefix);
+  /// Whether a trial parse is running (no nodes are made then).
+  bool guessing() const { return inputState->guessing > 0; }
+
+  antlr::RefAST returnAST;
+
+ private:
+  int nestingDepth_ = 0;
+};
+
+}  // namespace quillon

@@ -1,0 +1,286 @@
+// File level and class definitions: the stored definition, the within clause, dotted
+// names, class headers, the three class specifiers, composition and external clauses.
+#include "ModelicaParser.hpp"
+#include "rule_tree.hpp"
+
+namespace quillon {
+
+namespace {
+
+// Tokens that begin a long class specifier (a string comment, then the composition).
+constexpr TokenSet kLongSpecifierStart =
+    kClassDefinitionStart | kComponentClauseStart |
+    TokenSet{ALGORITHM, ANNOTATION, END,    EQUATION, EXTENDS,   EXTERNAL, FINAL,  IMPORT,
+             INITIAL,   INNER,      OUTER,  PROTECTED, PUBLIC,   REPLACEABLE, STRING};
+// Second tokens of a short class specifier after "=".
+constexpr TokenSet kShortSpecifierSecond{CONSTANT, DISCRETE, FLOW, INPUT, OUTPUT, PARAMETER, IDENT};
+// Tokens that may follow the type of a short class specifier once its subscripts and
+// modification are done: its comment, or what follows the class definition.
+constexpr TokenSet kShortSpecifierEnd{ANNOTATION, STRING, SEMICOLON, RPAR, COMMA, EXTENDS};
+// Second tokens after which a lone identifier ends a dotted name.
+constexpr TokenSet kNameEnd{ANNOTATION, EXTENDS, LPAR,      RPAR,  LBRACK,
+                            COMMA,      SEMICOLON, IDENT, STRING};
+
+}  // namespace
+
+// stored_definition: ( within_clause ";"! )? ( ( "final" )? class_definition ";"! )* EOF!
+void ModelicaParser::stored_definition() {
+  RuleTree tree(*this);
+  if (takeOptional({WITHIN}, kClassDefinitionStart | TokenSet{EOF_, FINAL})) {
+    within_clause();
+    tree.add(returnAST);
+    match(SEMICOLON);
+  }
+  while ((kClassDefinitionStart | TokenSet{FINAL}).contains(LA(1))) {
+    if (LA(1) == FINAL) tree.append(FINAL);
+    class_definition();
+    tree.add(returnAST);
+    match(SEMICOLON);
+  }
+  match(EOF_);
+  tree.wrap(STORED_DEFINITION);
+  returnAST = tree.tree();
+}
+
+// within_clause: "within"^ ( name_path )?
+void ModelicaParser::within_clause() {
+  RuleTree tree(*this);
+  tree.root(WITHIN);
+  if (takeOptional({IDENT}, {SEMICOLON})) {
+    name_path();
+    tree.add(returnAST);
+  }
+  returnAST = tree.tree();
+}
+
+// name_path: IDENT | IDENT DOT^ name_path
+// A name whose parts arrive as separate tokens nests to the right: #(DOT A #(DOT B C)).
+void ModelicaParser::name_path() {
+  RuleTree tree(*this);
+  if (LA(1) == IDENT && kNameEnd.contains(LA(2))) {
+    tree.append(IDENT);
+  } else if (LA(1) == IDENT && LA(2) == DOT) {
+    tree.append(IDENT);
+    tree.root(DOT);
+    name_path();
+    tree.add(returnAST);
+  } else {
+    noViableAlt();
+  }
+  returnAST = tree.tree();
+}
+
+// class_definition: ( "encapsulated" )? ( "partial" )? class_type IDENT class_specifier
+void ModelicaParser::class_definition() {
+  NestingGuard nesting(*this);
+  RuleTree tree(*this);
+  if (takeOptional({ENCAPSULATED}, kClassKinds | TokenSet{PARTIAL})) tree.append(ENCAPSULATED);
+  if (takeOptional({PARTIAL}, kClassKinds)) tree.append(PARTIAL);
+  class_type();
+  tree.add(returnAST);
+  tree.append(IDENT);
+  class_specifier();
+  tree.add(returnAST);
+  tree.wrap(CLASS_DEFINITION);
+  returnAST = tree.tree();
+}
+
+// class_type: "class" | "model" | "record" | "block" | "connector" | "type" | "package"
+//           | "function"
+void ModelicaParser::class_type() {
+  RuleTree tree(*this);
+  if (!kClassKinds.contains(LA(1))) noViableAlt();
+  tree.append(LA(1));
+  returnAST = tree.tree();
+}
+
+// class_specifier: string_comment composition "end"! IDENT!
+//                | EQUALS^ base_prefix name_path ( array_subscripts )? ( class_modification )?
+//                  comment
+//                | EQUALS^ enumeration
+// The name after "end" is not compared with the class name.
+void ModelicaParser::class_specifier() {
+  RuleTree tree(*this);
+  if (kLongSpecifierStart.contains(LA(1))) {
+    string_comment();
+    tree.add(returnAST);
+    composition();
+    tree.add(returnAST);
+    match(END);
+    match(IDENT);
+  } else if (LA(1) == EQUALS && kShortSpecifierSecond.contains(LA(2))) {
+    tree.root(EQUALS);
+    base_prefix();
+    tree.add(returnAST);
+    name_path();
+    tree.add(returnAST);
+    if (takeOptional({LBRACK}, kShortSpecifierEnd | TokenSet{LPAR})) {
+      array_subscripts();
+      tree.add(returnAST);
+    }
+    if (takeOptional({LPAR}, kShortSpecifierEnd)) {
+      class_modification();
+      tree.add(returnAST);
+    }
+    comment();
+    tree.add(returnAST);
+  } else if (LA(1) == EQUALS && LA(2) == ENUMERATION) {
+    tree.root(EQUALS);
+    enumeration();
+    tree.add(returnAST);
+  } else {
+    noViableAlt();
+  }
+  returnAST = tree.tree();
+}
+
+// base_prefix: type_prefix
+void ModelicaParser::base_prefix() {
+  type_prefix();
+}
+
+// enumeration: "enumeration"^ LPAR! enum_list RPAR! comment
+void ModelicaParser::enumeration() {
+  RuleTree tree(*this);
+  tree.root(ENUMERATION);
+  match(LPAR);
+  enum_list();
+  tree.add(returnAST);
+  match(RPAR);
+  comment();
+  tree.add(returnAST);
+  returnAST = tree.tree();
+}
+
+// enum_list: enumeration_literal ( COMMA! enumeration_literal )*
+void ModelicaParser::enum_list() {
+  RuleTree tree(*this);
+  enumeration_literal();
+  tree.add(returnAST);
+  while (LA(1) == COMMA) {
+    match(COMMA);
+    enumeration_literal();
+    tree.add(returnAST);
+  }
+  returnAST = tree.tree();
+}
+
+// enumeration_literal: IDENT comment
+void ModelicaParser::enumeration_literal() {
+  RuleTree tree(*this);
+  tree.append(IDENT);
+  comment();
+  tree.add(returnAST);
+  tree.wrap(ENUMERATION_LITERAL);
+  returnAST = tree.tree();
+}
+
+// composition: element_list ( public_element_list | protected_element_list
+//              | equation_clause | algorithm_clause | initial_equation_clause
+//              | initial_algorithm_clause )* ( external_clause )?
+void ModelicaParser::composition() {
+  RuleTree tree(*this);
+  element_list();
+  tree.add(returnAST);
+  for (bool more = true; more;) {
+    switch (LA(1)) {
+      case PUBLIC:
+        public_element_list();
+        break;
+      case PROTECTED:
+        protected_element_list();
+        break;
+      case EQUATION:
+        equation_clause();
+        break;
+      case ALGORITHM:
+        algorithm_clause();
+        break;
+      default:
+        if (LA(1) == INITIAL && LA(2) == EQUATION) {
+          initial_equation_clause();
+        } else if (LA(1) == INITIAL && LA(2) == ALGORITHM) {
+          initial_algorithm_clause();
+        } else {
+          more = false;
+          continue;
+        }
+    }
+    tree.add(returnAST);
+  }
+  if (takeOptional({EXTERNAL}, {END})) {
+    external_clause();
+    tree.add(returnAST);
+  }
+  returnAST = tree.tree();
+}
+
+// public_element_list: "public"^ element_list
+void ModelicaParser::public_element_list() {
+  RuleTree tree(*this);
+  tree.root(PUBLIC);
+  element_list();
+  tree.add(returnAST);
+  returnAST = tree.tree();
+}
+
+// protected_element_list: "protected"^ element_list
+void ModelicaParser::protected_element_list() {
+  RuleTree tree(*this);
+  tree.root(PROTECTED);
+  element_list();
+  tree.add(returnAST);
+  returnAST = tree.tree();
+}
+
+// external_clause: "external"^ ( language_specification )? ( external_function_call )?
+//                  ( ";"! )? ( annotation ";"! )?
+void ModelicaParser::external_clause() {
+  RuleTree tree(*this);
+  tree.root(EXTERNAL);
+  if (takeOptional({STRING}, {ANNOTATION, END, SEMICOLON, IDENT})) {
+    language_specification();
+    tree.add(returnAST);
+  }
+  if (takeOptional({IDENT}, {ANNOTATION, END, SEMICOLON})) {
+    external_function_call();
+    tree.add(returnAST);
+  }
+  if (takeOptional({SEMICOLON}, {ANNOTATION, END})) match(SEMICOLON);
+  if (takeOptional({ANNOTATION}, {END})) {
+    annotation();
+    tree.add(returnAST);
+    match(SEMICOLON);
+  }
+  returnAST = tree.tree();
+}
+
+// language_specification: STRING
+void ModelicaParser::language_specification() {
+  RuleTree tree(*this);
+  tree.append(STRING);
+  returnAST = tree.tree();
+}
+
+// external_function_call: ( component_reference EQUALS^ )? IDENT LPAR! ( expression_list )? RPAR!
+void ModelicaParser::external_function_call() {
+  RuleTree tree(*this);
+  if (LA(1) == IDENT && (LA(2) == LBRACK || LA(2) == EQUALS || LA(2) == DOT)) {
+    component_reference();
+    tree.add(returnAST);
+    tree.root(EQUALS);
+  } else if (!(LA(1) == IDENT && LA(2) == LPAR)) {
+    noViableAlt();
+  }
+  tree.append(IDENT);
+  match(LPAR);
+  if (takeOptional(kExpressionStart, {RPAR})) {
+    expression_list();
+    tree.add(returnAST);
+  }
+  match(RPAR);
+  tree.wrap(EXTERNAL_FUNCTION_CALL);
+  returnAST = tree.tree();
+}
+
+}  // namespace quillon

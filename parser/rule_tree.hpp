@@ -1,0 +1,59 @@
+// Tree building for the parser rules, after the marks of the grammar notation.
+#pragma once
+
+#include <antlr/ASTPair.hpp>
+#include <antlr/RecognitionException.hpp>
+
+#include <string>
+
+#include "ModelicaParser.hpp"
+
+namespace quillon {
+
+/// The list of nodes one rule collects while it runs. Marks of the grammar notation map
+/// to its operations: a plain token is append(), a token with ^ is root(), a token with
+/// ! is a plain match(), a rule's result is add(), "wrap in T" is wrap(T). While a trial
+/// parse runs, tokens are matched but no node is made.
+class RuleTree {
+ public:
+  explicit RuleTree(ModelicaParser& parser) : parser_(parser) {}
+
+  /// TYPE: matches the next token and appends its node.
+  void append(int type);
+  /// TYPE^: matches the next token; its node becomes the root over all collected so far.
+  void root(int type);
+  /// rule: appends a rule's result (a node, a sibling chain, or nothing) at the end.
+  void add(antlr::RefAST tree);
+  /// wrap in TYPE: the collected list becomes the children of a new imaginary node.
+  void wrap(int type);
+  /// The rule's tree: the root if there is one, else the list as a sibling chain.
+  antlr::RefAST tree() const { return pair_.root; }
+
+ private:
+  ModelicaParser& parser_;
+  antlr::ASTPair pair_;
+};
+
+/// Counts one more level of nesting while it lives. Past kMaxNestingDepth levels it
+/// throws a recognition error at the next token, before the stack can run out.
+class NestingGuard {
+ public:
+  explicit NestingGuard(ModelicaParser& parser);
+  ~NestingGuard() { --parser_.nestingDepth_; }
+  NestingGuard(const NestingGuard&) = delete;
+  NestingGuard& operator=(const NestingGuard&) = delete;
+
+ private:
+  ModelicaParser& parser_;
+};
+
+/// The syntax error for input nested deeper than the parser accepts.
+class NestingTooDeep : public antlr::RecognitionException {
+ public:
+  NestingTooDeep(antlr::RefToken token, const std::string& sourceName);
+};
+
+/// The fixed text of an imaginary node type ("INTIAL_EQUATION", "MINUS", ...).
+const char* imaginaryText(int type);
+
+}  // namespace quillon

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "parse_support.hpp"
+TEST(Smoke, EmptyFile) { EXPECT_EQ(quillon::test::parseFile(""), "STORED_DEFINITION"); }

@@ -1,0 +1,104 @@
+// Test helpers for parsing snippets and dumping trees.
+#include "parse_support.hpp"
+
+#include <antlr/ASTFactory.hpp>
+#include <antlr/MismatchedTokenException.hpp>
+#include <antlr/NoViableAltException.hpp>
+#include <antlr/TokenStreamRecognitionException.hpp>
+
+#include <sstream>
+
+#include "ModelicaLexer.hpp"
+#include "MyAST.hpp"
+#include "rule_tree.hpp"
+
+namespace quillon::test {
+
+namespace {
+
+void dumpNode(antlr::RefAST node, std::string& out) {
+  std::string text = node->getType() == STRING ? "\"" + node->getText() + "\"" : node->getText();
+  antlr::RefAST child = node->getFirstChild();
+  if (!child) {
+    out += text;
+    return;
+  }
+  out += "#(" + text;
+  for (; child; child = child->getNextSibling()) {
+    out += ' ';
+    dumpNode(child, out);
+  }
+  out += ')';
+}
+
+// Runs `parse` on a parser over `source` and returns the tree it left.
+template <typename Parse>
+antlr::RefAST runParser(const std::string& source, Parse parse) {
+  std::istringstream input(source);
+  ModelicaLexer lexer(input);
+  lexer.setFilename("input");
+  antlr::ASTFactory factory(MyAST::TYPE_NAME, &MyAST::factory);
+  ModelicaParser parser(lexer);
+  factory.setMaxNodeType(kParserTokenCount - 1);
+  parser.setASTNodeFactory(&factory);
+  parser.setFilename("input");
+  parse(parser);
+  return parser.getAST();
+}
+
+antlr::RefAST runRule(const std::string& source, void (ModelicaParser::*rule)()) {
+  return runParser(source, [rule](ModelicaParser& parser) {
+    (parser.*rule)();
+    parser.match(EOF_);  // leaves the rule's tree in place
+  });
+}
+
+template <typename Parse>
+std::string describeFailure(Parse parse) {
+  try {
+    parse();
+  } catch (NestingTooDeep& e) {
+    return "NestingTooDeep " + std::to_string(e.getLine()) + ":" + std::to_string(e.getColumn());
+  } catch (antlr::NoViableAltException& e) {
+    return "NoViableAltException " + std::to_string(e.getLine()) + ":" +
+           std::to_string(e.getColumn());
+  } catch (antlr::MismatchedTokenException& e) {
+    return "MismatchedTokenException " + std::to_string(e.getLine()) + ":" +
+           std::to_string(e.getColumn());
+  } catch (antlr::TokenStreamRecognitionException& e) {
+    return "TokenStreamRecognitionException " + std::to_string(e.getLine()) + ":" +
+           std::to_string(e.getColumn());
+  } catch (antlr::ANTLRException& e) {
+    return "ANTLRException " + e.toString();
+  }
+  return "ok";
+}
+
+}  // namespace
+
+std::string dumpTree(antlr::RefAST tree) {
+  std::string out;
+  for (antlr::RefAST node = tree; node; node = node->getNextSibling()) {
+    if (!out.empty()) out += ' ';
+    dumpNode(node, out);
+  }
+  return out;
+}
+
+std::string parseFile(const std::string& source) {
+  return dumpTree(runParser(source, [](ModelicaParser& parser) { parser.stored_definition(); }));
+}
+
+std::string parseRule(const std::string& source, void (ModelicaParser::*rule)()) {
+  return dumpTree(runRule(source, rule));
+}
+
+std::string parseFileError(const std::string& source) {
+  return describeFailure([&] { parseFile(source); });
+}
+
+std::string parseRuleError(const std::string& source, void (ModelicaParser::*rule)()) {
+  return describeFailure([&] { runRule(source, rule); });
+}
+
+}  // namespace quillon::test

@@ -1,0 +1,33 @@
+// Test helpers: parse a snippet with the real lexer and parser, and state the result as
+// a one-line tree dump or as the kind and position of the error it ends in.
+#pragma once
+
+#include <antlr/AST.hpp>
+
+#include <string>
+
+#include "ModelicaParser.hpp"
+
+namespace quillon::test {
+
+/// A one-line dump in the notation #(root child ...): a childless node is its text, a
+/// STRING node its text in double quotes, a sibling chain its trees joined by blanks.
+/// Imaginary nodes show their fixed text (UNARY_MINUS shows as MINUS).
+std::string dumpTree(antlr::RefAST tree);
+
+/// The dump of the whole file's tree, rooted at STORED_DEFINITION.
+std::string parseFile(const std::string& source);
+
+/// Runs one rule on the source, requires end of input after it, and dumps the rule's
+/// tree (one node, a sibling chain, or "" for nothing).
+std::string parseRule(const std::string& source, void (ModelicaParser::*rule)());
+
+/// How parsing the file ends: "ok", or the error's kind and position, for example
+/// "NoViableAltException 1:7", "MismatchedTokenException 2:1",
+/// "TokenStreamRecognitionException 1:3" (a lexer error), "NestingTooDeep 1:2001".
+std::string parseFileError(const std::string& source);
+
+/// The same for one rule followed by end of input.
+std::string parseRuleError(const std::string& source, void (ModelicaParser::*rule)());
+
+}  // namespace quillon::test
