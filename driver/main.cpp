@@ -1,1 +1,132 @@
-int main() { return 0; }
+// The program entry: quillon SOURCE [DTD-SYSTEM-ID]. Runs lexer, parser and tree walker
+// over one file, reports the outcome and sets the exit status.
+#include <antlr/ANTLRException.hpp>
+#include <antlr/ASTFactory.hpp>
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/XMLException.hpp>
+
+#include <sys/stat.h>
+
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+
+#include "ModelicaLexer.hpp"
+#include "ModelicaParser.hpp"
+#include "ModelicaTreeWalker.hpp"
+#include "MyAST.hpp"
+
+namespace {
+
+constexpr int kCompleted = 0;
+constexpr int kFailed = 1;
+constexpr int kCannotOpen = 2;
+
+// Named in the output's DOCTYPE unless the second argument names another.
+const char* const kDefaultDtdSystemId = "https://quillon.example/dtd/quillon-v2.dtd";
+
+// After an error the program waits for one character, so that a console window opened
+// for it stays readable; end of input (as in scripts) ends the wait at once.
+void waitForKey() { std::cin.get(); }
+
+// The DOCTYPE quotes the system identifier with double quotes, so the identifier may
+// hold none of them, nor a character an XML document cannot carry.
+std::string systemIdProblem(const std::string& id) {
+  if (id.find('"') != std::string::npos) return "it holds a double quote";
+  try {
+    quillon::XmlText converted(id);
+  } catch (const quillon::UnrepresentableText& e) {
+    return "it holds the character " + quillon::characterName(e.character());
+  }
+  return "";
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::string xmlMessage(const XMLCh* message) {
+  char* text = xercesc::XMLString::transcode(message);
+  std::string result = text ? text : "";
+  xercesc::XMLString::release(&text);
+  return result;
+}
+
+// Lexes, parses and walks the open source file; every failure leaves as an exception.
+void translate(std::ifstream& input, const std::string& sourcePath, const std::string& dtdId) {
+  antlr::ASTFactory factory(quillon::MyAST::TYPE_NAME, &quillon::MyAST::factory);
+  quillon::ModelicaLexer lexer(input);
+  lexer.setFilename(sourcePath);
+  quillon::ModelicaParser parser(lexer);
+  parser.setFilename(sourcePath);
+  factory.setMaxNodeType(quillon::kParserTokenCount - 1);
+  parser.setASTNodeFactory(&factory);
+
+  parser.stored_definition();
+  antlr::RefAST tree = parser.getAST();
+  std::cout.flush();
+  if (input.bad()) throw std::runtime_error("Cannot read file " + sourcePath);
+
+  if (!tree) {
+    std::cerr << std::endl << "Parse error: <NULL> AST\n";
+    return;
+  }
+  quillon::ModelicaTreeWalker walker;
+  walker.stored_definition(tree, sourcePath + ".xml", sourcePath, dtdId);
+}
+
+// Reports a failed run: the message, then the "ERROR! File:" line once the input is
+// closed, then the wait for one character.
+int fail(std::ifstream& input, const std::string& sourcePath, const std::string& message) {
+  std::cerr << message << std::endl;
+  input.close();
+  std::cerr << "ERROR! File:" << sourcePath << std::endl;
+  waitForKey();
+  return kFailed;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc < 2) {
+    std::cerr << "Incorrect number of arguments\n";
+    return kFailed;
+  }
+  const std::string sourcePath = argv[1];
+  const std::string dtdId = argc > 2 ? argv[2] : kDefaultDtdSystemId;
+  std::string problem = systemIdProblem(dtdId);
+  if (!problem.empty()) {
+    std::cerr << "Invalid DTD system identifier (" << problem << "): " << dtdId << std::endl;
+    return kFailed;
+  }
+
+  std::ifstream input;
+  if (!isDirectory(sourcePath)) input.open(sourcePath, std::ios::binary);
+  if (!input) {
+    std::cerr << "Could not open file: " << sourcePath << "\n";
+    waitForKey();
+    return kCannotOpen;
+  }
+
+  try {
+    translate(input, sourcePath, dtdId);
+  } catch (const antlr::ANTLRException& e) {
+    return fail(input, sourcePath, "Parser/Lexer/Walker Exception: " + e.toString());
+  } catch (const std::exception& e) {
+    return fail(input, sourcePath, std::string("Exception: ") + e.what());
+  } catch (const xercesc::OutOfMemoryException&) {
+    return fail(input, sourcePath, "XML Exception: out of memory");
+  } catch (const xercesc::XMLException& e) {
+    return fail(input, sourcePath, "XML Exception: " + xmlMessage(e.getMessage()));
+  } catch (const xercesc::DOMException& e) {
+    return fail(input, sourcePath, "XML Exception: " + xmlMessage(e.getMessage()));
+  }
+
+  input.close();
+  std::cout << "SUCCESS! File:" << sourcePath << std::endl;
+  return kCompleted;
+}

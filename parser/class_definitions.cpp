@@ -56,6 +56,7 @@ void ModelicaParser::within_clause() {
 // name_path: IDENT | IDENT DOT^ name_path
 // A name whose parts arrive as separate tokens nests to the right: #(DOT A #(DOT B C)).
 void ModelicaParser::name_path() {
+  NestingGuard nesting(*this);
   RuleTree tree(*this);
   if (LA(1) == IDENT && kNameEnd.contains(LA(2))) {
     tree.append(IDENT);

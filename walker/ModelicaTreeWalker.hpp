@@ -1,0 +1,91 @@
+// The tree walker: turns the syntax tree into the XML document and writes it.
+//
+// Contents, by grammar area:
+//   frame (document, within clause, output, shared helpers): document.cpp, output.cpp,
+//                                                          xml_helpers.cpp
+//   class definitions:                                    class_definitions.cpp
+//   elements:                                             elements.cpp
+//   modifications:                                        modifications.cpp
+//   equations:                                            equations.cpp
+//   algorithms:                                           algorithms.cpp
+//   expressions:                                          expressions.cpp
+//   primaries, references and calls:                      primaries.cpp
+//   comments and annotations:                             comments.cpp
+#pragma once
+
+#include <antlr/TreeParser.hpp>
+#include <xercesc/dom/DOM.hpp>
+
+#include <string>
+
+#include "ModelicaTokenTypes.hpp"
+#include "xml_helpers.hpp"
+
+namespace quillon {
+
+/// Each rule takes the node where its pattern starts and, when it returns, leaves in
+/// retTree the node after the subtree it consumed, where the walk goes on. A node type
+/// that fits no alternative raises NoViableAltException, a required node of the wrong
+/// type MismatchedTokenException; both carry the node's line and column. The walker
+/// never changes the syntax tree.
+class ModelicaTreeWalker : public antlr::TreeParser {
+ public:
+  ModelicaTreeWalker() = default;
+
+  antlr::RefAST getAST() override { return antlr::RefAST(); }
+  const char* getTokenName(int type) const override;
+  const char* const* getTokenNames() const override;
+  int getNumTokens() const override;
+
+  // Frame (document.cpp).
+
+  /// Builds the whole document from the STORED_DEFINITION tree, prints the element
+  /// count and writes the document to outputName.
+  void stored_definition(antlr::RefAST tree, const std::string& outputName,
+                         const std::string& sourcePath, const std::string& dtdSystemId);
+  /// #("within" [name]): sets the "within" attribute of `element` when a name is given.
+  xercesc::DOMElement* within_clause(antlr::RefAST node, xercesc::DOMElement* element);
+
+  // Class definitions (class_definitions.cpp).
+  xercesc::DOMElement* class_definition(antlr::RefAST node, bool isFinal,
+                                        xercesc::DOMElement* definition);
+
+  // Elements (elements.cpp).
+
+  /// An IDENT node, or a right-nested DOT tree, as dotted text ("a.b.c").
+  std::string name_path(antlr::RefAST node);
+
+ protected:
+  /// The node after the subtree the last rule consumed.
+  antlr::RefAST retTree;
+
+  xercesc::DOMDocument* document = nullptr;
+  xercesc::DOMElement* rootElement = nullptr;
+  xercesc::DOMElement* quillonElement = nullptr;
+  /// The source path, for the positions in messages about the text of a node.
+  std::string sourcePath_;
+
+  /// Throws NoViableAltException for `node` (an empty position when null).
+  [[noreturn]] void noViableAlt(antlr::RefAST node);
+  /// Throws MismatchedTokenException unless `node` has type `type`.
+  void match(antlr::RefAST node, int type) override;
+
+  /// A new element with the given name, unattached.
+  xercesc::DOMElement* createElement(const char* name);
+  /// Sets the attribute `name` to `value`.
+  void setAttribute(xercesc::DOMElement* element, const char* name, const std::string& value);
+  /// Sets the attribute `name` to the text of `node`; text that XML cannot carry is an
+  /// error at the node's position.
+  void setTextAttribute(xercesc::DOMElement* element, const char* name, antlr::RefAST node);
+  /// The node's text converted for the XML library.
+  XmlText textToXml(antlr::RefAST node);
+  /// Sets "sline" and "scolumn" from the node's getLine() and getColumn().
+  void setPositionAttributes(xercesc::DOMElement* element, antlr::RefAST node);
+  /// A new element with the given name holding the stack's elements, in the order pushed.
+  xercesc::DOMElement* elementFromStack(ElementStack& stack, const char* name);
+};
+
+/// The type of a node for the walker's decisions: NULL_TREE_LOOKAHEAD for no node.
+inline int typeOf(antlr::RefAST node) { return node ? node->getType() : NULL_TREE_LOOKAHEAD; }
+
+}  // namespace quillon
