@@ -47,6 +47,7 @@ class ModelicaTreeWalker : public antlr::TreeParser {
   xercesc::DOMElement* within_clause(antlr::RefAST node, xercesc::DOMElement* element);
 
   // Class definitions (class_definitions.cpp).
+  // BEGIN structure rules: class definitions, elements, modifications, comments.
   xercesc::DOMElement* class_definition(antlr::RefAST node, bool isFinal,
                                         xercesc::DOMElement* definition);
 
@@ -54,6 +55,46 @@ class ModelicaTreeWalker : public antlr::TreeParser {
 
   /// An IDENT node, or a right-nested DOT tree, as dotted text ("a.b.c").
   std::string name_path(antlr::RefAST node);
+  /// #(LBRACK subscript...): "array_subscripts", or "type_array_subscripts" for the
+  /// subscripts of a component clause's type.
+  xercesc::DOMElement* array_subscripts(antlr::RefAST node, bool isTypeSubscripts);
+
+  // Comments and annotations (comments.cpp).
+
+  /// #(COMMENT ...): the "comment" element, or null when the comment is empty.
+  xercesc::DOMElement* comment(antlr::RefAST node);
+  /// #(STRING_COMMENT ...) or no node: the "string_comment" element, or null.
+  xercesc::DOMElement* string_comment(antlr::RefAST node);
+  /// #("annotation" ...): appends the "annotation" element to the parent.
+  xercesc::DOMElement* annotation(antlr::RefAST node, int visibility,
+                                  xercesc::DOMElement* parent, int inside);
+  // END structure rules.
+
+  // BEGIN expression rules: equations, algorithms, expressions, primaries.
+  // Equations (equations.cpp).
+
+  /// #(EQUATION_STATEMENT ...): appends the equation's element to the parent.
+  xercesc::DOMElement* equation(antlr::RefAST node, xercesc::DOMElement* parent);
+
+  // Algorithms (algorithms.cpp).
+
+  /// #(ALGORITHM_STATEMENT ...): appends the statement's element to the parent.
+  xercesc::DOMElement* algorithm(antlr::RefAST node, xercesc::DOMElement* parent);
+
+  // Expressions (expressions.cpp).
+
+  /// Whether a node of this type can begin an expression subtree.
+  static bool isExpressionStart(int type);
+  /// Any expression subtree: its element.
+  xercesc::DOMElement* expression(antlr::RefAST node);
+
+  // Primaries, references and calls (primaries.cpp).
+
+  /// #(IDENT [#(LBRACK ...)]) or #(DOT ...): the "component_reference" element.
+  xercesc::DOMElement* component_reference(antlr::RefAST node);
+  /// #(EXPRESSION_LIST e...): the "expression_list" element.
+  xercesc::DOMElement* expression_list(antlr::RefAST node);
+  // END expression rules.
 
  protected:
   /// The node after the subtree the last rule consumed.

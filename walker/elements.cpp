@@ -1,4 +1,6 @@
 // Elements to XML: dotted names.
+#include <antlr/ANTLRException.hpp>
+
 #include "ModelicaTreeWalker.hpp"
 
 namespace quillon {
@@ -17,6 +19,10 @@ std::string ModelicaTreeWalker::name_path(antlr::RefAST node) {
   match(node, IDENT);
   retTree = start->getNextSibling();
   return dotted + node->getText();
+}
+
+xercesc::DOMElement* ModelicaTreeWalker::array_subscripts(antlr::RefAST, bool) {
+  throw antlr::ANTLRException("array_subscripts: not built yet");  // placeholder
 }
 
 }  // namespace quillon
