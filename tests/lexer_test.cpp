@@ -1,3 +1,233 @@
+// Lexer: token types, texts and positions, reserved words, and the errors of each rule.
+#include <antlr/RecognitionException.hpp>
+#include <antlr/TokenStreamRecognitionException.hpp>
 #include <gtest/gtest.h>
-#include "parse_support.hpp"
-TEST(Smoke, EmptyFile) { EXPECT_EQ(quillon::test::parseFile(""), "STORED_DEFINITION"); }
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ModelicaLexer.hpp"
+
+namespace quillon {
+namespace {
+
+struct Lexed {
+  int type;
+  std::string text;
+  int line;
+  int column;
+};
+
+bool operator==(const Lexed& a, const Lexed& b) {
+  return a.type == b.type && a.text == b.text && a.line == b.line && a.column == b.column;
+}
+
+std::ostream& operator<<(std::ostream& out, const Lexed& t) {
+  return out << tokenName(t.type) << " '" << t.text << "' " << t.line << ":" << t.column;
+}
+
+// Every token up to and including the end-of-input token.
+std::vector<Lexed> lex(const std::string& source) {
+  std::istringstream input(source);
+  ModelicaLexer lexer(input);
+  lexer.setFilename("input");
+  std::vector<Lexed> tokens;
+  for (;;) {
+    antlr::RefToken token = lexer.nextToken();
+    tokens.push_back({token->getType(), token->getText(), token->getLine(), token->getColumn()});
+    if (token->getType() == EOF_) return tokens;
+  }
+}
+
+// The lexer's error as its message text, or "ok".
+std::string lexError(const std::string& source) {
+  try {
+    lex(source);
+  } catch (const antlr::TokenStreamRecognitionException& e) {
+    return e.toString();
+  }
+  return "ok";
+}
+
+TEST(Lexer, EmptyInputGivesEndOfInputAtLineOneColumnOne) {
+  std::vector<Lexed> tokens = lex("");
+  ASSERT_EQ(tokens.size(), 1u);
+  EXPECT_EQ(tokens[0].type, EOF_);
+  EXPECT_EQ(tokens[0].line, 1);
+  EXPECT_EQ(tokens[0].column, 1);
+}
+
+TEST(Lexer, KeepsReturningEndOfInput) {
+  std::istringstream input("x");
+  ModelicaLexer lexer(input);
+  EXPECT_EQ(lexer.nextToken()->getType(), IDENT);
+  EXPECT_EQ(lexer.nextToken()->getType(), EOF_);
+  EXPECT_EQ(lexer.nextToken()->getType(), EOF_);
+}
+
+TEST(Lexer, TokensWithTextsAndPositions) {
+  struct Case {
+    const char* source;
+    std::vector<Lexed> tokens;  // without the end-of-input token
+  };
+  const Case cases[] = {
+      {"x:=y", {{IDENT, "x", 1, 1}, {ASSIGN, ":=", 1, 2}, {IDENT, "y", 1, 4}}},
+      {"a<>b", {{IDENT, "a", 1, 1}, {LESSGT, "<>", 1, 2}, {IDENT, "b", 1, 4}}},
+      {"a=b", {{IDENT, "a", 1, 1}, {EQUALS, "=", 1, 2}, {IDENT, "b", 1, 3}}},
+      {"a==b", {{IDENT, "a", 1, 1}, {EQEQ, "==", 1, 2}, {IDENT, "b", 1, 4}}},
+      {"a<=b>=c<d>e", {{IDENT, "a", 1, 1}, {LESSEQ, "<=", 1, 2}, {IDENT, "b", 1, 4},
+                       {GREATEREQ, ">=", 1, 5}, {IDENT, "c", 1, 7}, {LESS, "<", 1, 8},
+                       {IDENT, "d", 1, 9}, {GREATER, ">", 1, 10}, {IDENT, "e", 1, 11}}},
+      {"a:b", {{IDENT, "a", 1, 1}, {COLON, ":", 1, 2}, {IDENT, "b", 1, 3}}},
+      {"a/b", {{IDENT, "a", 1, 1}, {SLASH, "/", 1, 2}, {IDENT, "b", 1, 3}}},
+      {"a/*c*/b", {{IDENT, "a", 1, 1}, {IDENT, "b", 1, 7}}},
+      {"a/**/b", {{IDENT, "a", 1, 1}, {IDENT, "b", 1, 6}}},
+      {"a/* x * y **/b", {{IDENT, "a", 1, 1}, {IDENT, "b", 1, 14}}},
+      {"a//c\nb", {{IDENT, "a", 1, 1}, {IDENT, "b", 2, 1}}},
+      {"()[]{}*+,-.;^", {{LPAR, "(", 1, 1}, {RPAR, ")", 1, 2}, {LBRACK, "[", 1, 3},
+                         {RBRACK, "]", 1, 4}, {LBRACE, "{", 1, 5}, {RBRACE, "}", 1, 6},
+                         {STAR, "*", 1, 7}, {PLUS, "+", 1, 8}, {COMMA, ",", 1, 9},
+                         {MINUS, "-", 1, 10}, {DOT, ".", 1, 11}, {SEMICOLON, ";", 1, 12},
+                         {POWER, "^", 1, 13}}},
+      // Numbers: the text as written; a fraction or an exponent makes a real.
+      {"3 3.14 3.0e10 2E-5 7e+2", {{UNSIGNED_INTEGER, "3", 1, 1}, {UNSIGNED_REAL, "3.14", 1, 3},
+                                   {UNSIGNED_REAL, "3.0e10", 1, 8}, {UNSIGNED_REAL, "2E-5", 1, 15},
+                                   {UNSIGNED_REAL, "7e+2", 1, 20}}},
+      {".5", {{DOT, ".", 1, 1}, {UNSIGNED_INTEGER, "5", 1, 2}}},
+      // Identifiers take dots, even a trailing one.
+      {"a.b.c", {{IDENT, "a.b.c", 1, 1}}},
+      {"x. y", {{IDENT, "x.", 1, 1}, {IDENT, "y", 1, 4}}},
+      {"_a1.b_2", {{IDENT, "_a1.b_2", 1, 1}}},
+      {"a[1].b", {{IDENT, "a", 1, 1}, {LBRACK, "[", 1, 2}, {UNSIGNED_INTEGER, "1", 1, 3},
+                  {RBRACK, "]", 1, 4}, {DOT, ".", 1, 5}, {IDENT, "b", 1, 6}}},
+      // Strings lose their quotes and keep escapes as written.
+      {"\"a\\\"b\"", {{STRING, "a\\\"b", 1, 1}}},
+      {"\"\"", {{STRING, "", 1, 1}}},
+      {"\"\\'\\?\\\\\\a\\b\\f\\n\\r\\t\\v\"", {{STRING, "\\'\\?\\\\\\a\\b\\f\\n\\r\\t\\v", 1, 1}}},
+      {"\"tab\there\"", {{STRING, "tab\there", 1, 1}}},
+      {"\"caf\xe9\"", {{STRING, "caf\xe9", 1, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    std::vector<Lexed> expected = c.tokens;
+    std::vector<Lexed> actual = lex(c.source);
+    ASSERT_FALSE(actual.empty());
+    actual.pop_back();
+    EXPECT_EQ(actual, expected);
+  }
+}
+
+TEST(Lexer, ReservedWordsAreCaseSensitiveWholeWords) {
+  struct Case {
+    const char* source;
+    int type;
+  };
+  const Case cases[] = {
+      {"model", MODEL},           {"Model", IDENT},           {"MODEL", IDENT},
+      {"model.x", IDENT},         {"end", END},               {"End", IDENT},
+      {"end.x", IDENT},           {"algorithm", ALGORITHM},   {"within", WITHIN},
+      {"encapsulated", ENCAPSULATED}, {"equation", EQUATION}, {"boundary", BOUNDARY},
+      {"results", RESULTS},       {"unsigned_real", UNSIGNED_REAL}, {"models", IDENT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    std::vector<Lexed> tokens = lex(c.source);
+    ASSERT_EQ(tokens.size(), 2u);
+    EXPECT_EQ(tokens[0].type, c.type);
+    EXPECT_EQ(tokens[0].text, c.source);
+  }
+}
+
+TEST(Lexer, ColumnsCountTabStopsOfEight) {
+  struct Case {
+    const char* source;
+    int line;
+    int column;
+  };
+  const Case cases[] = {
+      {"\tx", 1, 9},        {" \tx", 1, 9},        {"         x", 1, 10},
+      {"1234567\tx", 1, 9}, {"12345678\tx", 1, 17}, {"\t\tx", 1, 17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    std::vector<Lexed> tokens = lex(c.source);
+    ASSERT_GE(tokens.size(), 2u);
+    const Lexed& x = tokens[tokens.size() - 2];
+    EXPECT_EQ(x.text, "x");
+    EXPECT_EQ(x.line, c.line);
+    EXPECT_EQ(x.column, c.column);
+  }
+}
+
+TEST(Lexer, LineBreaks) {
+  struct Case {
+    const char* source;
+    int line;
+    int column;
+  };
+  const Case cases[] = {
+      {"a\nx", 2, 1},           // line feed
+      {"a\r\nx", 2, 1},         // CR LF is one break
+      {"a\rx", 2, 1},           // a lone CR breaks the line too
+      {"a\r\n\r\nx", 3, 1},
+      {"a\n\r\nx", 3, 1},
+      {"\"one\ntwo\" x", 2, 6},  // a string spanning two lines
+      {"\"one\r\ntwo\" x", 2, 6},
+      {"/* one\n two */ x", 2, 9},
+      {"/* one\r\n two */ x", 2, 9},
+      {"// c\r\n x", 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    std::vector<Lexed> tokens = lex(c.source);
+    ASSERT_GE(tokens.size(), 2u);
+    const Lexed& x = tokens[tokens.size() - 2];
+    EXPECT_EQ(x.text, "x");
+    EXPECT_EQ(x.line, c.line);
+    EXPECT_EQ(x.column, c.column);
+  }
+}
+
+TEST(Lexer, EndOfInputIsPositionedWhereTheInputEnds) {
+  std::vector<Lexed> tokens = lex("ab\n  ");
+  ASSERT_EQ(tokens.size(), 2u);
+  EXPECT_EQ(tokens[1].type, EOF_);
+  EXPECT_EQ(tokens[1].line, 2);
+  EXPECT_EQ(tokens[1].column, 3);
+}
+
+TEST(Lexer, ErrorsNameFileLineColumnAndCharacter) {
+  struct Case {
+    std::string source;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a $", "input:1:3: unexpected char: '$'"},
+      {"x\n  !", "input:2:3: unexpected char: '!'"},
+      {"3. ", "input:1:3: unexpected char: ' '"},   // no digit after the dot
+      {"1.e5", "input:1:3: unexpected char: 'e'"},
+      {"3end", "input:1:3: unexpected char: 'n'"},  // exponent without digits
+      {"2e+", "input:1:4: unexpected char: EOF"},
+      {"\"a\\qb\"", "input:1:4: unexpected char: 'q'"},
+      {"\"a\rb\"", "input:1:4: expecting '0x0A', found ''b''"},
+      {"\"open", "input:1:6: expecting ''\"'', found 'EOF'"},
+      {"/* open", "input:1:8: expecting ''*'', found 'EOF'"},
+      {"/* open *", "input:1:10: expecting ''/'', found 'EOF'"},
+      {"/* a\rb */", "input:1:6: expecting '0x0A', found ''b''"},
+      {std::string("a\0b", 3), "input:1:2: unexpected char: 0x00"},
+      {std::string("// \0", 4), "input:1:4: unexpected char: 0x00"},
+      {std::string("\"\0\"", 3), "input:1:2: expecting ''\"'', found '0x00'"},
+      {"\x7f", "input:1:1: unexpected char: 0x7F"},
+      {"\xe9", "input:1:1: unexpected char: 0xE9"},
+      {"\f", "input:1:1: unexpected char: 0x0C"},
+      {"'a'", "input:1:1: unexpected char: '''"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(lexError(c.source), c.message);
+  }
+}
+
+}  // namespace
+}  // namespace quillon

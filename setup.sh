@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Sets up and builds quillon, then translates the example model or runs the tests.
+#   ./setup.sh example   install what is missing, build, translate examples/pendulum.mo
+#   ./setup.sh test      install what is missing, build, run the whole test suite
+set -euo pipefail
+
+cd "$(dirname "$0")"
+packages=(cmake ninja-build g++ libantlr-dev libxerces-c-dev googletest libgtest-dev
+          libxml2-utils xsltproc)
+
+install_missing() {
+  local missing=()
+  for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "These Debian packages are missing: ${missing[*]}" >&2
+    echo "Install them with: sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq "${missing[@]}" </dev/null
+}
+
+build() {
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build
+}
+
+case "${1:-}" in
+  example)
+    install_missing
+    build
+    ./build/driver/quillon examples/pendulum.mo </dev/null
+    echo "Wrote examples/pendulum.mo.xml"
+    ;;
+  test)
+    install_missing
+    build
+    ctest --test-dir build --output-on-failure -j "$(nproc)"
+    ;;
+  *)
+    echo "usage: $0 example|test" >&2
+    exit 1
+    ;;
+esac
