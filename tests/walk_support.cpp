@@ -1,0 +1,252 @@
+// Test helpers for the tree walker: walking snippets into files and reading them back.
+#include "walk_support.hpp"
+
+#include <antlr/ANTLRException.hpp>
+#include <antlr/ASTFactory.hpp>
+#include <antlr/MismatchedTokenException.hpp>
+#include <antlr/NoViableAltException.hpp>
+#include <antlr/RecognitionException.hpp>
+#include <antlr/TokenStreamRecognitionException.hpp>
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLException.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "ModelicaLexer.hpp"
+#include "ModelicaParser.hpp"
+#include "ModelicaTreeWalker.hpp"
+#include "MyAST.hpp"
+
+namespace quillon::test {
+
+namespace {
+
+std::string position(const antlr::RecognitionException& e) {
+  return std::to_string(e.getLine()) + ":" + std::to_string(e.getColumn());
+}
+
+// How a step of the run ended: "" when it returned, else the error's kind and position.
+template <typename Run>
+std::string failureOf(Run run) {
+  try {
+    run();
+  } catch (antlr::NoViableAltException& e) {
+    return "NoViableAltException " + position(e);
+  } catch (antlr::MismatchedTokenException& e) {
+    return "MismatchedTokenException " + position(e);
+  } catch (antlr::TokenStreamRecognitionException& e) {
+    return "TokenStreamRecognitionException " + std::to_string(e.getLine()) + ":" +
+           std::to_string(e.getColumn());
+  } catch (antlr::RecognitionException& e) {
+    return "RecognitionException " + position(e);
+  } catch (antlr::ANTLRException& e) {
+    return "ANTLRException " + e.toString();
+  } catch (std::exception& e) {
+    return std::string("exception ") + e.what();
+  }
+  return "";
+}
+
+antlr::RefAST parse(const std::string& source, antlr::ASTFactory& factory) {
+  std::istringstream input(source);
+  ModelicaLexer lexer(input);
+  lexer.setFilename("input");
+  ModelicaParser parser(lexer);
+  parser.setFilename("input");
+  factory.setMaxNodeType(kParserTokenCount - 1);
+  parser.setASTNodeFactory(&factory);
+  parser.stored_definition();
+  return parser.getAST();
+}
+
+std::string narrow(const XMLCh* text) {
+  char* converted = xercesc::XMLString::transcode(text);
+  std::string result = converted ? converted : "";
+  xercesc::XMLString::release(&converted);
+  return result;
+}
+
+XmlNode toXmlNode(const xercesc::DOMElement* element) {
+  XmlNode node;
+  node.name = narrow(element->getTagName());
+  const xercesc::DOMNamedNodeMap* attributes = element->getAttributes();
+  for (XMLSize_t i = 0; i < attributes->getLength(); ++i) {
+    const xercesc::DOMNode* attribute = attributes->item(i);
+    node.attributes.emplace_back(narrow(attribute->getNodeName()),
+                                 narrow(attribute->getNodeValue()));
+  }
+  for (const xercesc::DOMElement* child = element->getFirstElementChild(); child;
+       child = child->getNextElementSibling()) {
+    node.children.push_back(toXmlNode(child));
+  }
+  return node;
+}
+
+// Reads the written file without loading the DTD its DOCTYPE names.
+std::string readBack(const std::string& path, XmlNode& root) {
+  xercesc::XMLPlatformUtils::Initialize();
+  std::string problem;
+  {
+    xercesc::XercesDOMParser parser;
+    parser.setValidationScheme(xercesc::XercesDOMParser::Val_Never);
+    parser.setLoadExternalDTD(false);
+    parser.setDoNamespaces(false);
+    try {
+      parser.parse(path.c_str());
+      if (parser.getErrorCount() != 0) {
+        problem = "read back: the written file is not well-formed";
+      } else {
+        root = toXmlNode(parser.getDocument()->getDocumentElement());
+      }
+    } catch (const xercesc::XMLException& e) {
+      problem = "read back: " + narrow(e.getMessage());
+    } catch (const xercesc::DOMException& e) {
+      problem = "read back: " + narrow(e.getMessage());
+    }
+  }
+  xercesc::XMLPlatformUtils::Terminate();
+  return problem;
+}
+
+// A folder of its own for one walk, removed with everything in it.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quillon-walk-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
+    path_ = pattern;
+  }
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Sends std::cout to a buffer while it lives.
+class CaptureStdout {
+ public:
+  CaptureStdout() : saved_(std::cout.rdbuf(buffer_.rdbuf())) {}
+  ~CaptureStdout() { std::cout.rdbuf(saved_); }
+  CaptureStdout(const CaptureStdout&) = delete;
+  CaptureStdout& operator=(const CaptureStdout&) = delete;
+  std::string text() const { return buffer_.str(); }
+
+ private:
+  std::ostringstream buffer_;
+  std::streambuf* saved_;
+};
+
+long countFrom(const std::string& printed) {
+  static const std::string kLead = "The tree just created contains: ";
+  std::size_t at = printed.find(kLead);
+  if (at == std::string::npos) return -1;
+  return std::strtol(printed.c_str() + at + kLead.size(), nullptr, 10);
+}
+
+long countElements(const XmlNode& node) {
+  long count = 1;
+  for (const XmlNode& child : node.children) count += countElements(child);
+  return count;
+}
+
+// One step of a path: a name or "*" and a 1-based index.
+const XmlNode* step(const XmlNode& from, const std::string& text) {
+  std::string name = text;
+  long index = 1;
+  std::size_t bracket = text.find('[');
+  if (bracket != std::string::npos) {
+    name = text.substr(0, bracket);
+    index = std::strtol(text.c_str() + bracket + 1, nullptr, 10);
+  }
+  for (const XmlNode& child : from.children) {
+    if ((name == "*" || child.name == name) && --index == 0) return &child;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Walk::Walk(const std::string& source) {
+  antlr::ASTFactory factory(MyAST::TYPE_NAME, &MyAST::factory);
+  antlr::RefAST tree;
+  std::string parseFailure = failureOf([&] { tree = parse(source, factory); });
+  if (!parseFailure.empty()) {
+    error_ = "parse: " + parseFailure;
+    return;
+  }
+  TemporaryFolder folder;
+  std::string output = (folder.path() / "input.xml").string();
+  std::string printed;
+  {
+    CaptureStdout capture;
+    error_ = failureOf([&] {
+      ModelicaTreeWalker walker;
+      walker.stored_definition(tree, output, "input", "quillon-v2.dtd");
+    });
+    printed = capture.text();
+  }
+  printedCount_ = countFrom(printed);
+  wroteFile_ = std::filesystem::exists(output);
+  if (!error_.empty() || !wroteFile_) return;
+  error_ = readBack(output, root_);
+}
+
+std::string Walk::fact(const std::string& path) const {
+  if (!wroteFile_ || !error_.empty()) return "(no file)";
+  const XmlNode* node = root_.children.empty() ? nullptr : &root_.children.front();
+  std::string attribute;
+  std::size_t begin = 0;
+  while (node && begin <= path.size()) {
+    std::size_t end = path.find('/', begin);
+    std::string part = path.substr(begin, end == std::string::npos ? std::string::npos
+                                                                    : end - begin);
+    begin = end == std::string::npos ? path.size() + 1 : end + 1;
+    if (part.empty()) continue;
+    if (part[0] == '@') {
+      attribute = part.substr(1);
+      break;
+    }
+    node = step(*node, part);
+  }
+  if (!node) return "(missing)";
+  std::string out;
+  if (attribute == "*") {
+    for (const auto& [name, value] : node->attributes) {
+      out += (out.empty() ? "" : " ") + name + "=" + value;
+    }
+    return out;
+  }
+  if (!attribute.empty()) {
+    for (const auto& [name, value] : node->attributes) {
+      if (name == attribute) return value;
+    }
+    return "(absent)";
+  }
+  for (const XmlNode& child : node->children) out += (out.empty() ? "" : " ") + child.name;
+  return out;
+}
+
+long Walk::writtenCount() const { return root_.name.empty() ? 0 : countElements(root_); }
+
+std::string walkFact(const std::string& source, const std::string& path) {
+  Walk walk(source);
+  if (!walk.error().empty()) return walk.error();
+  return walk.fact(path);
+}
+
+}  // namespace quillon::test

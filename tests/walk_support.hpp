@@ -1,0 +1,68 @@
+// Test helpers for the tree walker: parse a snippet, walk it into an XML file in a
+// temporary folder, read the file back and answer simple path questions about it.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quillon::test {
+
+/// An element of the document as read back from the written file.
+struct XmlNode {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> attributes;  // in document order
+  std::vector<XmlNode> children;                                // elements only
+};
+
+/// One walk of one source snippet.
+///
+/// Paths start at the "quillon" element and are steps separated by "/": an element
+/// name or "*" (any element), optionally followed by a 1-based index among the matching
+/// children ("component[2]", "*[3]"), and optionally ended by "@name" (one attribute)
+/// or "@*" (all attributes). Examples: "@file", "definition/component[2]/@ident",
+/// "definition/*[3]", "definition/@*".
+class Walk {
+ public:
+  /// Parses `source` as a whole file, runs the walker's start rule on its tree and reads
+  /// the written file back. A walk that writes a file is also checked against the DTD.
+  explicit Walk(const std::string& source);
+
+  /// "" when the file was written; otherwise how the run ended, for example
+  /// "NoViableAltException 3:5", "MismatchedTokenException 1:2",
+  /// "parse: NoViableAltException 1:7" (the parser failed first) or
+  /// "ANTLRException <text>".
+  const std::string& error() const { return error_; }
+
+  /// What the path leads to:
+  /// - an element: the names of its child elements joined by blanks ("" for none);
+  /// - "@name": the attribute's value, or "(absent)";
+  /// - "@*": "name=value" for every attribute in document order, joined by blanks;
+  /// - "(missing)" when a step finds no element, "(no file)" when the walk failed.
+  std::string fact(const std::string& path) const;
+
+  /// The element count the walker printed ("The tree just created contains: N ..."),
+  /// or -1 when it printed none.
+  long printedCount() const { return printedCount_; }
+
+  /// Every element of the written document, counted in the file read back.
+  long writtenCount() const;
+
+  /// Whether the output file existed after the walk.
+  bool wroteFile() const { return wroteFile_; }
+
+  /// The root ("modelica") of the document read back; empty when no file was written.
+  const XmlNode& root() const { return root_; }
+
+ private:
+  std::string error_;
+  long printedCount_ = -1;
+  bool wroteFile_ = false;
+  XmlNode root_;
+};
+
+/// The walk's error, or its fact for the path: a shorthand for table-driven tests in
+/// which some rows expect a failure ("NoViableAltException 1:30") and others a value.
+std::string walkFact(const std::string& source, const std::string& path);
+
+}  // namespace quillon::test
