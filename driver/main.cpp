@@ -106,7 +106,7 @@ int main(int argc, char* argv[]) {
 
   std::ifstream input;
   if (!isDirectory(sourcePath)) input.open(sourcePath, std::ios::binary);
-  if (!input) {
+  if (!input.is_open() || !input) {
     std::cerr << "Could not open file: " << sourcePath << "\n";
     waitForKey();
     return kCannotOpen;

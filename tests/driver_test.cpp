@@ -1,0 +1,232 @@
+// The program as a user runs it: arguments, console reports, exit statuses, the output
+// file, and the ways a run can fail without leaving a broken or partial file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void writeFile(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+bool exists(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0;
+}
+
+// Runs `command` through the shell with standard input from /dev/null and collects
+// both output streams in files.
+RunResult runShell(const std::string& command, const std::string& folder) {
+  std::string out = folder + "/stdout.txt";
+  std::string err = folder + "/stderr.txt";
+  std::string full = "cd '" + folder + "' && " + command + " </dev/null >'" + out + "' 2>'" +
+                     err + "'";
+  RunResult run;
+  int raw = std::system(full.c_str());
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = readFile(out);
+  run.err = readFile(err);
+  std::remove(out.c_str());
+  std::remove(err.c_str());
+  return run;
+}
+
+class Driver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/quillon-driver-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    folder_ = name;
+  }
+  void TearDown() override { std::system(("rm -rf '" + folder_ + "'").c_str()); }
+
+  // Runs the program in the test's folder with the given arguments (already quoted).
+  RunResult quillon(const std::string& arguments) {
+    return runShell(std::string("'") + QUILLON_BINARY + "' " + arguments, folder_);
+  }
+  std::string path(const std::string& name) const { return folder_ + "/" + name; }
+  // Names in the folder other than the given ones, to spot left-over temporary files.
+  std::vector<std::string> strayFiles(std::initializer_list<std::string> expected) {
+    RunResult list = runShell("ls -A", folder_);
+    std::vector<std::string> stray;
+    std::istringstream names(list.out);
+    for (std::string name; std::getline(names, name);) {
+      bool known = name == "stdout.txt" || name == "stderr.txt";
+      for (const std::string& e : expected) known = known || name == e;
+      if (!known) stray.push_back(name);
+    }
+    return stray;
+  }
+
+  std::string folder_;
+};
+
+TEST_F(Driver, NoArgumentsIsAnErrorWithoutWaiting) {
+  RunResult run = quillon("");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Incorrect number of arguments\n");
+  EXPECT_EQ(run.out, "");
+}
+
+TEST_F(Driver, MissingFileCannotBeOpened) {
+  RunResult run = quillon("missing.mo");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "Could not open file: missing.mo\n");
+  EXPECT_EQ(run.out, "");
+}
+
+TEST_F(Driver, FolderAsSourceCannotBeOpened) {
+  ASSERT_EQ(mkdir(path("models.mo").c_str(), 0755), 0);
+  RunResult run = quillon("models.mo");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "Could not open file: models.mo\n");
+  EXPECT_FALSE(exists(path("models.mo.xml")));
+}
+
+TEST_F(Driver, EmptyFileCompletes) {
+  writeFile(path("a.mo"), "");
+  RunResult run = quillon("a.mo");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "\nThe tree just created contains: 2 elements.\nSUCCESS! File:a.mo\n");
+  EXPECT_EQ(run.err, "");
+  std::string xml = readFile(path("a.mo.xml"));
+  EXPECT_NE(xml.find("<!DOCTYPE modelica SYSTEM \"https://quillon.example/dtd/quillon-v2.dtd\">"),
+            std::string::npos)
+      << xml;
+  EXPECT_NE(xml.find("<quillon file=\"a.mo\"/>"), std::string::npos) << xml;
+  EXPECT_TRUE(strayFiles({"a.mo", "a.mo.xml"}).empty());
+}
+
+TEST_F(Driver, OutputNameAppendsXmlToTheWholePath) {
+  ASSERT_EQ(mkdir(path("sub").c_str(), 0755), 0);
+  writeFile(path("sub/a"), "");
+  RunResult run = quillon("sub/a");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(exists(path("sub/a.xml")));
+  EXPECT_NE(readFile(path("sub/a.xml")).find("file=\"sub/a\""), std::string::npos);
+}
+
+TEST_F(Driver, SecondArgumentNamesTheDtdAndFurtherArgumentsAreIgnored) {
+  writeFile(path("a.mo"), "within P.Q;\n");
+  RunResult run = quillon("a.mo my.dtd ignored also-ignored");
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::string xml = readFile(path("a.mo.xml"));
+  EXPECT_NE(xml.find("<!DOCTYPE modelica SYSTEM \"my.dtd\">"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("within=\"P.Q\""), std::string::npos) << xml;
+}
+
+TEST_F(Driver, SyntaxErrorReportsPositionAndLeavesNoOutput) {
+  writeFile(path("bad.mo"), "within;\nmodel\n");
+  RunResult run = quillon("bad.mo");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "Parser/Lexer/Walker Exception: bad.mo:3:1: expecting IDENT, found ''\n"
+            "ERROR! File:bad.mo\n");
+  EXPECT_FALSE(exists(path("bad.mo.xml")));
+}
+
+TEST_F(Driver, LexerErrorReportsFileLineAndColumn) {
+  writeFile(path("bad.mo"), "within A;\n  $");
+  RunResult run = quillon("bad.mo");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "Parser/Lexer/Walker Exception: bad.mo:2:3: unexpected char: '$'\n"
+            "ERROR! File:bad.mo\n");
+  EXPECT_FALSE(exists(path("bad.mo.xml")));
+}
+
+TEST_F(Driver, FailedRunLeavesAnExistingOutputUntouched) {
+  writeFile(path("a.mo"), "within A B;");
+  writeFile(path("a.mo.xml"), "earlier output");
+  RunResult run = quillon("a.mo");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(readFile(path("a.mo.xml")), "earlier output");
+}
+
+TEST_F(Driver, DtdIdentifierWithAQuoteIsRejectedBeforeAnythingIsWritten) {
+  writeFile(path("a.mo"), "");
+  RunResult run = quillon("a.mo 'x\"y.dtd'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Invalid DTD system identifier (it holds a double quote): x\"y.dtd\n");
+  EXPECT_FALSE(exists(path("a.mo.xml")));
+}
+
+TEST_F(Driver, OutputThatCannotBeCreatedIsAnOrderlyFailure) {
+  writeFile(path("a.mo"), "");
+  ASSERT_EQ(mkdir(path("a.mo.xml").c_str(), 0755), 0);  // the output path is a folder
+  RunResult run = quillon("a.mo");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("Exception: Cannot write output file a.mo.xml: "), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("\nERROR! File:a.mo\n"), std::string::npos) << run.err;
+  EXPECT_TRUE(strayFiles({"a.mo", "a.mo.xml"}).empty());
+}
+
+TEST_F(Driver, FullDiskIsAFailureAndLeavesNoPartialFile) {
+  // A long within name makes the document larger than the one-block file size limit.
+  writeFile(path("a.mo"), "within " + std::string(4000, 'w') + ";");
+  writeFile(path("a.mo.xml"), "earlier output");
+  RunResult run = runShell("trap '' XFSZ; ulimit -f 1; '" + std::string(QUILLON_BINARY) + "' a.mo",
+                     folder_);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("Cannot write output file a.mo.xml: File too large"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(readFile(path("a.mo.xml")), "earlier output");
+  EXPECT_TRUE(strayFiles({"a.mo", "a.mo.xml"}).empty());
+}
+
+TEST_F(Driver, TextXmlCannotCarryFailsTheRun) {
+  writeFile(path("bell\a.mo"), "");
+  RunResult run = quillon("\"$(printf 'bell\\a.mo')\"");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("U+0007"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("ERROR! File:bell\a.mo\n"), std::string::npos) << run.err;
+  EXPECT_FALSE(exists(path("bell\a.mo.xml")));
+}
+
+TEST_F(Driver, PathBytesAreKeptAsUtf8OrLatin1) {
+  struct Case {
+    std::string name;
+    std::string fileAttribute;  // as UTF-8 in the written document
+  };
+  const Case cases[] = {
+      {"caf\xc3\xa9.mo", "caf\xc3\xa9.mo"},  // valid UTF-8 stays as it is
+      {"caf\xe9.mo", "caf\xc3\xa9.mo"},      // a Latin-1 byte becomes its character
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fileAttribute);
+    writeFile(path(c.name), "");
+    RunResult run = runShell("LC_ALL=C; '" + std::string(QUILLON_BINARY) + "' caf*.mo",
+                       folder_);
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string xml = readFile(path(c.name + ".xml"));
+    EXPECT_NE(xml.find("file=\"" + c.fileAttribute + "\""), std::string::npos) << xml;
+    std::remove(path(c.name).c_str());
+    std::remove(path(c.name + ".xml").c_str());
+  }
+}
+
+}  // namespace
