@@ -124,6 +124,8 @@ int main(int argc, char* argv[]) {
     return fail(input, sourcePath, "XML Exception: " + xmlMessage(e.getMessage()));
   } catch (const xercesc::DOMException& e) {
     return fail(input, sourcePath, "XML Exception: " + xmlMessage(e.getMessage()));
+  } catch (...) {
+    return fail(input, sourcePath, "Exception: unknown error");
   }
 
   input.close();
