@@ -35,12 +35,13 @@ bool exists(const std::string& path) {
   return stat(path.c_str(), &status) == 0;
 }
 
-// Runs `command` through the shell with standard input from /dev/null and collects
-// both output streams in files.
-RunResult runShell(const std::string& command, const std::string& folder) {
+// Runs `command` through the shell with standard input from /dev/null (or as `input`
+// redirects it) and collects both output streams in files.
+RunResult runShell(const std::string& command, const std::string& folder,
+                   const std::string& input = "</dev/null") {
   std::string out = folder + "/stdout.txt";
   std::string err = folder + "/stderr.txt";
-  std::string full = "cd '" + folder + "' && " + command + " </dev/null >'" + out + "' 2>'" +
+  std::string full = "cd '" + folder + "' && " + command + " " + input + " >'" + out + "' 2>'" +
                      err + "'";
   RunResult run;
   int raw = std::system(full.c_str());
@@ -94,6 +95,15 @@ TEST_F(Driver, MissingFileCannotBeOpened) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "Could not open file: missing.mo\n");
   EXPECT_EQ(run.out, "");
+}
+
+TEST_F(Driver, WaitAfterAnErrorEndsWhenStandardInputIsClosed) {
+  writeFile(path("bad.mo"), "model");
+  RunResult missing = runShell("'" + std::string(QUILLON_BINARY) + "' missing.mo", folder_, "<&-");
+  EXPECT_EQ(missing.status, 2);
+  RunResult failed = runShell("'" + std::string(QUILLON_BINARY) + "' bad.mo", folder_, "<&-");
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.err.find("ERROR! File:bad.mo\n"), std::string::npos) << failed.err;
 }
 
 TEST_F(Driver, FolderAsSourceCannotBeOpened) {
