@@ -1,12 +1,212 @@
-// Placeholder: the rules of this grammar area are not built yet.
-#include <antlr/ANTLRException.hpp>
-
+// Algorithms to XML: the algorithm statement with its comment, assignments, procedure
+// calls and the if, for, while and when statements. They mirror the equations with the
+// prefix "alg_"; the for statement shares for_indices with the for equation.
 #include "ModelicaTreeWalker.hpp"
 
 namespace quillon {
 
-xercesc::DOMElement* ModelicaTreeWalker::algorithm(antlr::RefAST, xercesc::DOMElement*) {
-  throw antlr::ANTLRException("algorithm: not built yet");
+// algorithm: #(ALGORITHM_STATEMENT form [COMMENT])
+//
+// The imaginary statement node reports the position of its form's root: ":=" for an
+// assignment, the first node of the reference for a procedure call.
+xercesc::DOMElement* ModelicaTreeWalker::algorithm(antlr::RefAST node,
+                                                   xercesc::DOMElement* parent) {
+  match(node, ALGORITHM_STATEMENT);
+  antlr::RefAST formNode = node->getFirstChild();
+  xercesc::DOMElement* form = nullptr;
+  switch (typeOf(formNode)) {
+    case ASSIGN: form = assign_clause_a(formNode); break;
+    case IDENT:
+    case DOT: form = call_statement(formNode); break;
+    case IF: form = conditional_equation_a(formNode); break;
+    case FOR: form = for_clause_a(formNode); break;
+    case WHILE: form = while_clause(formNode); break;
+    case WHEN: form = when_clause_a(formNode); break;
+    default: noViableAlt(formNode);
+  }
+
+  xercesc::DOMElement* commentElement = nullptr;
+  switch (typeOf(retTree)) {
+    case COMMENT: commentElement = comment(retTree); break;
+    case NULL_TREE_LOOKAHEAD: break;
+    default: noViableAlt(retTree);
+  }
+  retTree = node->getNextSibling();
+
+  xercesc::DOMElement* element = createElement("algorithm");
+  setPositionAttributes(element, node);
+  element->appendChild(form);
+  if (commentElement) element->appendChild(commentElement);
+  parent->appendChild(element);
+  return parent;
+}
+
+// algorithm_list: ALGORITHM_STATEMENT*
+xercesc::DOMElement* ModelicaTreeWalker::algorithm_list(antlr::RefAST node,
+                                                        xercesc::DOMElement* parent) {
+  retTree = node;
+  while (typeOf(retTree) == ALGORITHM_STATEMENT) algorithm(retTree, parent);
+  return parent;
+}
+
+// assign_clause_a: #(ASSIGN component_reference expression)
+//                | #(ASSIGN EXPRESSION_LIST component_reference function_call)
+//
+//   x := e;           <alg_assign sline=".." scolumn=".."> x e </alg_assign>
+//   (a, b) := f(u);   <alg_assign ...>
+//                       <output_expression_list ...> a <comma/> b </output_expression_list>
+//                       <call> f <function_arguments .../> </call>
+//                     </alg_assign>
+xercesc::DOMElement* ModelicaTreeWalker::assign_clause_a(antlr::RefAST node) {
+  match(node, ASSIGN);
+  antlr::RefAST first = node->getFirstChild();
+  xercesc::DOMElement* element = nullptr;
+  switch (typeOf(first)) {
+    case IDENT:
+    case DOT: {
+      xercesc::DOMElement* target = component_reference(first);
+      xercesc::DOMElement* value = expression(retTree);
+      element = createElement("alg_assign");
+      setPositionAttributes(element, node);
+      element->appendChild(target);
+      element->appendChild(value);
+      break;
+    }
+    case EXPRESSION_LIST: {
+      xercesc::DOMElement* targets = output_expression_list(first);
+      xercesc::DOMElement* function = component_reference(retTree);
+      xercesc::DOMElement* arguments = function_call(retTree);
+      element = createElement("alg_assign");
+      xercesc::DOMElement* call = createElement("call");
+      setPositionAttributes(element, node);
+      element->appendChild(targets);
+      call->appendChild(function);
+      call->appendChild(arguments);
+      element->appendChild(call);
+      break;
+    }
+    default:
+      noViableAlt(first);
+  }
+  retTree = node->getNextSibling();
+  return element;
+}
+
+// call_statement: component_reference function_call
+//
+// Both are children of the ALGORITHM_STATEMENT node; "alg_call" carries no position.
+xercesc::DOMElement* ModelicaTreeWalker::call_statement(antlr::RefAST node) {
+  xercesc::DOMElement* function = component_reference(node);
+  xercesc::DOMElement* arguments = function_call(retTree);
+  xercesc::DOMElement* element = createElement("alg_call");
+  element->appendChild(function);
+  element->appendChild(arguments);
+  return element;
+}
+
+// conditional_equation_a:
+//   #("if" condition ALGORITHM_STATEMENT* algorithm_elseif* ["else" ALGORITHM_STATEMENT*])
+//
+//   <alg_if ...> condition <alg_then> algorithm... </alg_then> <alg_elseif .../>...
+//                [<alg_else> algorithm... </alg_else>] </alg_if>
+xercesc::DOMElement* ModelicaTreeWalker::conditional_equation_a(antlr::RefAST node) {
+  xercesc::DOMElement* element = createElement("alg_if");
+  xercesc::DOMElement* thenElement = createElement("alg_then");
+  xercesc::DOMElement* elseElement = createElement("alg_else");
+  ElementStack elseifs;
+  bool hasElse = false;
+
+  match(node, IF);
+  element->appendChild(expression(node->getFirstChild()));
+  algorithm_list(retTree, thenElement);
+  element->appendChild(thenElement);
+  while (typeOf(retTree) == ELSEIF) elseifs.push(algorithm_elseif(retTree));
+  switch (typeOf(retTree)) {
+    case ELSE:
+      algorithm_list(retTree->getNextSibling(), elseElement);
+      hasElse = true;
+      break;
+    case NULL_TREE_LOOKAHEAD:
+      break;
+    default:
+      noViableAlt(retTree);
+  }
+  retTree = node->getNextSibling();
+
+  setPositionAttributes(element, node);
+  if (!elseifs.empty()) appendElementStack(elseifs, element);
+  if (hasElse) element->appendChild(elseElement);
+  return element;
+}
+
+// algorithm_elseif: #("elseif" condition ALGORITHM_STATEMENT*)
+xercesc::DOMElement* ModelicaTreeWalker::algorithm_elseif(antlr::RefAST node) {
+  xercesc::DOMElement* element = createElement("alg_elseif");
+  xercesc::DOMElement* thenElement = createElement("alg_then");
+  match(node, ELSEIF);
+  element->appendChild(expression(node->getFirstChild()));
+  algorithm_list(retTree, thenElement);
+  retTree = node->getNextSibling();
+  setPositionAttributes(element, node);
+  element->appendChild(thenElement);
+  return element;
+}
+
+// for_clause_a: #("for" for_indices ALGORITHM_STATEMENT*)
+//
+// Unlike the for equation's, the statement's "for_indices" carries the position of "for".
+xercesc::DOMElement* ModelicaTreeWalker::for_clause_a(antlr::RefAST node) {
+  xercesc::DOMElement* element = createElement("alg_for");
+  match(node, FOR);
+  xercesc::DOMElement* indices = for_indices(node->getFirstChild());
+  setPositionAttributes(indices, node);
+  element->appendChild(indices);
+  algorithm_list(retTree, element);
+  retTree = node->getNextSibling();
+  setPositionAttributes(element, node);
+  return element;
+}
+
+// while_clause: #("while" condition ALGORITHM_STATEMENT*)
+//
+//   <alg_while ...> condition algorithm... </alg_while>
+xercesc::DOMElement* ModelicaTreeWalker::while_clause(antlr::RefAST node) {
+  xercesc::DOMElement* element = createElement("alg_while");
+  match(node, WHILE);
+  element->appendChild(expression(node->getFirstChild()));
+  algorithm_list(retTree, element);
+  retTree = node->getNextSibling();
+  setPositionAttributes(element, node);
+  return element;
+}
+
+// when_clause_a: #("when" condition ALGORITHM_STATEMENT* else_when_a*)
+xercesc::DOMElement* ModelicaTreeWalker::when_clause_a(antlr::RefAST node) {
+  xercesc::DOMElement* element = createElement("alg_when");
+  xercesc::DOMElement* thenElement = createElement("alg_then");
+  ElementStack elsewhens;
+  match(node, WHEN);
+  element->appendChild(expression(node->getFirstChild()));
+  algorithm_list(retTree, thenElement);
+  element->appendChild(thenElement);
+  while (typeOf(retTree) == ELSEWHEN) elsewhens.push(else_when_a(retTree));
+  retTree = node->getNextSibling();
+  setPositionAttributes(element, node);
+  if (!elsewhens.empty()) appendElementStack(elsewhens, element);
+  return element;
+}
+
+// else_when_a: #("elsewhen" condition ALGORITHM_STATEMENT*)
+xercesc::DOMElement* ModelicaTreeWalker::else_when_a(antlr::RefAST node) {
+  xercesc::DOMElement* element = createElement("alg_elsewhen");
+  xercesc::DOMElement* thenElement = createElement("alg_then");
+  match(node, ELSEWHEN);
+  element->appendChild(expression(node->getFirstChild()));
+  algorithm_list(retTree, thenElement);
+  retTree = node->getNextSibling();
+  setPositionAttributes(element, node);
+  element->appendChild(thenElement);
+  return element;
 }
 
 }  // namespace quillon

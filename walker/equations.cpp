@@ -1,12 +1,226 @@
-// Placeholder: the rules of this grammar area are not built yet.
-#include <antlr/ANTLRException.hpp>
-
+// Equations to XML: the equation statement with its comment, the equality, if, for, when,
+// connect and call equations, and the for-index list shared with the for statement.
 #include "ModelicaTreeWalker.hpp"
 
 namespace quillon {
 
-xercesc::DOMElement* ModelicaTreeWalker::equation(antlr::RefAST, xercesc::DOMElement*) {
-  throw antlr::ANTLRException("equation: not built yet");
+// equation: #(EQUATION_STATEMENT form [COMMENT])
+//
+//   <equation sline="3" scolumn="5"> form [<comment .../>] </equation>
+//
+// The imaginary statement node reports the position of its form's root.
+xercesc::DOMElement* ModelicaTreeWalker::equation(antlr::RefAST node,
+                                                  xercesc::DOMElement* parent) {
+  match(node, EQUATION_STATEMENT);
+  antlr::RefAST formNode = node->getFirstChild();
+  xercesc::DOMElement* form = nullptr;
+  switch (typeOf(formNode)) {
+    case EQUALS: form = equality_equation(formNode); break;
+    case IF: form = conditional_equation_e(formNode); break;
+    case FOR: form = for_clause_e(formNode); break;
+    case WHEN: form = when_clause_e(formNode); break;
+    case CONNECT: form = connect_clause(formNode); break;
+    case IDENT: form = call_equation(formNode); break;
+    default: noViableAlt(formNode);
+  }
+
+  xercesc::DOMElement* commentElement = nullptr;
+  switch (typeOf(retTree)) {
+    case COMMENT: commentElement = comment(retTree); break;
+    case NULL_TREE_LOOKAHEAD: break;
+    default: noViableAlt(retTree);
+  }
+  retTree = node->getNextSibling();
+
+  xercesc::DOMElement* element = createElement("equation");
+  element->appendChild(form);
+  if (commentElement) element->appendChild(commentElement);
+  setPositionAttributes(element, node);
+  parent->appendChild(element);
+  return parent;
+}
+
+// equation_list: EQUATION_STATEMENT*
+xercesc::DOMElement* ModelicaTreeWalker::equation_list(antlr::RefAST node,
+                                                       xercesc::DOMElement* parent) {
+  retTree = node;
+  while (typeOf(retTree) == EQUATION_STATEMENT) equation(retTree, parent);
+  return parent;
+}
+
+// equality_equation: #(EQUALS simple_expression expression)
+//
+//   a = b  <equ_equal sline="1" scolumn="3"> a b </equ_equal>
+xercesc::DOMElement* ModelicaTreeWalker::equality_equation(antlr::RefAST node) {
+  match(node, EQUALS);
+  xercesc::DOMElement* left = simple_expression(node->getFirstChild());
+  xercesc::DOMElement* right = expression(retTree);
+  retTree = node->getNextSibling();
+  xercesc::DOMElement* element = createElement("equ_equal");
+  setPositionAttributes(element, node);
+  element->appendChild(left);
+  element->appendChild(right);
+  return element;
+}
+
+// conditional_equation_e:
+//   #("if" condition EQUATION_STATEMENT* equation_elseif* ["else" EQUATION_STATEMENT*])
+//
+//   <equ_if sline=".." scolumn="..">
+//     condition <equ_then> equation... </equ_then> <equ_elseif .../>...
+//     [<equ_else> equation... </equ_else>]
+//   </equ_if>
+//
+// The "else" node carries nothing; it only marks where the else branch begins.
+xercesc::DOMElement* ModelicaTreeWalker::conditional_equation_e(antlr::RefAST node) {
+  xercesc::DOMElement* element = createElement("equ_if");
+  xercesc::DOMElement* thenElement = createElement("equ_then");
+  xercesc::DOMElement* elseElement = createElement("equ_else");
+  ElementStack elseifs;
+  bool hasElse = false;
+
+  match(node, IF);
+  element->appendChild(expression(node->getFirstChild()));
+  equation_list(retTree, thenElement);
+  element->appendChild(thenElement);
+  while (typeOf(retTree) == ELSEIF) elseifs.push(equation_elseif(retTree));
+  switch (typeOf(retTree)) {
+    case ELSE:
+      equation_list(retTree->getNextSibling(), elseElement);
+      hasElse = true;
+      break;
+    case NULL_TREE_LOOKAHEAD:
+      break;
+    default:
+      noViableAlt(retTree);
+  }
+  retTree = node->getNextSibling();
+
+  setPositionAttributes(element, node);
+  if (!elseifs.empty()) appendElementStack(elseifs, element);
+  if (hasElse) element->appendChild(elseElement);
+  return element;
+}
+
+// equation_elseif: #("elseif" condition EQUATION_STATEMENT*)
+xercesc::DOMElement* ModelicaTreeWalker::equation_elseif(antlr::RefAST node) {
+  xercesc::DOMElement* element = createElement("equ_elseif");
+  xercesc::DOMElement* thenElement = createElement("equ_then");
+  match(node, ELSEIF);
+  element->appendChild(expression(node->getFirstChild()));
+  equation_list(retTree, thenElement);
+  retTree = node->getNextSibling();
+  setPositionAttributes(element, node);
+  element->appendChild(thenElement);
+  return element;
+}
+
+// for_clause_e: #("for" for_indices EQUATION_STATEMENT*)
+//
+//   <equ_for sline=".." scolumn="..">
+//     <for_indices> <for_index ident="i" ...> range </for_index>... </for_indices>
+//     equation...
+//   </equ_for>
+xercesc::DOMElement* ModelicaTreeWalker::for_clause_e(antlr::RefAST node) {
+  xercesc::DOMElement* element = createElement("equ_for");
+  match(node, FOR);
+  element->appendChild(for_indices(node->getFirstChild()));
+  equation_list(retTree, element);
+  retTree = node->getNextSibling();
+  setPositionAttributes(element, node);
+  return element;
+}
+
+// for_indices: ( #("in" IDENT [expression]) | IDENT )*
+//
+// An index written without "in" arrives as a bare IDENT. It is written as a "for_index"
+// without range; were it to end the list instead, the loop body after it would be left
+// unwalked and its equations or statements would vanish from the output unreported.
+xercesc::DOMElement* ModelicaTreeWalker::for_indices(antlr::RefAST node) {
+  ElementStack indices;
+  antlr::RefAST item = node;
+  while (typeOf(item) == IN || typeOf(item) == IDENT) {
+    antlr::RefAST index = item;
+    xercesc::DOMElement* range = nullptr;
+    if (typeOf(item) == IN) {
+      index = item->getFirstChild();
+      match(index, IDENT);
+      antlr::RefAST rangeNode = index->getNextSibling();
+      if (isExpressionStart(typeOf(rangeNode))) {
+        range = expression(rangeNode);
+      } else if (rangeNode) {
+        noViableAlt(rangeNode);
+      }
+    }
+    item = item->getNextSibling();
+
+    xercesc::DOMElement* forIndex = createElement("for_index");
+    setTextAttribute(forIndex, "ident", index);
+    setPositionAttributes(forIndex, index);
+    if (range) forIndex->appendChild(range);
+    indices.push(forIndex);
+  }
+  retTree = item;
+  return elementFromStack(indices, "for_indices");
+}
+
+// when_clause_e: #("when" condition EQUATION_STATEMENT* else_when_e*)
+//
+//   <equ_when ...> condition <equ_then> equation... </equ_then> <equ_elsewhen .../>... </equ_when>
+xercesc::DOMElement* ModelicaTreeWalker::when_clause_e(antlr::RefAST node) {
+  xercesc::DOMElement* element = createElement("equ_when");
+  xercesc::DOMElement* thenElement = createElement("equ_then");
+  ElementStack elsewhens;
+  match(node, WHEN);
+  element->appendChild(expression(node->getFirstChild()));
+  equation_list(retTree, thenElement);
+  element->appendChild(thenElement);
+  while (typeOf(retTree) == ELSEWHEN) elsewhens.push(else_when_e(retTree));
+  retTree = node->getNextSibling();
+  setPositionAttributes(element, node);
+  if (!elsewhens.empty()) appendElementStack(elsewhens, element);
+  return element;
+}
+
+// else_when_e: #("elsewhen" condition EQUATION_STATEMENT*)
+xercesc::DOMElement* ModelicaTreeWalker::else_when_e(antlr::RefAST node) {
+  xercesc::DOMElement* element = createElement("equ_elsewhen");
+  xercesc::DOMElement* thenElement = createElement("equ_then");
+  match(node, ELSEWHEN);
+  element->appendChild(expression(node->getFirstChild()));
+  equation_list(retTree, thenElement);
+  retTree = node->getNextSibling();
+  setPositionAttributes(element, node);
+  element->appendChild(thenElement);
+  return element;
+}
+
+// connect_clause: #("connect" component_reference component_reference)
+xercesc::DOMElement* ModelicaTreeWalker::connect_clause(antlr::RefAST node) {
+  match(node, CONNECT);
+  xercesc::DOMElement* first = component_reference(node->getFirstChild());
+  xercesc::DOMElement* second = component_reference(retTree);
+  retTree = node->getNextSibling();
+  xercesc::DOMElement* element = createElement("equ_connect");
+  setPositionAttributes(element, node);
+  element->appendChild(first);
+  element->appendChild(second);
+  return element;
+}
+
+// call_equation: IDENT function_call
+//
+// Both are children of the EQUATION_STATEMENT node; no FUNCTION_CALL node joins them.
+//
+//   f(x);  <equ_call ident="f" sline=".." scolumn=".."> <function_arguments .../> </equ_call>
+xercesc::DOMElement* ModelicaTreeWalker::call_equation(antlr::RefAST node) {
+  match(node, IDENT);
+  xercesc::DOMElement* arguments = function_call(node->getNextSibling());
+  xercesc::DOMElement* element = createElement("equ_call");
+  setTextAttribute(element, "ident", node);
+  setPositionAttributes(element, node);
+  element->appendChild(arguments);
+  return element;
 }
 
 }  // namespace quillon

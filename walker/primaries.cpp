@@ -1,16 +1,290 @@
-// Placeholder: the rules of this grammar area are not built yet.
-#include <antlr/ANTLRException.hpp>
+// Primaries, references and calls to XML: literals, component references, function calls
+// and their arguments, parenthesised lists, matrices, array constructors, expression lists
+// and subscripts.
+#include <vector>
 
 #include "ModelicaTreeWalker.hpp"
 
 namespace quillon {
 
-xercesc::DOMElement* ModelicaTreeWalker::component_reference(antlr::RefAST) {
-  throw antlr::ANTLRException("component_reference: not built yet");
+// primary: UNSIGNED_INTEGER | UNSIGNED_REAL | STRING | "false" | "true" | "end"
+//        | component_reference_function_call | #(LPAR EXPRESSION_LIST)
+//        | #(LBRACK EXPRESSION_LIST...) | #(LBRACE EXPRESSION_LIST)
+//
+//   [1, 2; 3, 4]  <concat sline="1" scolumn="1">
+//                   <expression_list ...> 1 <comma/> 2 </expression_list>
+//                   <expression_list ...> 3 <comma/> 4 </expression_list>
+//                 </concat>
+//   {1, 2}        <array sline="1" scolumn="1"> <function_arguments> 1 2 </function_arguments> </array>
+//   (a + b)       the element of a + b, with no wrapper
+xercesc::DOMElement* ModelicaTreeWalker::primary(antlr::RefAST node) {
+  xercesc::DOMElement* result = nullptr;
+  switch (typeOf(node)) {
+    case UNSIGNED_INTEGER:
+    case UNSIGNED_REAL:
+    case STRING: {
+      const int type = node->getType();
+      result = createElement(type == UNSIGNED_INTEGER ? "integer_literal"
+                             : type == UNSIGNED_REAL  ? "real_literal"
+                                                      : "string_literal");
+      setTextAttribute(result, "value", node);
+      setPositionAttributes(result, node);
+      break;
+    }
+    case FALSE:
+    case TRUE:
+      result = createElement("bool_literal");
+      setAttribute(result, "value", node->getType() == TRUE ? "true" : "false");
+      setPositionAttributes(result, node);
+      break;
+    case END:
+      result = createElement("end");
+      setPositionAttributes(result, node);
+      break;
+    case IDENT:
+    case DOT:
+    case FUNCTION_CALL:
+    case INITIAL_FUNCTION_CALL:
+      return component_reference_function_call(node);
+    case LPAR:
+      result = output_expression_list(node->getFirstChild());
+      break;
+    case LBRACK: {
+      std::vector<xercesc::DOMElement*> rows;
+      for (antlr::RefAST row = node->getFirstChild(); typeOf(row) == EXPRESSION_LIST;
+           row = retTree) {
+        rows.push_back(expression_list(row));
+      }
+      result = createElement("concat");
+      setPositionAttributes(result, node);
+      for (xercesc::DOMElement* row : rows) result->appendChild(row);
+      break;
+    }
+    case LBRACE: {
+      xercesc::DOMElement* arguments = function_arguments(node->getFirstChild());
+      result = createElement("array");
+      setPositionAttributes(result, node);
+      result->appendChild(arguments);
+      break;
+    }
+    default:
+      noViableAlt(node);
+  }
+  retTree = node->getNextSibling();
+  return result;
 }
 
-xercesc::DOMElement* ModelicaTreeWalker::expression_list(antlr::RefAST) {
-  throw antlr::ANTLRException("expression_list: not built yet");
+// component_reference_function_call: #(FUNCTION_CALL component_reference function_call)
+//                                   | component_reference | #(INITIAL_FUNCTION_CALL "initial")
+//
+//   f(x)       <call sline="1" scolumn="1">
+//                <component_reference sline="1" scolumn="1" ident="f"/>
+//                <function_arguments sline="1" scolumn="3"> x </function_arguments>
+//              </call>
+//   initial()  <call ...> <component_reference ident="initial" .../> </call>
+xercesc::DOMElement* ModelicaTreeWalker::component_reference_function_call(antlr::RefAST node) {
+  switch (typeOf(node)) {
+    case FUNCTION_CALL: {
+      xercesc::DOMElement* reference = component_reference(node->getFirstChild());
+      xercesc::DOMElement* arguments = function_call(retTree);
+      retTree = node->getNextSibling();
+      xercesc::DOMElement* call = createElement("call");
+      setPositionAttributes(call, node);
+      call->appendChild(reference);
+      call->appendChild(arguments);
+      return call;
+    }
+    case IDENT:
+    case DOT:
+      return component_reference(node);
+    case INITIAL_FUNCTION_CALL: {
+      antlr::RefAST keyword = node->getFirstChild();
+      match(keyword, INITIAL);
+      retTree = node->getNextSibling();
+      xercesc::DOMElement* call = createElement("call");
+      xercesc::DOMElement* reference = createElement("component_reference");
+      setAttribute(reference, "ident", "initial");
+      setPositionAttributes(reference, keyword);
+      call->appendChild(reference);
+      setPositionAttributes(call, node);
+      return call;
+    }
+    default:
+      noViableAlt(node);
+  }
+}
+
+// component_reference: #(IDENT [array_subscripts])
+//                    | #(DOT #(IDENT [array_subscripts]) component_reference)
+//
+//   a[1].b  <component_reference ident="a" sline="1" scolumn="1">
+//             <array_subscripts .../>
+//             <component_reference sline="1" scolumn="6" ident="b"/>
+//           </component_reference>
+//
+// The leaf writes its position before its ident, a dotted part its ident first. The DOT
+// nodes nest to the right, one per part of the source, so the parts are collected in a
+// loop and the elements built from the last part outwards.
+xercesc::DOMElement* ModelicaTreeWalker::component_reference(antlr::RefAST node) {
+  struct Part {
+    antlr::RefAST ident;
+    xercesc::DOMElement* subscripts;
+  };
+  auto walkPart = [this](antlr::RefAST ident) {
+    match(ident, IDENT);
+    antlr::RefAST child = ident->getFirstChild();
+    xercesc::DOMElement* subscripts =
+        typeOf(child) == LBRACK ? array_subscripts(child, false) : nullptr;
+    return Part{ident, subscripts};
+  };
+
+  std::vector<Part> dotted;
+  antlr::RefAST rest = node;
+  while (typeOf(rest) == DOT) {
+    antlr::RefAST ident = rest->getFirstChild();
+    dotted.push_back(walkPart(ident));
+    rest = ident->getNextSibling();
+  }
+  if (typeOf(rest) != IDENT) noViableAlt(rest);
+  Part last = walkPart(rest);
+
+  xercesc::DOMElement* result = createElement("component_reference");
+  setPositionAttributes(result, last.ident);
+  setTextAttribute(result, "ident", last.ident);
+  if (last.subscripts) result->appendChild(last.subscripts);
+  for (auto part = dotted.rbegin(); part != dotted.rend(); ++part) {
+    xercesc::DOMElement* inner = result;
+    result = createElement("component_reference");
+    setTextAttribute(result, "ident", part->ident);
+    setPositionAttributes(result, part->ident);
+    if (part->subscripts) result->appendChild(part->subscripts);
+    result->appendChild(inner);
+  }
+  retTree = node->getNextSibling();
+  return result;
+}
+
+// function_call: #(FUNCTION_ARGUMENTS function_arguments)
+//
+// The imaginary node takes its first child's position; f() has none and gives 0 and 0.
+xercesc::DOMElement* ModelicaTreeWalker::function_call(antlr::RefAST node) {
+  match(node, FUNCTION_ARGUMENTS);
+  xercesc::DOMElement* arguments = function_arguments(node->getFirstChild());
+  setPositionAttributes(arguments, node);
+  retTree = node->getNextSibling();
+  return arguments;
+}
+
+// function_arguments: [positional_arguments] [named_arguments]
+xercesc::DOMElement* ModelicaTreeWalker::function_arguments(antlr::RefAST node) {
+  xercesc::DOMElement* arguments = createElement("function_arguments");
+  retTree = node;
+  switch (typeOf(node)) {
+    case EXPRESSION_LIST:
+      positional_arguments(node, arguments);
+      if (typeOf(retTree) == NAMED_ARGUMENTS) named_arguments(retTree, arguments);
+      break;
+    case NAMED_ARGUMENTS:
+      named_arguments(node, arguments);
+      break;
+    case NULL_TREE_LOOKAHEAD:
+      break;
+    default:
+      noViableAlt(node);
+  }
+  return arguments;
+}
+
+// positional_arguments: #(EXPRESSION_LIST expression expression*)
+//
+// No "comma" elements among call arguments. An iterator argument puts a "for" node here,
+// which no expression begins with: such a call cannot be written.
+xercesc::DOMElement* ModelicaTreeWalker::positional_arguments(antlr::RefAST node,
+                                                              xercesc::DOMElement* arguments) {
+  match(node, EXPRESSION_LIST);
+  arguments->appendChild(expression(node->getFirstChild()));
+  while (isExpressionStart(typeOf(retTree))) arguments->appendChild(expression(retTree));
+  retTree = node->getNextSibling();
+  return arguments;
+}
+
+// named_arguments: #(NAMED_ARGUMENTS named_argument named_argument*)
+xercesc::DOMElement* ModelicaTreeWalker::named_arguments(antlr::RefAST node,
+                                                         xercesc::DOMElement* arguments) {
+  match(node, NAMED_ARGUMENTS);
+  arguments->appendChild(named_argument(node->getFirstChild()));
+  while (typeOf(retTree) == EQUALS) arguments->appendChild(named_argument(retTree));
+  retTree = node->getNextSibling();
+  return arguments;
+}
+
+// named_argument: #(EQUALS IDENT expression)
+//
+//   y = 2  <named_argument ident="y" sline="1" scolumn="1"> 2 </named_argument>
+xercesc::DOMElement* ModelicaTreeWalker::named_argument(antlr::RefAST node) {
+  match(node, EQUALS);
+  antlr::RefAST name = node->getFirstChild();
+  match(name, IDENT);
+  xercesc::DOMElement* value = expression(name->getNextSibling());
+  retTree = node->getNextSibling();
+  xercesc::DOMElement* argument = createElement("named_argument");
+  setTextAttribute(argument, "ident", name);
+  setPositionAttributes(argument, name);
+  argument->appendChild(value);
+  return argument;
+}
+
+// expression_list: #(EXPRESSION_LIST expression expression*)
+//
+//   a, b  <expression_list sline="1" scolumn="1"> a <comma/> b </expression_list>
+xercesc::DOMElement* ModelicaTreeWalker::expression_list(antlr::RefAST node) {
+  match(node, EXPRESSION_LIST);
+  ElementStack items;
+  items.push(expression(node->getFirstChild()));
+  while (isExpressionStart(typeOf(retTree))) {
+    items.push(createElement("comma"));
+    items.push(expression(retTree));
+  }
+  xercesc::DOMElement* list = elementFromStack(items, "expression_list");
+  setPositionAttributes(list, node);
+  retTree = node->getNextSibling();
+  return list;
+}
+
+// output_expression_list: #(EXPRESSION_LIST expression expression*)
+//
+// A single item is its own element, so a parenthesised expression leaves no trace.
+xercesc::DOMElement* ModelicaTreeWalker::output_expression_list(antlr::RefAST node) {
+  match(node, EXPRESSION_LIST);
+  ElementStack items;
+  items.push(expression(node->getFirstChild()));
+  while (isExpressionStart(typeOf(retTree))) {
+    items.push(createElement("comma"));
+    items.push(expression(retTree));
+  }
+  retTree = node->getNextSibling();
+  std::vector<xercesc::DOMElement*> elements = items.takeAll();
+  if (elements.size() == 1) return elements.front();
+  xercesc::DOMElement* list = createElement("output_expression_list");
+  for (xercesc::DOMElement* element : elements) list->appendChild(element);
+  setPositionAttributes(list, node);
+  return list;
+}
+
+// subscript: expression | COLON
+xercesc::DOMElement* ModelicaTreeWalker::subscript(antlr::RefAST node,
+                                                   xercesc::DOMElement* subscripts) {
+  if (typeOf(node) == COLON) {
+    xercesc::DOMElement* colon = createElement("colon");
+    setPositionAttributes(colon, node);
+    subscripts->appendChild(colon);
+    retTree = node->getNextSibling();
+  } else if (isExpressionStart(typeOf(node))) {
+    subscripts->appendChild(expression(node));
+  } else {
+    noViableAlt(node);
+  }
+  return subscripts;
 }
 
 }  // namespace quillon
