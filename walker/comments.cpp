@@ -1,20 +1,120 @@
-// Placeholder: the rules of this grammar area are not built yet.
-#include <antlr/ANTLRException.hpp>
-
+// Comments and annotations to XML: string comments and their concatenations, annotations
+// and the comment that groups the two.
 #include "ModelicaTreeWalker.hpp"
 
 namespace quillon {
 
-xercesc::DOMElement* ModelicaTreeWalker::comment(antlr::RefAST) {
-  throw antlr::ANTLRException("comment: not built yet");
+// comment: #(COMMENT [string_comment] [annotation])
+//
+//   <comment sline=".." scolumn="..">
+//     <string_comment/> <annotation inside="comment"/>
+//   </comment>
+//
+// A comment with neither part gives no element at all.
+xercesc::DOMElement* ModelicaTreeWalker::comment(antlr::RefAST node) {
+  xercesc::DOMElement* element = createElement("comment");
+  match(node, COMMENT);
+  xercesc::DOMElement* description = string_comment(node->getFirstChild());
+  if (description) element->appendChild(description);
+  antlr::RefAST rest = retTree;
+  if (typeOf(rest) == ANNOTATION) {
+    annotation(rest, 0, element, 5);
+  } else if (typeOf(rest) != NULL_TREE_LOOKAHEAD) {
+    noViableAlt(rest);
+  }
+  retTree = node->getNextSibling();
+  setPositionAttributes(element, node);
+  return element->hasChildNodes() ? element : nullptr;
 }
 
-xercesc::DOMElement* ModelicaTreeWalker::string_comment(antlr::RefAST) {
-  throw antlr::ANTLRException("string_comment: not built yet");
+// string_comment: [#(STRING_COMMENT string_concatenation)]
+xercesc::DOMElement* ModelicaTreeWalker::string_comment(antlr::RefAST node) {
+  switch (typeOf(node)) {
+    case STRING_COMMENT: {
+      xercesc::DOMElement* inner = string_concatenation(node->getFirstChild());
+      retTree = node->getNextSibling();
+      xercesc::DOMElement* element = createElement("string_comment");
+      setPositionAttributes(element, node);
+      element->appendChild(inner);
+      return element;
+    }
+    // What may follow an absent string comment: the start of a class body, or the
+    // annotation of a comment.
+    case NULL_TREE_LOOKAHEAD:
+    case ALGORITHM:
+    case ANNOTATION:
+    case EQUATION:
+    case EXTENDS:
+    case EXTERNAL:
+    case IMPORT:
+    case PROTECTED:
+    case PUBLIC:
+    case DECLARATION:
+    case DEFINITION:
+    case INITIAL_EQUATION:
+    case INITIAL_ALGORITHM:
+      retTree = node;
+      return nullptr;
+    default:
+      noViableAlt(node);
+  }
 }
 
-xercesc::DOMElement* ModelicaTreeWalker::annotation(antlr::RefAST, int, xercesc::DOMElement*, int) {
-  throw antlr::ANTLRException("annotation: not built yet");
+// string_concatenation: STRING | #(PLUS string_concatenation STRING)
+//
+//   "a" + "b" + "c"
+//   <add_string (second +)>
+//     <add_string (first +)> <string_literal value="a"/> <string_literal value="b"/> </add_string>
+//     <string_literal value="c"/>
+//   </add_string>
+xercesc::DOMElement* ModelicaTreeWalker::string_concatenation(antlr::RefAST node) {
+  auto literal = [this](antlr::RefAST string) {
+    xercesc::DOMElement* element = createElement("string_literal");
+    setTextAttribute(element, "value", string);
+    setPositionAttributes(element, string);
+    return element;
+  };
+  switch (typeOf(node)) {
+    case STRING:
+      retTree = node->getNextSibling();
+      return literal(node);
+    case PLUS: {
+      xercesc::DOMElement* left = string_concatenation(node->getFirstChild());
+      antlr::RefAST right = retTree;
+      match(right, STRING);
+      retTree = node->getNextSibling();
+      xercesc::DOMElement* element = createElement("add_string");
+      setPositionAttributes(element, node);
+      element->appendChild(left);
+      element->appendChild(literal(right));
+      return element;
+    }
+    default:
+      noViableAlt(node);
+  }
+}
+
+// annotation: #("annotation" class_modification)
+//
+//   <annotation sline=".." scolumn=".." inside="element" visibility="public">
+//     <element_modification/>...
+//   </annotation>
+xercesc::DOMElement* ModelicaTreeWalker::annotation(antlr::RefAST node, int visibility,
+                                                    xercesc::DOMElement* parent, int inside) {
+  match(node, ANNOTATION);
+  std::optional<ElementStack> arguments = class_modification(node->getFirstChild());
+  retTree = node->getNextSibling();
+
+  // Where the annotation stands; the external clause's annotation is not marked.
+  static const char* const kInside[] = {nullptr, nullptr, "element", "equation", "algorithm",
+                                        "comment"};
+  xercesc::DOMElement* element = createElement("annotation");
+  setPositionAttributes(element, node);
+  if (inside >= 2 && inside <= 5) setAttribute(element, "inside", kInside[inside]);
+  setVisibility(visibility, element);
+  if (arguments) appendElementStack(*arguments, element);
+  parent->appendChild(element);
+  return parent;
 }
 
 }  // namespace quillon

@@ -1,9 +1,257 @@
-// Placeholder: the rules of this grammar area are not built yet.
-#include <antlr/ANTLRException.hpp>
-
+// Modifications to XML: values and argument lists of declarations, extends clauses,
+// short class definitions and annotations; element modifications and redeclarations.
 #include "ModelicaTreeWalker.hpp"
 
 namespace quillon {
 
+namespace {
+
+bool isComponentStart(int type) {
+  switch (type) {
+    case CONSTANT:
+    case DISCRETE:
+    case FLOW:
+    case INPUT:
+    case OUTPUT:
+    case PARAMETER:
+    case DOT:
+    case IDENT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+// modification: class_modification [expression] | #(EQUALS expression) | #(ASSIGN expression)
+//
+//   (start = 1) = 2           = 2                         := 2
+//   <modification_arguments>  <modification_equals        <modification_assign
+//     <element_modification/>     sline=".." scolumn="..">    sline=".." scolumn="..">
+//     <modification_equals>     (expression)                (expression)
+//       (expression)          </modification_equals>      </modification_assign>
+//     </modification_equals>
+//   </modification_arguments>
+//
+// The parser drops the "=" after a class modification, so its value is a plain sibling
+// and the inner "modification_equals" has no position to carry.
+xercesc::DOMElement* ModelicaTreeWalker::modification(antlr::RefAST node) {
+  const char* name = nullptr;
+  std::optional<ElementStack> arguments;
+  xercesc::DOMElement* value = nullptr;
+  antlr::RefAST position;
+  switch (typeOf(node)) {
+    case CLASS_MODIFICATION: {
+      name = "modification_arguments";
+      arguments = class_modification(node);
+      antlr::RefAST rest = retTree;
+      if (isExpressionStart(typeOf(rest))) {
+        value = expression(rest);
+      } else if (typeOf(rest) != NULL_TREE_LOOKAHEAD && typeOf(rest) != STRING_COMMENT) {
+        noViableAlt(rest);
+      } else {
+        retTree = rest;
+      }
+      break;
+    }
+    case EQUALS:
+    case ASSIGN:
+      name = typeOf(node) == EQUALS ? "modification_equals" : "modification_assign";
+      position = node;
+      value = expression(node->getFirstChild());
+      retTree = node->getNextSibling();
+      break;
+    default:
+      noViableAlt(node);
+  }
+
+  xercesc::DOMElement* result = createElement(name);
+  if (arguments) appendElementStack(*arguments, result);
+  if (value) {
+    if (position) {
+      result->appendChild(value);
+    } else {
+      xercesc::DOMElement* equals = createElement("modification_equals");
+      equals->appendChild(value);
+      result->appendChild(equals);
+    }
+  }
+  if (position) setPositionAttributes(result, position);
+  return result;
+}
+
+// class_modification: #(CLASS_MODIFICATION [argument_list])
+std::optional<ElementStack> ModelicaTreeWalker::class_modification(antlr::RefAST node) {
+  match(node, CLASS_MODIFICATION);
+  antlr::RefAST child = node->getFirstChild();
+  std::optional<ElementStack> arguments;
+  if (typeOf(child) == ARGUMENT_LIST) {
+    arguments = argument_list(child);
+  } else if (typeOf(child) != NULL_TREE_LOOKAHEAD) {
+    noViableAlt(child);
+  }
+  retTree = node->getNextSibling();
+  return arguments;
+}
+
+// argument_list: #(ARGUMENT_LIST argument argument*)
+ElementStack ModelicaTreeWalker::argument_list(antlr::RefAST node) {
+  match(node, ARGUMENT_LIST);
+  ElementStack arguments;
+  arguments.push(argument(node->getFirstChild()));
+  while (typeOf(retTree) == ELEMENT_MODIFICATION || typeOf(retTree) == ELEMENT_REDECLARATION) {
+    arguments.push(argument(retTree));
+  }
+  retTree = node->getNextSibling();
+  return arguments;
+}
+
+// argument: #(ELEMENT_MODIFICATION element_modification)
+//         | #(ELEMENT_REDECLARATION element_redeclaration)
+xercesc::DOMElement* ModelicaTreeWalker::argument(antlr::RefAST node) {
+  xercesc::DOMElement* result = nullptr;
+  switch (typeOf(node)) {
+    case ELEMENT_MODIFICATION:
+      result = element_modification(node->getFirstChild());
+      break;
+    case ELEMENT_REDECLARATION:
+      result = element_redeclaration(node->getFirstChild());
+      break;
+    default:
+      noViableAlt(node);
+  }
+  // The imaginary node reports the position of its first child.
+  setPositionAttributes(result, node);
+  retTree = node->getNextSibling();
+  return result;
+}
+
+// element_modification: ["each"] ["final"] component_reference [modification]
+//                       [string_comment]
+//
+//   <element_modification final="true" each="true" sline=".." scolumn="..">
+//     <component_reference/> <modification_equals/> <string_comment/>
+//   </element_modification>
+xercesc::DOMElement* ModelicaTreeWalker::element_modification(antlr::RefAST node) {
+  antlr::RefAST each;
+  if (typeOf(node) == EACH) {
+    each = node;
+    node = node->getNextSibling();
+  } else if (typeOf(node) != FINAL && typeOf(node) != DOT && typeOf(node) != IDENT) {
+    noViableAlt(node);
+  }
+  antlr::RefAST final;
+  if (typeOf(node) == FINAL) {
+    final = node;
+    node = node->getNextSibling();
+  } else if (typeOf(node) != DOT && typeOf(node) != IDENT) {
+    noViableAlt(node);
+  }
+  xercesc::DOMElement* reference = component_reference(node);
+  node = retTree;
+  xercesc::DOMElement* value = nullptr;
+  switch (typeOf(node)) {
+    case EQUALS:
+    case ASSIGN:
+    case CLASS_MODIFICATION:
+      value = modification(node);
+      node = retTree;
+      break;
+    case NULL_TREE_LOOKAHEAD:
+    case STRING_COMMENT:
+      break;
+    default:
+      noViableAlt(node);
+  }
+  xercesc::DOMElement* description = string_comment(node);
+
+  xercesc::DOMElement* element = createElement("element_modification");
+  if (final) setAttribute(element, "final", "true");
+  if (each) setAttribute(element, "each", "true");
+  element->appendChild(reference);
+  if (value) element->appendChild(value);
+  if (description) element->appendChild(description);
+  return element;
+}
+
+// element_redeclaration: #("redeclare" ["each"] ["final"]
+//     ( class_definition | component_clause1
+//     | "replaceable" ( class_definition | component_clause1 ) [constraining_clause] ))
+//
+//   <element_redeclaration final="true" each="true" replaceable="true" sline=".." ...>
+//     <definition .../> or <component .../>
+//     <constrain/>
+//   </element_redeclaration>
+//
+// "final" belongs to the redeclaration, so the redeclared class is never marked final
+// itself, and carries no visibility.
+xercesc::DOMElement* ModelicaTreeWalker::element_redeclaration(antlr::RefAST node) {
+  xercesc::DOMElement* definition = createElement("definition");
+  match(node, REDECLARE);
+  antlr::RefAST child = node->getFirstChild();
+  auto startsBody = [](int type) {
+    return type == REPLACEABLE || type == CLASS_DEFINITION || isComponentStart(type);
+  };
+  antlr::RefAST each;
+  if (typeOf(child) == EACH) {
+    each = child;
+    child = child->getNextSibling();
+  } else if (typeOf(child) != FINAL && !startsBody(typeOf(child))) {
+    noViableAlt(child);
+  }
+  antlr::RefAST final;
+  if (typeOf(child) == FINAL) {
+    final = child;
+    child = child->getNextSibling();
+  } else if (!startsBody(typeOf(child))) {
+    noViableAlt(child);
+  }
+
+  xercesc::DOMElement* element = nullptr;
+  xercesc::DOMElement* redeclared = nullptr;
+  xercesc::DOMElement* constraint = nullptr;
+  antlr::RefAST replaceable;
+  if (typeOf(child) == REPLACEABLE) {
+    replaceable = child;
+    child = child->getNextSibling();
+  }
+  if (typeOf(child) == CLASS_DEFINITION) {
+    redeclared = class_definition(child, false, definition);
+    element = createElement("element_redeclaration");
+  } else if (isComponentStart(typeOf(child))) {
+    element = createElement("element_redeclaration");
+    component_clause1(child, element);
+  } else {
+    noViableAlt(child);
+  }
+  if (replaceable) {
+    antlr::RefAST rest = retTree;
+    if (typeOf(rest) == EXTENDS) {
+      constraint = constraining_clause(rest);
+    } else if (typeOf(rest) != NULL_TREE_LOOKAHEAD) {
+      noViableAlt(rest);
+    }
+  }
+
+  if (final) setAttribute(element, "final", "true");
+  if (each) setAttribute(element, "each", "true");
+  if (replaceable) setAttribute(element, "replaceable", "true");
+  if (redeclared && redeclared->hasChildNodes()) element->appendChild(redeclared);
+  if (constraint) element->appendChild(constraint);
+  retTree = node->getNextSibling();
+  return element;
+}
+
+// component_clause1: type_prefix type_specifier component_declaration
+xercesc::DOMElement* ModelicaTreeWalker::component_clause1(antlr::RefAST node,
+                                                           xercesc::DOMElement* target) {
+  // Like a component clause's template: collects the component's shared attributes
+  // and is never attached.
+  xercesc::DOMElement* attributes = createElement("tmp");
+  type_prefix(node, attributes);
+  setAttribute(attributes, "type", type_specifier(retTree));
+  return component_declaration(retTree, target, attributes, nullptr);
+}
 
 }  // namespace quillon
