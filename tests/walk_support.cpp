@@ -24,6 +24,7 @@
 #include "ModelicaParser.hpp"
 #include "ModelicaTreeWalker.hpp"
 #include "MyAST.hpp"
+#include "xml_validation.hpp"
 
 namespace quillon::test {
 
@@ -203,6 +204,8 @@ Walk::Walk(const std::string& source) {
   printedCount_ = countFrom(printed);
   wroteFile_ = std::filesystem::exists(output);
   if (!error_.empty() || !wroteFile_) return;
+  // Every document the walker writes must be valid against the DTD.
+  EXPECT_TRUE(isValidQuillonXml(output)) << "source:\n" << source;
   error_ = readBack(output, root_);
 }
 

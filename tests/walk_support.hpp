@@ -25,7 +25,8 @@ struct XmlNode {
 class Walk {
  public:
   /// Parses `source` as a whole file, runs the walker's start rule on its tree and reads
-  /// the written file back. A walk that writes a file is also checked against the DTD.
+  /// the written file back. A written file is also checked against the DTD, as a
+  /// non-fatal test failure.
   explicit Walk(const std::string& source);
 
   /// "" when the file was written; otherwise how the run ended, for example
