@@ -11,7 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "xml_validation.hpp"
+
 namespace {
+
+using quillon::test::isValidQuillonXml;
 
 struct RunResult {
   int status = -1;
@@ -125,6 +129,7 @@ TEST_F(Driver, EmptyFileCompletes) {
             std::string::npos)
       << xml;
   EXPECT_NE(xml.find("<quillon file=\"a.mo\"/>"), std::string::npos) << xml;
+  EXPECT_TRUE(isValidQuillonXml(path("a.mo.xml")));
   EXPECT_TRUE(strayFiles({"a.mo", "a.mo.xml"}).empty());
 }
 
@@ -135,6 +140,7 @@ TEST_F(Driver, OutputNameAppendsXmlToTheWholePath) {
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(exists(path("sub/a.xml")));
   EXPECT_NE(readFile(path("sub/a.xml")).find("file=\"sub/a\""), std::string::npos);
+  EXPECT_TRUE(isValidQuillonXml(path("sub/a.xml")));
 }
 
 TEST_F(Driver, SecondArgumentNamesTheDtdAndFurtherArgumentsAreIgnored) {
@@ -144,6 +150,7 @@ TEST_F(Driver, SecondArgumentNamesTheDtdAndFurtherArgumentsAreIgnored) {
   std::string xml = readFile(path("a.mo.xml"));
   EXPECT_NE(xml.find("<!DOCTYPE modelica SYSTEM \"my.dtd\">"), std::string::npos) << xml;
   EXPECT_NE(xml.find("within=\"P.Q\""), std::string::npos) << xml;
+  EXPECT_TRUE(isValidQuillonXml(path("a.mo.xml")));
 }
 
 TEST_F(Driver, SyntaxErrorReportsPositionAndLeavesNoOutput) {
@@ -234,6 +241,7 @@ TEST_F(Driver, PathBytesAreKeptAsUtf8OrLatin1) {
     EXPECT_EQ(run.status, 0) << run.err;
     std::string xml = readFile(path(c.name + ".xml"));
     EXPECT_NE(xml.find("file=\"" + c.fileAttribute + "\""), std::string::npos) << xml;
+    EXPECT_TRUE(quillon::test::isValidQuillonXmlText(xml));  // a path the library cannot open
     std::remove(path(c.name).c_str());
     std::remove(path(c.name + ".xml").c_str());
   }
