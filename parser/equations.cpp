@@ -1,38 +1,536 @@
-// Placeholder: the rules of this grammar area are not built yet.
-#include <antlr/ANTLRException.hpp>
-
+// Equation and algorithm sections: the sections and their initial forms, every kind of
+// equation and algorithm statement, their bodies, and the for indices that for-loops
+// and iterator arguments share.
 #include "ModelicaParser.hpp"
+#include "rule_tree.hpp"
 
 namespace quillon {
 
-void ModelicaParser::equation_clause() { throw antlr::ANTLRException("equation_clause: not built yet"); }
-void ModelicaParser::equation_annotation_list() { throw antlr::ANTLRException("equation_annotation_list: not built yet"); }
-void ModelicaParser::algorithm_clause() { throw antlr::ANTLRException("algorithm_clause: not built yet"); }
-void ModelicaParser::initial_equation_clause() { throw antlr::ANTLRException("initial_equation_clause: not built yet"); }
-void ModelicaParser::initial_algorithm_clause() { throw antlr::ANTLRException("initial_algorithm_clause: not built yet"); }
-void ModelicaParser::equation() { throw antlr::ANTLRException("equation: not built yet"); }
-void ModelicaParser::equality_equation() { throw antlr::ANTLRException("equality_equation: not built yet"); }
-void ModelicaParser::conditional_equation_e() { throw antlr::ANTLRException("conditional_equation_e: not built yet"); }
-void ModelicaParser::equation_elseif() { throw antlr::ANTLRException("equation_elseif: not built yet"); }
-void ModelicaParser::for_clause_e() { throw antlr::ANTLRException("for_clause_e: not built yet"); }
-void ModelicaParser::when_clause_e() { throw antlr::ANTLRException("when_clause_e: not built yet"); }
-void ModelicaParser::else_when_e() { throw antlr::ANTLRException("else_when_e: not built yet"); }
-void ModelicaParser::connect_clause() { throw antlr::ANTLRException("connect_clause: not built yet"); }
-void ModelicaParser::connector_ref() { throw antlr::ANTLRException("connector_ref: not built yet"); }
-void ModelicaParser::connector_ref_2() { throw antlr::ANTLRException("connector_ref_2: not built yet"); }
-void ModelicaParser::equation_list() { throw antlr::ANTLRException("equation_list: not built yet"); }
-void ModelicaParser::algorithm() { throw antlr::ANTLRException("algorithm: not built yet"); }
-void ModelicaParser::assign_clause_a() { throw antlr::ANTLRException("assign_clause_a: not built yet"); }
-void ModelicaParser::multi_assign_clause_a() { throw antlr::ANTLRException("multi_assign_clause_a: not built yet"); }
-void ModelicaParser::conditional_equation_a() { throw antlr::ANTLRException("conditional_equation_a: not built yet"); }
-void ModelicaParser::for_clause_a() { throw antlr::ANTLRException("for_clause_a: not built yet"); }
-void ModelicaParser::while_clause() { throw antlr::ANTLRException("while_clause: not built yet"); }
-void ModelicaParser::when_clause_a() { throw antlr::ANTLRException("when_clause_a: not built yet"); }
-void ModelicaParser::algorithm_elseif() { throw antlr::ANTLRException("algorithm_elseif: not built yet"); }
-void ModelicaParser::else_when_a() { throw antlr::ANTLRException("else_when_a: not built yet"); }
-void ModelicaParser::algorithm_list() { throw antlr::ANTLRException("algorithm_list: not built yet"); }
-void ModelicaParser::for_indices() { throw antlr::ANTLRException("for_indices: not built yet"); }
-void ModelicaParser::for_index() { throw antlr::ANTLRException("for_index: not built yet"); }
-void ModelicaParser::for_indices_tail() { throw antlr::ANTLRException("for_indices_tail: not built yet"); }
+namespace {
+
+// Tokens that begin an equation.
+constexpr TokenSet kEquationStart{CONNECT, END,    FALSE,  FOR,   IF,    INITIAL,
+                                  NOT,     TRUE,   WHEN,   UNSIGNED_REAL, LPAR,
+                                  LBRACK,  LBRACE, PLUS,   MINUS, IDENT, UNSIGNED_INTEGER,
+                                  STRING};
+// Tokens that may come second in an equation.
+constexpr TokenSet kEquationSecond{
+    AND,    END,   FALSE,  IF,    INITIAL, NOT,       OR,   TRUE,   UNSIGNED_REAL, LPAR,
+    LBRACK, LBRACE, EQUALS, PLUS,  MINUS,   STAR,      SLASH, DOT,  LESS,          LESSEQ,
+    GREATER, GREATEREQ, EQEQ, LESSGT, COLON, POWER,    IDENT, UNSIGNED_INTEGER,    STRING};
+// Tokens that begin an algorithm statement.
+constexpr TokenSet kStatementStart{FOR, IF, WHEN, WHILE, LPAR, IDENT};
+
+// Keywords that close an equation section: the next section, the external clause or
+// the class's "end".
+constexpr TokenSet kSectionEnd{ALGORITHM, END, EQUATION, EXTERNAL, INITIAL, PROTECTED, PUBLIC};
+// Second tokens after which such a keyword does not close the section.
+constexpr TokenSet kSectionGoesOn{
+    EOF_,   AND,    BOUNDARY, EACH,    ELSE,      ELSEIF, ELSEWHEN, ENUMERATION, IN,
+    LOOP,   OR,     REDECLARE, RESULTS, THEN,     WITHIN, RPAR,     RBRACK,      RBRACE,
+    EQUALS, ASSIGN, STAR,     SLASH,   DOT,       COMMA,  LESS,     LESSEQ,      GREATER,
+    GREATEREQ, EQEQ, LESSGT,  COLON,   POWER};
+// Keywords that close the body of an if, for or when equation.
+constexpr TokenSet kBodyEnd{ELSE, ELSEIF, ELSEWHEN, END};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Sections
+
+// equation_clause: "equation"^ equation_annotation_list
+void ModelicaParser::equation_clause() {
+  RuleTree tree(*this);
+  tree.root(EQUATION);
+  equation_annotation_list();
+  tree.add(returnAST);
+  returnAST = tree.tree();
+}
+
+// equation_annotation_list: empty | ( equation ";"! | annotation ";"! ) equation_annotation_list
+// Written as a loop, so that a section of a million equations does not recurse.
+void ModelicaParser::equation_annotation_list() {
+  RuleTree tree(*this);
+  while (!(kSectionEnd.contains(LA(1)) && !kSectionGoesOn.contains(LA(2)))) {
+    if (!((kEquationStart.contains(LA(1)) || LA(1) == ANNOTATION) &&
+          kEquationSecond.contains(LA(2)))) {
+      noViableAlt();
+    }
+    if (LA(1) == ANNOTATION) {
+      annotation();
+    } else {
+      equation();
+    }
+    tree.add(returnAST);
+    match(SEMICOLON);
+  }
+  returnAST = tree.tree();
+}
+
+// algorithm_clause: "algorithm"^ ( algorithm ";"! | annotation ";"! )*
+void ModelicaParser::algorithm_clause() {
+  RuleTree tree(*this);
+  tree.root(ALGORITHM);
+  for (;;) {
+    if (kStatementStart.contains(LA(1))) {
+      algorithm();
+    } else if (LA(1) == ANNOTATION) {
+      annotation();
+    } else {
+      break;
+    }
+    tree.add(returnAST);
+    match(SEMICOLON);
+  }
+  returnAST = tree.tree();
+}
+
+// initial_equation_clause: "initial"! equation_clause
+void ModelicaParser::initial_equation_clause() {
+  RuleTree tree(*this);
+  match(INITIAL);
+  equation_clause();
+  tree.add(returnAST);
+  tree.wrap(INITIAL_EQUATION);
+  returnAST = tree.tree();
+}
+
+// initial_algorithm_clause: "initial"! "algorithm"^ ( algorithm ";"! | annotation ";"! )*
+// The part after "initial" is exactly an algorithm clause.
+void ModelicaParser::initial_algorithm_clause() {
+  RuleTree tree(*this);
+  match(INITIAL);
+  algorithm_clause();
+  tree.add(returnAST);
+  tree.wrap(INITIAL_ALGORITHM);
+  returnAST = tree.tree();
+}
+
+// ---------------------------------------------------------------------------------------
+// Equations
+
+// equation: ( equality_equation | conditional_equation_e | for_clause_e | connect_clause
+//           | when_clause_e | IDENT function_call ) comment
+// Tree: #(EQUATION_STATEMENT body... COMMENT). Whether an equation that begins like an
+// expression is an equality is settled by a trial parse up to its "="; a call equation
+// is the name's node followed by #(FUNCTION_ARGUMENTS ...), with no FUNCTION_CALL node.
+void ModelicaParser::equation() {
+  NestingGuard nesting(*this);
+  RuleTree tree(*this);
+  switch (LA(1)) {
+    case IF:
+      conditional_equation_e();
+      tree.add(returnAST);
+      break;
+    case FOR:
+      for_clause_e();
+      tree.add(returnAST);
+      break;
+    case CONNECT:
+      connect_clause();
+      tree.add(returnAST);
+      break;
+    case WHEN:
+      when_clause_e();
+      tree.add(returnAST);
+      break;
+    default:
+      if (kSimpleExpressionStart.contains(LA(1)) && kEquationSecond.contains(LA(2)) &&
+          trialParse([this] {
+            simple_expression();
+            match(EQUALS);
+          })) {
+        equality_equation();
+        tree.add(returnAST);
+      } else if (LA(1) == IDENT && LA(2) == LPAR) {
+        tree.append(IDENT);
+        function_call();
+        tree.add(returnAST);
+      } else {
+        noViableAlt();
+      }
+  }
+  tree.wrap(EQUATION_STATEMENT);
+  comment();
+  tree.add(returnAST);
+  returnAST = tree.tree();
+}
+
+// equality_equation: simple_expression EQUALS^ expression
+void ModelicaParser::equality_equation() {
+  RuleTree tree(*this);
+  simple_expression();
+  tree.add(returnAST);
+  tree.root(EQUALS);
+  expression();
+  tree.add(returnAST);
+  returnAST = tree.tree();
+}
+
+// conditional_equation_e: "if"^ expression "then"! equation_list ( equation_elseif )*
+//                         ( "else" equation_list )? "end"! "if"!
+// The "else" node stays, as the mark where the else branch begins among the children.
+void ModelicaParser::conditional_equation_e() {
+  RuleTree tree(*this);
+  tree.root(IF);
+  expression();
+  tree.add(returnAST);
+  match(THEN);
+  equation_list();
+  tree.add(returnAST);
+  while (LA(1) == ELSEIF) {
+    equation_elseif();
+    tree.add(returnAST);
+  }
+  if (takeOptional({ELSE}, {END})) {
+    tree.append(ELSE);
+    equation_list();
+    tree.add(returnAST);
+  }
+  match(END);
+  match(IF);
+  returnAST = tree.tree();
+}
+
+// equation_elseif: "elseif"^ expression "then"! equation_list
+void ModelicaParser::equation_elseif() {
+  RuleTree tree(*this);
+  tree.root(ELSEIF);
+  expression();
+  tree.add(returnAST);
+  match(THEN);
+  equation_list();
+  tree.add(returnAST);
+  returnAST = tree.tree();
+}
+
+// for_clause_e: "for"^ for_indices "loop"! equation_list "end"! "for"!
+void ModelicaParser::for_clause_e() {
+  RuleTree tree(*this);
+  tree.root(FOR);
+  for_indices();
+  tree.add(returnAST);
+  match(LOOP);
+  equation_list();
+  tree.add(returnAST);
+  match(END);
+  match(FOR);
+  returnAST = tree.tree();
+}
+
+// when_clause_e: "when"^ expression "then"! equation_list ( else_when_e )* "end"! "when"!
+void ModelicaParser::when_clause_e() {
+  RuleTree tree(*this);
+  tree.root(WHEN);
+  expression();
+  tree.add(returnAST);
+  match(THEN);
+  equation_list();
+  tree.add(returnAST);
+  while (LA(1) == ELSEWHEN) {
+    else_when_e();
+    tree.add(returnAST);
+  }
+  match(END);
+  match(WHEN);
+  returnAST = tree.tree();
+}
+
+// else_when_e: "elsewhen"^ expression "then"! equation_list
+void ModelicaParser::else_when_e() {
+  RuleTree tree(*this);
+  tree.root(ELSEWHEN);
+  expression();
+  tree.add(returnAST);
+  match(THEN);
+  equation_list();
+  tree.add(returnAST);
+  returnAST = tree.tree();
+}
+
+// connect_clause: "connect"^ LPAR! connector_ref COMMA! connector_ref RPAR!
+void ModelicaParser::connect_clause() {
+  RuleTree tree(*this);
+  tree.root(CONNECT);
+  match(LPAR);
+  connector_ref();
+  tree.add(returnAST);
+  match(COMMA);
+  connector_ref();
+  tree.add(returnAST);
+  match(RPAR);
+  returnAST = tree.tree();
+}
+
+// connector_ref: IDENT^ ( array_subscripts )? ( DOT^ connector_ref_2 )?
+// At most two parts joined by a DOT token: #(DOT #(a #(LBRACK 1)) #(b #(LBRACK 2))).
+void ModelicaParser::connector_ref() {
+  RuleTree tree(*this);
+  tree.root(IDENT);
+  if (takeOptional({LBRACK}, {RPAR, DOT, COMMA})) {
+    array_subscripts();
+    tree.add(returnAST);
+  }
+  if (takeOptional({DOT}, {RPAR, COMMA})) {
+    tree.root(DOT);
+    connector_ref_2();
+    tree.add(returnAST);
+  }
+  returnAST = tree.tree();
+}
+
+// connector_ref_2: IDENT^ ( array_subscripts )?
+void ModelicaParser::connector_ref_2() {
+  RuleTree tree(*this);
+  tree.root(IDENT);
+  if (takeOptional({LBRACK}, {RPAR, COMMA})) {
+    array_subscripts();
+    tree.add(returnAST);
+  }
+  returnAST = tree.tree();
+}
+
+// equation_list: empty | equation ";"! equation_list
+// Written as a loop. The body ends before "else", "elseif", "elsewhen" or "end" when an
+// equation could follow that keyword; "end" followed by a name is the end of a class,
+// so a body missing its "end if" is reported there rather than closed by it.
+void ModelicaParser::equation_list() {
+  RuleTree tree(*this);
+  for (;;) {
+    if (kBodyEnd.contains(LA(1)) && kEquationStart.contains(LA(2)) &&
+        !(LA(1) == END && LA(2) == IDENT)) {
+      break;
+    }
+    if (!(kEquationStart.contains(LA(1)) && kEquationSecond.contains(LA(2)))) noViableAlt();
+    equation();
+    tree.add(returnAST);
+    match(SEMICOLON);
+  }
+  returnAST = tree.tree();
+}
+
+// ---------------------------------------------------------------------------------------
+// Algorithm statements
+
+// algorithm: ( assign_clause_a | multi_assign_clause_a | conditional_equation_a
+//            | for_clause_a | while_clause | when_clause_a ) comment
+// Tree: #(ALGORITHM_STATEMENT body... COMMENT).
+void ModelicaParser::algorithm() {
+  NestingGuard nesting(*this);
+  RuleTree tree(*this);
+  switch (LA(1)) {
+    case IDENT:
+      assign_clause_a();
+      break;
+    case LPAR:
+      multi_assign_clause_a();
+      break;
+    case IF:
+      conditional_equation_a();
+      break;
+    case FOR:
+      for_clause_a();
+      break;
+    case WHILE:
+      while_clause();
+      break;
+    case WHEN:
+      when_clause_a();
+      break;
+    default:
+      noViableAlt();
+  }
+  tree.add(returnAST);
+  comment();
+  tree.add(returnAST);
+  tree.wrap(ALGORITHM_STATEMENT);
+  returnAST = tree.tree();
+}
+
+// assign_clause_a: component_reference ( ASSIGN^ expression | function_call )
+// Trees: #(ASSIGN target value), or the reference followed by #(FUNCTION_ARGUMENTS ...).
+void ModelicaParser::assign_clause_a() {
+  RuleTree tree(*this);
+  component_reference();
+  tree.add(returnAST);
+  if (LA(1) == ASSIGN) {
+    tree.root(ASSIGN);
+    expression();
+    tree.add(returnAST);
+  } else if (LA(1) == LPAR) {
+    function_call();
+    tree.add(returnAST);
+  } else {
+    noViableAlt();
+  }
+  returnAST = tree.tree();
+}
+
+// multi_assign_clause_a: LPAR! expression_list RPAR! ASSIGN^ component_reference function_call
+// Tree: #(ASSIGN #(EXPRESSION_LIST ...) function #(FUNCTION_ARGUMENTS ...)).
+void ModelicaParser::multi_assign_clause_a() {
+  RuleTree tree(*this);
+  match(LPAR);
+  expression_list();
+  tree.add(returnAST);
+  match(RPAR);
+  tree.root(ASSIGN);
+  component_reference();
+  tree.add(returnAST);
+  function_call();
+  tree.add(returnAST);
+  returnAST = tree.tree();
+}
+
+// conditional_equation_a: "if"^ expression "then"! algorithm_list ( algorithm_elseif )*
+//                         ( "else" algorithm_list )? "end"! "if"!
+void ModelicaParser::conditional_equation_a() {
+  RuleTree tree(*this);
+  tree.root(IF);
+  expression();
+  tree.add(returnAST);
+  match(THEN);
+  algorithm_list();
+  tree.add(returnAST);
+  while (LA(1) == ELSEIF) {
+    algorithm_elseif();
+    tree.add(returnAST);
+  }
+  if (takeOptional({ELSE}, {END})) {
+    tree.append(ELSE);
+    algorithm_list();
+    tree.add(returnAST);
+  }
+  match(END);
+  match(IF);
+  returnAST = tree.tree();
+}
+
+// for_clause_a: "for"^ for_indices "loop"! algorithm_list "end"! "for"!
+void ModelicaParser::for_clause_a() {
+  RuleTree tree(*this);
+  tree.root(FOR);
+  for_indices();
+  tree.add(returnAST);
+  match(LOOP);
+  algorithm_list();
+  tree.add(returnAST);
+  match(END);
+  match(FOR);
+  returnAST = tree.tree();
+}
+
+// while_clause: "while"^ expression "loop"! algorithm_list "end"! "while"!
+void ModelicaParser::while_clause() {
+  RuleTree tree(*this);
+  tree.root(WHILE);
+  expression();
+  tree.add(returnAST);
+  match(LOOP);
+  algorithm_list();
+  tree.add(returnAST);
+  match(END);
+  match(WHILE);
+  returnAST = tree.tree();
+}
+
+// when_clause_a: "when"^ expression "then"! algorithm_list ( else_when_a )* "end"! "when"!
+void ModelicaParser::when_clause_a() {
+  RuleTree tree(*this);
+  tree.root(WHEN);
+  expression();
+  tree.add(returnAST);
+  match(THEN);
+  algorithm_list();
+  tree.add(returnAST);
+  while (LA(1) == ELSEWHEN) {
+    else_when_a();
+    tree.add(returnAST);
+  }
+  match(END);
+  match(WHEN);
+  returnAST = tree.tree();
+}
+
+// algorithm_elseif: "elseif"^ expression "then"! algorithm_list
+void ModelicaParser::algorithm_elseif() {
+  RuleTree tree(*this);
+  tree.root(ELSEIF);
+  expression();
+  tree.add(returnAST);
+  match(THEN);
+  algorithm_list();
+  tree.add(returnAST);
+  returnAST = tree.tree();
+}
+
+// else_when_a: "elsewhen"^ expression "then"! algorithm_list
+void ModelicaParser::else_when_a() {
+  RuleTree tree(*this);
+  tree.root(ELSEWHEN);
+  expression();
+  tree.add(returnAST);
+  match(THEN);
+  algorithm_list();
+  tree.add(returnAST);
+  returnAST = tree.tree();
+}
+
+// algorithm_list: ( algorithm ";"! )*
+void ModelicaParser::algorithm_list() {
+  RuleTree tree(*this);
+  while (kStatementStart.contains(LA(1))) {
+    algorithm();
+    tree.add(returnAST);
+    match(SEMICOLON);
+  }
+  returnAST = tree.tree();
+}
+
+// ---------------------------------------------------------------------------------------
+// For indices
+
+// for_indices: for_index for_indices_tail
+// The indices are sibling items; no node groups them.
+void ModelicaParser::for_indices() {
+  RuleTree tree(*this);
+  for_index();
+  tree.add(returnAST);
+  for_indices_tail();
+  tree.add(returnAST);
+  returnAST = tree.tree();
+}
+
+// for_index: IDENT ( "in"^ expression )?
+// Tree: the index's node, or #("in" index range).
+void ModelicaParser::for_index() {
+  RuleTree tree(*this);
+  tree.append(IDENT);
+  if (takeOptional({IN}, {LOOP, RPAR, COMMA, IDENT})) {
+    tree.root(IN);
+    expression();
+    tree.add(returnAST);
+  }
+  returnAST = tree.tree();
+}
+
+// for_indices_tail: empty | COMMA! for_index for_indices_tail
+// Written as a loop. The list ends before "loop", ")" or a name; a name followed by "in"
+// is an index that lacks its comma.
+void ModelicaParser::for_indices_tail() {
+  RuleTree tree(*this);
+  for (;;) {
+    if (LA(1) == COMMA) {
+      match(COMMA);
+      for_index();
+      tree.add(returnAST);
+    } else if ((LA(1) == LOOP || LA(1) == RPAR || LA(1) == IDENT) && LA(2) != IN) {
+      break;
+    } else {
+      noViableAlt();
+    }
+  }
+  returnAST = tree.tree();
+}
 
 }  // namespace quillon

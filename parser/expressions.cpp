@@ -1,35 +1,446 @@
-// Placeholder: the rules of this grammar area are not built yet.
-#include <antlr/ANTLRException.hpp>
-
+// Expressions: conditional expressions, ranges, the operator levels from "or" down to
+// "^", primaries, component references, function calls with their arguments, array
+// constructors and subscripts.
 #include "ModelicaParser.hpp"
+#include "rule_tree.hpp"
 
 namespace quillon {
 
-void ModelicaParser::expression() { throw antlr::ANTLRException("expression: not built yet"); }
-void ModelicaParser::if_expression() { throw antlr::ANTLRException("if_expression: not built yet"); }
-void ModelicaParser::elseif_expression() { throw antlr::ANTLRException("elseif_expression: not built yet"); }
-void ModelicaParser::simple_expression() { throw antlr::ANTLRException("simple_expression: not built yet"); }
-void ModelicaParser::logical_expression() { throw antlr::ANTLRException("logical_expression: not built yet"); }
-void ModelicaParser::logical_term() { throw antlr::ANTLRException("logical_term: not built yet"); }
-void ModelicaParser::logical_factor() { throw antlr::ANTLRException("logical_factor: not built yet"); }
-void ModelicaParser::relation() { throw antlr::ANTLRException("relation: not built yet"); }
-void ModelicaParser::arithmetic_expression() { throw antlr::ANTLRException("arithmetic_expression: not built yet"); }
-void ModelicaParser::unary_arithmetic_expression() { throw antlr::ANTLRException("unary_arithmetic_expression: not built yet"); }
-void ModelicaParser::term() { throw antlr::ANTLRException("term: not built yet"); }
-void ModelicaParser::factor() { throw antlr::ANTLRException("factor: not built yet"); }
-void ModelicaParser::primary() { throw antlr::ANTLRException("primary: not built yet"); }
-void ModelicaParser::component_reference_function_call() { throw antlr::ANTLRException("component_reference_function_call: not built yet"); }
-void ModelicaParser::component_reference() { throw antlr::ANTLRException("component_reference: not built yet"); }
-void ModelicaParser::function_call() { throw antlr::ANTLRException("function_call: not built yet"); }
-void ModelicaParser::function_arguments() { throw antlr::ANTLRException("function_arguments: not built yet"); }
-void ModelicaParser::for_or_expression_list() { throw antlr::ANTLRException("for_or_expression_list: not built yet"); }
-void ModelicaParser::positional_argument_tail() { throw antlr::ANTLRException("positional_argument_tail: not built yet"); }
-void ModelicaParser::named_arguments() { throw antlr::ANTLRException("named_arguments: not built yet"); }
-void ModelicaParser::named_argument_list() { throw antlr::ANTLRException("named_argument_list: not built yet"); }
-void ModelicaParser::named_argument() { throw antlr::ANTLRException("named_argument: not built yet"); }
-void ModelicaParser::expression_list() { throw antlr::ANTLRException("expression_list: not built yet"); }
-void ModelicaParser::expression_list_items() { throw antlr::ANTLRException("expression_list_items: not built yet"); }
-void ModelicaParser::array_subscripts() { throw antlr::ANTLRException("array_subscripts: not built yet"); }
-void ModelicaParser::subscript() { throw antlr::ANTLRException("subscript: not built yet"); }
+namespace {
+
+// What may follow a logical, relational or arithmetic operand. The operator loops stop
+// on anything else, and an optional operator part is skipped only on these tokens.
+constexpr TokenSet kOperandFollow{AND,    ANNOTATION, ELSE,     ELSEIF, EXTENDS, FOR,
+                                  LOOP,   OR,         THEN,     RPAR,   RBRACK,  RBRACE,
+                                  EQUALS, COMMA,      COLON,    SEMICOLON, IDENT, STRING};
+constexpr TokenSet kRelationalOperators{LESS, LESSEQ, GREATER, GREATEREQ, EQEQ, LESSGT};
+// What may follow a factor: an operand's follow and every binary operator below "^".
+constexpr TokenSet kFactorFollow =
+    kOperandFollow | kRelationalOperators | TokenSet{PLUS, MINUS, STAR, SLASH};
+// What may follow a primary that is a component reference or a call.
+constexpr TokenSet kPrimaryFollow = kFactorFollow | TokenSet{POWER};
+// What may follow a range part. "and", "or" and the operators are not among them: they
+// were taken by the operand itself, so after a range part they are errors.
+constexpr TokenSet kRangeFollow{ANNOTATION, ELSE,   ELSEIF, EXTENDS,   FOR,   LOOP,
+                                THEN,       RPAR,   RBRACK, RBRACE,    EQUALS, COMMA,
+                                SEMICOLON,  IDENT,  STRING};
+constexpr TokenSet kLiterals{UNSIGNED_INTEGER, UNSIGNED_REAL, STRING, FALSE, TRUE, END};
+
+}  // namespace
+
+// expression: if_expression | simple_expression
+// Every level of nested expressions passes through here, so this is where the nesting
+// limit counts them.
+void ModelicaParser::expression() {
+  NestingGuard nesting(*this);
+  if (LA(1) == IF) {
+    if_expression();
+  } else if (kSimpleExpressionStart.contains(LA(1))) {
+    simple_expression();
+  } else {
+    noViableAlt();
+  }
+}
+
+// if_expression: "if"^ expression "then"! expression ( elseif_expression )* "else"! expression
+void ModelicaParser::if_expression() {
+  RuleTree tree(*this);
+  tree.root(IF);
+  expression();
+  tree.add(returnAST);
+  match(THEN);
+  expression();
+  tree.add(returnAST);
+  while (LA(1) == ELSEIF) {
+    elseif_expression();
+    tree.add(returnAST);
+  }
+  match(ELSE);
+  expression();
+  tree.add(returnAST);
+  returnAST = tree.tree();
+}
+
+// elseif_expression: "elseif"^ expression "then"! expression
+void ModelicaParser::elseif_expression() {
+  RuleTree tree(*this);
+  tree.root(ELSEIF);
+  expression();
+  tree.add(returnAST);
+  match(THEN);
+  expression();
+  tree.add(returnAST);
+  returnAST = tree.tree();
+}
+
+// simple_expression: l1:logical_expression!
+//                    ( COLON! l2:logical_expression! ( COLON! l3:logical_expression! )? )?
+// Tree: #(RANGE3 l1 l2 l3), #(RANGE2 l1 l2), or l1 alone.
+void ModelicaParser::simple_expression() {
+  RuleTree tree(*this);
+  logical_expression();
+  tree.add(returnAST);
+  if (takeOptional({COLON}, kRangeFollow)) {
+    match(COLON);
+    logical_expression();
+    tree.add(returnAST);
+    if (takeOptional({COLON}, kRangeFollow)) {
+      match(COLON);
+      logical_expression();
+      tree.add(returnAST);
+      tree.wrap(RANGE3);
+    } else {
+      tree.wrap(RANGE2);
+    }
+  }
+  returnAST = tree.tree();
+}
+
+// logical_expression: logical_term ( "or"^ logical_term )*
+void ModelicaParser::logical_expression() {
+  RuleTree tree(*this);
+  logical_term();
+  tree.add(returnAST);
+  while (LA(1) == OR) {
+    tree.root(OR);
+    logical_term();
+    tree.add(returnAST);
+  }
+  returnAST = tree.tree();
+}
+
+// logical_term: logical_factor ( "and"^ logical_factor )*
+void ModelicaParser::logical_term() {
+  RuleTree tree(*this);
+  logical_factor();
+  tree.add(returnAST);
+  while (LA(1) == AND) {
+    tree.root(AND);
+    logical_factor();
+    tree.add(returnAST);
+  }
+  returnAST = tree.tree();
+}
+
+// logical_factor: ( "not"^ )? relation
+// A relation cannot begin with "not", so "not not a" fails in the relation.
+void ModelicaParser::logical_factor() {
+  RuleTree tree(*this);
+  if (takeOptional({NOT}, kRelationStart)) tree.root(NOT);
+  relation();
+  tree.add(returnAST);
+  returnAST = tree.tree();
+}
+
+// relation: arithmetic_expression
+//           ( ( LESS^ | LESSEQ^ | GREATER^ | GREATEREQ^ | EQEQ^ | LESSGT^ )
+//             arithmetic_expression )?
+// Only one operator: in "a < b < c" the second one is left to the caller, which rejects it.
+void ModelicaParser::relation() {
+  RuleTree tree(*this);
+  arithmetic_expression();
+  tree.add(returnAST);
+  if (takeOptional(kRelationalOperators, kOperandFollow)) {
+    tree.root(LA(1));
+    arithmetic_expression();
+    tree.add(returnAST);
+  }
+  returnAST = tree.tree();
+}
+
+// arithmetic_expression: unary_arithmetic_expression ( ( PLUS^ | MINUS^ ) term )*
+// The operands after the first are terms, which take no sign: "a + -b" is an error.
+void ModelicaParser::arithmetic_expression() {
+  RuleTree tree(*this);
+  unary_arithmetic_expression();
+  tree.add(returnAST);
+  while (LA(1) == PLUS || LA(1) == MINUS) {
+    tree.root(LA(1));
+    term();
+    tree.add(returnAST);
+  }
+  returnAST = tree.tree();
+}
+
+// unary_arithmetic_expression: PLUS! t:term! | MINUS! t:term! | term
+// With a sign: #(UNARY_PLUS t) or #(UNARY_MINUS t); the sign covers the whole term.
+void ModelicaParser::unary_arithmetic_expression() {
+  RuleTree tree(*this);
+  if (LA(1) == PLUS || LA(1) == MINUS) {
+    int sign = LA(1) == PLUS ? UNARY_PLUS : UNARY_MINUS;
+    match(LA(1));
+    term();
+    tree.add(returnAST);
+    tree.wrap(sign);
+  } else {
+    term();
+    tree.add(returnAST);
+  }
+  returnAST = tree.tree();
+}
+
+// term: factor ( ( STAR^ | SLASH^ ) factor )*
+void ModelicaParser::term() {
+  RuleTree tree(*this);
+  factor();
+  tree.add(returnAST);
+  while (LA(1) == STAR || LA(1) == SLASH) {
+    tree.root(LA(1));
+    factor();
+    tree.add(returnAST);
+  }
+  returnAST = tree.tree();
+}
+
+// factor: primary ( POWER^ primary )?
+// Only one "^": in "a^b^c" the second one is left to the caller, which rejects it.
+void ModelicaParser::factor() {
+  RuleTree tree(*this);
+  primary();
+  tree.add(returnAST);
+  if (takeOptional({POWER}, kFactorFollow)) {
+    tree.root(POWER);
+    primary();
+    tree.add(returnAST);
+  }
+  returnAST = tree.tree();
+}
+
+// primary: UNSIGNED_INTEGER | UNSIGNED_REAL | STRING | "false" | "true" | "end"
+//        | component_reference_function_call
+//        | LPAR^ expression_list RPAR!
+//        | LBRACK^ expression_list ( SEMICOLON! expression_list )* RBRACK!
+//        | LBRACE^ expression_list RBRACE!
+// Parentheses keep their node even around a single expression. A sign is no primary,
+// so "2*-3" and "2^-1" are errors.
+void ModelicaParser::primary() {
+  RuleTree tree(*this);
+  if (kLiterals.contains(LA(1))) {
+    tree.append(LA(1));
+  } else if (LA(1) == IDENT || LA(1) == INITIAL) {
+    component_reference_function_call();
+    tree.add(returnAST);
+  } else if (LA(1) == LPAR) {
+    tree.root(LPAR);
+    expression_list();
+    tree.add(returnAST);
+    match(RPAR);
+  } else if (LA(1) == LBRACK) {
+    tree.root(LBRACK);
+    expression_list();
+    tree.add(returnAST);
+    while (LA(1) == SEMICOLON) {
+      match(SEMICOLON);
+      expression_list();
+      tree.add(returnAST);
+    }
+    match(RBRACK);
+  } else if (LA(1) == LBRACE) {
+    tree.root(LBRACE);
+    expression_list();
+    tree.add(returnAST);
+    match(RBRACE);
+  } else {
+    noViableAlt();
+  }
+  returnAST = tree.tree();
+}
+
+// component_reference_function_call: cr:component_reference! ( fc:function_call! )?
+//                                  | i:"initial"! LPAR! RPAR!
+// Trees: #(FUNCTION_CALL cr fc), or cr alone; #(INITIAL_FUNCTION_CALL i).
+void ModelicaParser::component_reference_function_call() {
+  RuleTree tree(*this);
+  if (LA(1) == IDENT) {
+    component_reference();
+    tree.add(returnAST);
+    if (takeOptional({LPAR}, kPrimaryFollow)) {
+      function_call();
+      tree.add(returnAST);
+      tree.wrap(FUNCTION_CALL);
+    }
+  } else if (LA(1) == INITIAL) {
+    tree.append(INITIAL);
+    match(LPAR);
+    match(RPAR);
+    tree.wrap(INITIAL_FUNCTION_CALL);
+  } else {
+    noViableAlt();
+  }
+  returnAST = tree.tree();
+}
+
+// component_reference: IDENT^ ( array_subscripts )? ( DOT^ component_reference )?
+// Each identifier is the root of its own subscripts; the parts nest to the right:
+// #(DOT #(a #(LBRACK 1)) #(DOT #(b #(LBRACK 2)) c)).
+void ModelicaParser::component_reference() {
+  RuleTree tree(*this);
+  tree.root(IDENT);
+  if (takeOptional({LBRACK}, kPrimaryFollow | TokenSet{LPAR, ASSIGN, DOT})) {
+    array_subscripts();
+    tree.add(returnAST);
+  }
+  if (takeOptional({DOT}, kPrimaryFollow | TokenSet{LPAR, ASSIGN})) {
+    tree.root(DOT);
+    // Each part nests one level deeper, here and in everything that walks the tree.
+    NestingGuard nesting(*this);
+    component_reference();
+    tree.add(returnAST);
+  }
+  returnAST = tree.tree();
+}
+
+// function_call: LPAR! function_arguments RPAR!
+// Always wrapped in FUNCTION_ARGUMENTS, which is childless for "()".
+void ModelicaParser::function_call() {
+  RuleTree tree(*this);
+  match(LPAR);
+  function_arguments();
+  tree.add(returnAST);
+  match(RPAR);
+  tree.wrap(FUNCTION_ARGUMENTS);
+  returnAST = tree.tree();
+}
+
+// function_arguments: for_or_expression_list ( named_arguments )?
+void ModelicaParser::function_arguments() {
+  RuleTree tree(*this);
+  for_or_expression_list();
+  tree.add(returnAST);
+  if (takeOptional({IDENT}, {RPAR})) {
+    named_arguments();
+    tree.add(returnAST);
+  }
+  returnAST = tree.tree();
+}
+
+// for_or_expression_list: empty
+//                       | expression ( COMMA! positional_argument_tail | "for"^ for_indices )?
+// Trees: nothing; #(EXPRESSION_LIST e1 e2 ...); #(EXPRESSION_LIST #("for" e index...)).
+// The list is empty before ")" and before the first named argument.
+void ModelicaParser::for_or_expression_list() {
+  RuleTree tree(*this);
+  if (LA(1) == RPAR || (LA(1) == IDENT && LA(2) == EQUALS)) {
+    returnAST = tree.tree();
+    return;
+  }
+  if (!kExpressionStart.contains(LA(1))) noViableAlt();
+  expression();
+  tree.add(returnAST);
+  if (takeOptional({COMMA, FOR}, {RPAR, IDENT})) {
+    if (LA(1) == COMMA) {
+      match(COMMA);
+      positional_argument_tail();
+      tree.add(returnAST);
+    } else {
+      tree.root(FOR);
+      for_indices();
+      tree.add(returnAST);
+    }
+  }
+  tree.wrap(EXPRESSION_LIST);
+  returnAST = tree.tree();
+}
+
+// positional_argument_tail: empty | expression ( COMMA! positional_argument_tail )?
+// Written as a loop, so that a call with a million arguments does not recurse. The tail
+// is empty before a named argument; a ")" right after a comma fails in expression.
+void ModelicaParser::positional_argument_tail() {
+  RuleTree tree(*this);
+  while (!(LA(1) == IDENT && LA(2) == EQUALS)) {
+    expression();
+    tree.add(returnAST);
+    if (!takeOptional({COMMA}, {RPAR, IDENT})) break;
+    match(COMMA);
+  }
+  returnAST = tree.tree();
+}
+
+// named_arguments: named_argument_list
+void ModelicaParser::named_arguments() {
+  RuleTree tree(*this);
+  named_argument_list();
+  tree.add(returnAST);
+  tree.wrap(NAMED_ARGUMENTS);
+  returnAST = tree.tree();
+}
+
+// named_argument_list: named_argument ( COMMA! named_argument_list )?
+// Written as a loop. A positional argument after a named one fails the match of IDENT.
+void ModelicaParser::named_argument_list() {
+  RuleTree tree(*this);
+  named_argument();
+  tree.add(returnAST);
+  while (takeOptional({COMMA}, {RPAR})) {
+    match(COMMA);
+    named_argument();
+    tree.add(returnAST);
+  }
+  returnAST = tree.tree();
+}
+
+// named_argument: IDENT EQUALS^ expression
+void ModelicaParser::named_argument() {
+  RuleTree tree(*this);
+  tree.append(IDENT);
+  tree.root(EQUALS);
+  expression();
+  tree.add(returnAST);
+  returnAST = tree.tree();
+}
+
+// expression_list: expression_list_items
+// Always wrapped in EXPRESSION_LIST.
+void ModelicaParser::expression_list() {
+  RuleTree tree(*this);
+  expression_list_items();
+  tree.add(returnAST);
+  tree.wrap(EXPRESSION_LIST);
+  returnAST = tree.tree();
+}
+
+// expression_list_items: expression ( COMMA! expression_list_items )?
+// Written as a loop, so that an array of a million elements does not recurse. Every
+// position needs an expression: "{}", "()" and "{1, }" fail in expression.
+void ModelicaParser::expression_list_items() {
+  RuleTree tree(*this);
+  expression();
+  tree.add(returnAST);
+  while (takeOptional({COMMA}, {RPAR, RBRACK, RBRACE, SEMICOLON})) {
+    match(COMMA);
+    expression();
+    tree.add(returnAST);
+  }
+  returnAST = tree.tree();
+}
+
+// array_subscripts: LBRACK^ subscript ( COMMA! subscript )* RBRACK!
+void ModelicaParser::array_subscripts() {
+  RuleTree tree(*this);
+  tree.root(LBRACK);
+  subscript();
+  tree.add(returnAST);
+  while (LA(1) == COMMA) {
+    match(COMMA);
+    subscript();
+    tree.add(returnAST);
+  }
+  match(RBRACK);
+  returnAST = tree.tree();
+}
+
+// subscript: expression | COLON
+void ModelicaParser::subscript() {
+  RuleTree tree(*this);
+  if (kExpressionStart.contains(LA(1))) {
+    expression();
+    tree.add(returnAST);
+  } else if (LA(1) == COLON) {
+    tree.append(COLON);
+  } else {
+    noViableAlt();
+  }
+  returnAST = tree.tree();
+}
 
 }  // namespace quillon
