@@ -1,23 +1,263 @@
-// Placeholder: the rules of this grammar area are not built yet.
-#include <antlr/ANTLRException.hpp>
-
+// Elements of a class body: the element list, imports, extends and constraining
+// clauses, component clauses with their type prefixes and declarations, and nested
+// class definitions with their prefixes.
 #include "ModelicaParser.hpp"
+#include "rule_tree.hpp"
 
 namespace quillon {
 
-void ModelicaParser::element_list() { throw antlr::ANTLRException("element_list: not built yet"); }
-void ModelicaParser::element() { throw antlr::ANTLRException("element: not built yet"); }
-void ModelicaParser::import_clause() { throw antlr::ANTLRException("import_clause: not built yet"); }
-void ModelicaParser::explicit_import_name() { throw antlr::ANTLRException("explicit_import_name: not built yet"); }
-void ModelicaParser::implicit_import_name() { throw antlr::ANTLRException("implicit_import_name: not built yet"); }
-bool ModelicaParser::name_path_star() { throw antlr::ANTLRException("name_path_star: not built yet"); }
-void ModelicaParser::extends_clause() { throw antlr::ANTLRException("extends_clause: not built yet"); }
-void ModelicaParser::constraining_clause() { throw antlr::ANTLRException("constraining_clause: not built yet"); }
-void ModelicaParser::component_clause() { throw antlr::ANTLRException("component_clause: not built yet"); }
-void ModelicaParser::type_prefix() { throw antlr::ANTLRException("type_prefix: not built yet"); }
-void ModelicaParser::type_specifier() { throw antlr::ANTLRException("type_specifier: not built yet"); }
-void ModelicaParser::component_list() { throw antlr::ANTLRException("component_list: not built yet"); }
-void ModelicaParser::component_declaration() { throw antlr::ANTLRException("component_declaration: not built yet"); }
-void ModelicaParser::declaration() { throw antlr::ANTLRException("declaration: not built yet"); }
+namespace {
+
+// Tokens that begin a class definition or a component clause: what may stand after the
+// prefixes of an element (or of a redeclaration) once "replaceable" is done.
+constexpr TokenSet kClassOrComponentStart = kClassDefinitionStart | kComponentClauseStart;
+// Tokens that begin an element or an annotation of an element list. "redeclare" is not
+// among them, so a redeclaration written as an element ends the list.
+constexpr TokenSet kElementListStart =
+    kClassOrComponentStart | TokenSet{ANNOTATION, EXTENDS, FINAL, IMPORT, INNER, OUTER,
+                                      REPLACEABLE};
+// Second tokens of an import that names a package or a class, with or without ".*".
+constexpr TokenSet kImplicitImportSecond{ANNOTATION, DOT, SEMICOLON, STRING};
+// Second tokens after which a lone identifier ends an import name: its comment or ";".
+constexpr TokenSet kImportNameEnd{ANNOTATION, SEMICOLON, STRING};
+// What may follow the base class of an extends or constraining clause when no
+// modification is written: the comment of a replaceable element, the end of the element,
+// or the end of a redeclaration argument.
+constexpr TokenSet kExtendsFollow{ANNOTATION, RPAR, COMMA, SEMICOLON, STRING};
+// What may follow the subscripts or the modification of a declared component.
+constexpr TokenSet kDeclarationFollow{ANNOTATION, EXTENDS, RPAR, COMMA, SEMICOLON, STRING};
+
+}  // namespace
+
+// element_list: ( ( element | annotation ) ";"! )*
+// The list has no node of its own; its trees go to the caller in source order.
+void ModelicaParser::element_list() {
+  RuleTree tree(*this);
+  while (kElementListStart.contains(LA(1))) {
+    if (LA(1) == ANNOTATION) {
+      annotation();
+    } else {
+      element();
+    }
+    tree.add(returnAST);
+    match(SEMICOLON);
+  }
+  returnAST = tree.tree();
+}
+
+// element: import_clause
+//        | extends_clause
+//        | ( "final" )? ( "inner" | "outer" )?
+//          ( class_definition | component_clause
+//          | "replaceable" ( class_definition | component_clause )
+//            ( constraining_clause comment )? )
+// The last form is wrapped in DECLARATION when it declares components, else in
+// DEFINITION; imports and extends clauses stay unwrapped.
+void ModelicaParser::element() {
+  if (LA(1) == IMPORT) {
+    import_clause();
+    return;
+  }
+  if (LA(1) == EXTENDS) {
+    extends_clause();
+    return;
+  }
+  RuleTree tree(*this);
+  if (takeOptional({FINAL}, kClassOrComponentStart | TokenSet{INNER, OUTER, REPLACEABLE})) {
+    tree.append(FINAL);
+  }
+  if (takeOptional({INNER, OUTER}, kClassOrComponentStart | TokenSet{REPLACEABLE})) {
+    tree.append(LA(1));
+  }
+  bool replaceable = false;
+  if (LA(1) == REPLACEABLE) {
+    tree.append(REPLACEABLE);
+    replaceable = true;
+  }
+  bool component = false;
+  if (kClassDefinitionStart.contains(LA(1))) {
+    class_definition();
+  } else if (kComponentClauseStart.contains(LA(1))) {
+    component_clause();
+    component = true;
+  } else {
+    noViableAlt();
+  }
+  tree.add(returnAST);
+  if (replaceable && takeOptional({EXTENDS}, {SEMICOLON})) {
+    constraining_clause();
+    tree.add(returnAST);
+    comment();
+    tree.add(returnAST);
+  }
+  tree.wrap(component ? DECLARATION : DEFINITION);
+  returnAST = tree.tree();
+}
+
+// import_clause: "import"^ ( explicit_import_name | implicit_import_name ) comment
+void ModelicaParser::import_clause() {
+  RuleTree tree(*this);
+  tree.root(IMPORT);
+  if (LA(1) == IDENT && LA(2) == EQUALS) {
+    explicit_import_name();
+  } else if ((LA(1) == STAR || LA(1) == IDENT) && kImplicitImportSecond.contains(LA(2))) {
+    implicit_import_name();
+  } else {
+    noViableAlt();
+  }
+  tree.add(returnAST);
+  comment();
+  tree.add(returnAST);
+  returnAST = tree.tree();
+}
+
+// explicit_import_name: IDENT EQUALS^ name_path
+void ModelicaParser::explicit_import_name() {
+  RuleTree tree(*this);
+  tree.append(IDENT);
+  tree.root(EQUALS);
+  name_path();
+  tree.add(returnAST);
+  returnAST = tree.tree();
+}
+
+// implicit_import_name: np:name_path_star!
+// #(UNQUALIFIED np) when the name ended in ".*", else #(QUALIFIED np).
+void ModelicaParser::implicit_import_name() {
+  RuleTree tree(*this);
+  bool unqualified = name_path_star();
+  tree.add(returnAST);
+  tree.wrap(unqualified ? UNQUALIFIED : QUALIFIED);
+  returnAST = tree.tree();
+}
+
+// name_path_star: IDENT | STAR! | i:IDENT DOT^ n:name_path_star
+// Answers whether the name ended in ".*". The star leaves no node, and a DOT whose right
+// side was only the star is dropped too: "A .*" gives the node A alone.
+bool ModelicaParser::name_path_star() {
+  NestingGuard nesting(*this);
+  if (LA(1) == IDENT && kImportNameEnd.contains(LA(2))) {
+    RuleTree tree(*this);
+    tree.append(IDENT);
+    returnAST = tree.tree();
+    return false;
+  }
+  if (LA(1) == STAR && LA(2) != DOT) {
+    match(STAR);
+    returnAST = antlr::RefAST();
+    return true;
+  }
+  if (LA(1) != IDENT || LA(2) != DOT) noViableAlt();
+  antlr::RefAST ident;
+  antlr::RefAST dot;
+  if (!guessing()) ident = astFactory->create(LT(1));
+  match(IDENT);
+  if (!guessing()) dot = astFactory->create(LT(1));
+  match(DOT);
+  bool star = name_path_star();
+  if (!guessing() && returnAST) {
+    ident->setNextSibling(returnAST);
+    dot->setFirstChild(ident);
+    returnAST = dot;
+  } else {
+    returnAST = ident;
+  }
+  return star;
+}
+
+// extends_clause: "extends"^ name_path ( class_modification )?
+void ModelicaParser::extends_clause() {
+  RuleTree tree(*this);
+  tree.root(EXTENDS);
+  name_path();
+  tree.add(returnAST);
+  if (takeOptional({LPAR}, kExtendsFollow)) {
+    class_modification();
+    tree.add(returnAST);
+  }
+  returnAST = tree.tree();
+}
+
+// constraining_clause: extends_clause
+void ModelicaParser::constraining_clause() {
+  extends_clause();
+}
+
+// component_clause: type_prefix type_specifier ( array_subscripts )? component_list
+// No node of its own: the prefixes, the type, its subscripts and the components follow
+// one another in the caller's list.
+void ModelicaParser::component_clause() {
+  RuleTree tree(*this);
+  type_prefix();
+  tree.add(returnAST);
+  type_specifier();
+  tree.add(returnAST);
+  if (takeOptional({LBRACK}, {IDENT})) {
+    array_subscripts();
+    tree.add(returnAST);
+  }
+  component_list();
+  tree.add(returnAST);
+  returnAST = tree.tree();
+}
+
+// type_prefix: ( "flow" )? ( "discrete" | "parameter" | "constant" )? ( "input" | "output" )?
+// Each part is skipped only on what may come after it, so a prefix out of order, or
+// anything but a type name after the prefix, is an error here.
+void ModelicaParser::type_prefix() {
+  RuleTree tree(*this);
+  if (takeOptional({FLOW}, {CONSTANT, DISCRETE, INPUT, OUTPUT, PARAMETER, IDENT})) {
+    tree.append(FLOW);
+  }
+  if (takeOptional({DISCRETE, PARAMETER, CONSTANT}, {INPUT, OUTPUT, IDENT})) {
+    tree.append(LA(1));
+  }
+  if (takeOptional({INPUT, OUTPUT}, {IDENT})) tree.append(LA(1));
+  returnAST = tree.tree();
+}
+
+// type_specifier: name_path
+void ModelicaParser::type_specifier() {
+  name_path();
+}
+
+// component_list: component_declaration ( COMMA! component_declaration )*
+void ModelicaParser::component_list() {
+  RuleTree tree(*this);
+  component_declaration();
+  tree.add(returnAST);
+  while (LA(1) == COMMA) {
+    match(COMMA);
+    component_declaration();
+    tree.add(returnAST);
+  }
+  returnAST = tree.tree();
+}
+
+// component_declaration: declaration comment
+// The COMMENT is the sibling after the component's node.
+void ModelicaParser::component_declaration() {
+  RuleTree tree(*this);
+  declaration();
+  tree.add(returnAST);
+  comment();
+  tree.add(returnAST);
+  returnAST = tree.tree();
+}
+
+// declaration: IDENT^ ( array_subscripts )? ( modification )?
+void ModelicaParser::declaration() {
+  RuleTree tree(*this);
+  tree.root(IDENT);
+  if (takeOptional({LBRACK}, kDeclarationFollow | TokenSet{LPAR, EQUALS, ASSIGN})) {
+    array_subscripts();
+    tree.add(returnAST);
+  }
+  if (takeOptional({LPAR, EQUALS, ASSIGN}, kDeclarationFollow)) {
+    modification();
+    tree.add(returnAST);
+  }
+  returnAST = tree.tree();
+}
 
 }  // namespace quillon
