@@ -3,6 +3,7 @@
 
 #include <antlr/ANTLRException.hpp>
 #include <antlr/ASTFactory.hpp>
+#include <antlr/CommonToken.hpp>
 #include <antlr/MismatchedTokenException.hpp>
 #include <antlr/NoViableAltException.hpp>
 #include <antlr/RecognitionException.hpp>
@@ -190,6 +191,12 @@ Walk::Walk(const std::string& source) {
     error_ = "parse: " + parseFailure;
     return;
   }
+  walkTree(tree, source);
+}
+
+Walk::Walk(antlr::RefAST tree) { walkTree(tree, "(a tree built by hand)"); }
+
+void Walk::walkTree(antlr::RefAST tree, const std::string& source) {
   TemporaryFolder folder;
   std::string output = (folder.path() / "input.xml").string();
   std::string printed;
@@ -242,6 +249,18 @@ std::string Walk::fact(const std::string& path) const {
   }
   for (const XmlNode& child : node->children) out += (out.empty() ? "" : " ") + child.name;
   return out;
+}
+
+antlr::RefAST treeNode(int type, const std::string& text, int line, int column,
+                       const std::vector<antlr::RefAST>& children) {
+  antlr::RefToken token(new antlr::CommonToken(type, text));
+  token->setLine(line);
+  token->setColumn(column);
+  antlr::RefAST node = MyAST::factory();
+  node->initialize(token);
+  if (type >= ALGORITHM_STATEMENT && type <= UNQUALIFIED) node->initialize(type, text);
+  for (const antlr::RefAST& child : children) node->addChild(child);
+  return node;
 }
 
 long Walk::writtenCount() const { return root_.name.empty() ? 0 : countElements(root_); }

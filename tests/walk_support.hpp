@@ -2,6 +2,8 @@
 // temporary folder, read the file back and answer simple path questions about it.
 #pragma once
 
+#include <antlr/AST.hpp>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +30,9 @@ class Walk {
   /// the written file back. A written file is also checked against the DTD, as a
   /// non-fatal test failure.
   explicit Walk(const std::string& source);
+
+  /// Runs the walker on a tree built by hand, for trees the parser never builds.
+  explicit Walk(antlr::RefAST tree);
 
   /// "" when the file was written; otherwise how the run ended, for example
   /// "NoViableAltException 3:5", "MismatchedTokenException 1:2",
@@ -57,10 +62,17 @@ class Walk {
 
  private:
   std::string error_;
+  void walkTree(antlr::RefAST tree, const std::string& source);
+
   long printedCount_ = -1;
   bool wroteFile_ = false;
   XmlNode root_;
 };
+
+/// A token node of `type` at line:column with the given children, made as the parser
+/// makes them (a node of an imaginary type reports its first child's position).
+antlr::RefAST treeNode(int type, const std::string& text, int line, int column,
+                       const std::vector<antlr::RefAST>& children = {});
 
 /// The walk's error, or its fact for the path: a shorthand for table-driven tests in
 /// which some rows expect a failure ("NoViableAltException 1:30") and others a value.

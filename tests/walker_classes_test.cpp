@@ -2,6 +2,7 @@
 // and external clauses.
 #include <gtest/gtest.h>
 
+#include "ModelicaTokenTypes.hpp"
 #include "walk_support.hpp"
 
 namespace quillon::test {
@@ -152,6 +153,47 @@ TEST(WalkerClassDefinition, ExternalClause) {
        "definition/external/annotation/@*", "scolumn=20 sline=2"},
       {"function f\nexternal annotation(a = 1);\nend f;", "definition/external", "annotation"},
   });
+}
+
+// Trees the parser never builds: the walker names the first node outside its patterns.
+TEST(WalkerClassDefinition, NodesOutsideThePatternsFail) {
+  auto definition = [](std::vector<antlr::RefAST> children) {
+    return treeNode(STORED_DEFINITION, "STORED_DEFINITION", 0, 0,
+                    {treeNode(CLASS_DEFINITION, "CLASS_DEFINITION", 0, 0, children)});
+  };
+  auto model = [] { return treeNode(MODEL, "model", 1, 1); };
+  auto name = [] { return treeNode(IDENT, "M", 1, 7); };
+  struct Case {
+    const char* what;
+    antlr::RefAST tree;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"kind missing", definition({treeNode(IDENT, "M", 1, 7)}), "NoViableAltException 1:7"},
+      {"partial after the kind", definition({model(), treeNode(PARTIAL, "partial", 1, 7)}),
+       "MismatchedTokenException 1:7"},
+      {"body starts with a string",
+       definition({model(), name(), treeNode(STRING, "s", 2, 3)}), "NoViableAltException 2:3"},
+      {"short form of a string",
+       definition({model(), name(),
+                   treeNode(EQUALS, "=", 1, 9, {treeNode(STRING, "s", 1, 11)})}),
+       "NoViableAltException 1:11"},
+      {"an element after a section",
+       definition({model(), name(), treeNode(EQUATION, "equation", 2, 1),
+                   treeNode(IMPORT, "import", 3, 1)}),
+       "NoViableAltException 3:1"},
+      {"declaration without a type",
+       definition({model(), name(),
+                   treeNode(DECLARATION, "DECLARATION", 0, 0,
+                            {treeNode(FINAL, "final", 2, 3), treeNode(STRING, "s", 2, 9)})}),
+       "NoViableAltException 2:9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Walk walk(c.tree);
+    EXPECT_EQ(walk.error(), c.error);
+    EXPECT_FALSE(walk.wroteFile());
+  }
 }
 
 }  // namespace
