@@ -174,6 +174,17 @@ TEST_F(Driver, LexerErrorReportsFileLineAndColumn) {
   EXPECT_FALSE(exists(path("bad.mo.xml")));
 }
 
+TEST_F(Driver, WalkerErrorReportsPositionAndLeavesNoOutput) {
+  writeFile(path("w.mo"), "model M\n  import *;\nend M;\n");
+  RunResult run = quillon("w.mo");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "Parser/Lexer/Walker Exception: w.mo:2:3: unexpected end of subtree\n"
+            "ERROR! File:w.mo\n");
+  EXPECT_FALSE(exists(path("w.mo.xml")));
+}
+
 TEST_F(Driver, FailedRunLeavesAnExistingOutputUntouched) {
   writeFile(path("a.mo"), "within A B;");
   writeFile(path("a.mo.xml"), "earlier output");

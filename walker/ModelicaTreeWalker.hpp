@@ -295,6 +295,11 @@ class ModelicaTreeWalker : public antlr::TreeParser {
   xercesc::DOMElement* quillonElement = nullptr;
   /// The source path, for the positions in messages about the text of a node.
   std::string sourcePath_;
+  /// The last node with a position that match() accepted: where an error at an empty
+  /// position or at a node without position is reported.
+  antlr::RefAST lastMatched_;
+  /// The node whose position an error about `node` reports.
+  antlr::RefAST errorPosition(antlr::RefAST node) const;
 
   /// Throws NoViableAltException for `node` (an empty position when null).
   [[noreturn]] void noViableAlt(antlr::RefAST node);

@@ -14,27 +14,29 @@ namespace quillon {
 
 namespace {
 
-// The runtime's tree-walker errors carry no position; these add the node's.
+// The runtime's tree-walker errors carry no position; these take it from `at`: the
+// offending node, or the node matched last when the offending one has no position.
 class PositionedNoViableAlt : public antlr::NoViableAltException {
  public:
-  PositionedNoViableAlt(antlr::RefAST offending, const std::string& source)
+  PositionedNoViableAlt(antlr::RefAST offending, antlr::RefAST at, const std::string& source)
       : antlr::NoViableAltException(offending) {
-    if (!offending) return;
+    if (!at) return;
     fileName = source;
-    line = asMyAST(offending)->getLine();
-    column = asMyAST(offending)->getColumn();
+    line = asMyAST(at)->getLine();
+    column = asMyAST(at)->getColumn();
   }
 };
 
 class PositionedMismatch : public antlr::MismatchedTokenException {
  public:
-  PositionedMismatch(antlr::RefAST offending, int expected, const std::string& source)
+  PositionedMismatch(antlr::RefAST offending, int expected, antlr::RefAST at,
+                     const std::string& source)
       : antlr::MismatchedTokenException(kTokenNames, kWalkerTokenCount, offending, expected,
                                         false) {
-    if (!offending) return;
+    if (!at) return;
     fileName = source;
-    line = asMyAST(offending)->getLine();
-    column = asMyAST(offending)->getColumn();
+    line = asMyAST(at)->getLine();
+    column = asMyAST(at)->getColumn();
   }
 };
 
@@ -150,11 +152,16 @@ xercesc::DOMElement* ModelicaTreeWalker::within_clause(antlr::RefAST node,
 }
 
 void ModelicaTreeWalker::noViableAlt(antlr::RefAST node) {
-  throw PositionedNoViableAlt(node, sourcePath_);
+  throw PositionedNoViableAlt(node, errorPosition(node), sourcePath_);
 }
 
 void ModelicaTreeWalker::match(antlr::RefAST node, int type) {
-  if (typeOf(node) != type) throw PositionedMismatch(node, type, sourcePath_);
+  if (typeOf(node) != type) throw PositionedMismatch(node, type, errorPosition(node), sourcePath_);
+  if (asMyAST(node)->getLine() != 0) lastMatched_ = node;
+}
+
+antlr::RefAST ModelicaTreeWalker::errorPosition(antlr::RefAST node) const {
+  return node && asMyAST(node)->getLine() != 0 ? node : lastMatched_;
 }
 
 xercesc::DOMElement* ModelicaTreeWalker::createElement(const char* name) {
