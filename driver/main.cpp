@@ -1,23 +1,13 @@
 // The program entry: quillon SOURCE [DTD-SYSTEM-ID]. Runs lexer, parser and tree walker
 // over one file, reports the outcome and sets the exit status.
-#include <antlr/ANTLRException.hpp>
-#include <antlr/ASTFactory.hpp>
-#include <xercesc/dom/DOMException.hpp>
-#include <xercesc/util/OutOfMemoryException.hpp>
-#include <xercesc/util/XMLException.hpp>
-
 #include <sys/stat.h>
 
-#include <exception>
 #include <fstream>
 #include <iostream>
-#include <stdexcept>
 #include <string>
 
-#include "ModelicaLexer.hpp"
-#include "ModelicaParser.hpp"
-#include "ModelicaTreeWalker.hpp"
-#include "MyAST.hpp"
+#include "pipeline.hpp"
+#include "xml_helpers.hpp"
 
 namespace {
 
@@ -47,36 +37,6 @@ std::string systemIdProblem(const std::string& id) {
 bool isDirectory(const std::string& path) {
   struct stat status;
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-std::string xmlMessage(const XMLCh* message) {
-  char* text = xercesc::XMLString::transcode(message);
-  std::string result = text ? text : "";
-  xercesc::XMLString::release(&text);
-  return result;
-}
-
-// Lexes, parses and walks the open source file; every failure leaves as an exception.
-void translate(std::ifstream& input, const std::string& sourcePath, const std::string& dtdId) {
-  antlr::ASTFactory factory(quillon::MyAST::TYPE_NAME, &quillon::MyAST::factory);
-  quillon::ModelicaLexer lexer(input);
-  lexer.setFilename(sourcePath);
-  quillon::ModelicaParser parser(lexer);
-  parser.setFilename(sourcePath);
-  factory.setMaxNodeType(quillon::kParserTokenCount - 1);
-  parser.setASTNodeFactory(&factory);
-
-  parser.stored_definition();
-  antlr::RefAST tree = parser.getAST();
-  std::cout.flush();
-  if (input.bad()) throw std::runtime_error("Cannot read file " + sourcePath);
-
-  if (!tree) {
-    std::cerr << std::endl << "Parse error: <NULL> AST\n";
-    return;
-  }
-  quillon::ModelicaTreeWalker walker;
-  walker.stored_definition(tree, sourcePath + ".xml", sourcePath, dtdId);
 }
 
 // Reports a failed run: the message, then the "ERROR! File:" line once the input is
@@ -113,19 +73,9 @@ int main(int argc, char* argv[]) {
   }
 
   try {
-    translate(input, sourcePath, dtdId);
-  } catch (const antlr::ANTLRException& e) {
-    return fail(input, sourcePath, "Parser/Lexer/Walker Exception: " + e.toString());
-  } catch (const std::exception& e) {
-    return fail(input, sourcePath, std::string("Exception: ") + e.what());
-  } catch (const xercesc::OutOfMemoryException&) {
-    return fail(input, sourcePath, "XML Exception: out of memory");
-  } catch (const xercesc::XMLException& e) {
-    return fail(input, sourcePath, "XML Exception: " + xmlMessage(e.getMessage()));
-  } catch (const xercesc::DOMException& e) {
-    return fail(input, sourcePath, "XML Exception: " + xmlMessage(e.getMessage()));
+    quillon::translate(input, sourcePath, sourcePath + ".xml", dtdId);
   } catch (...) {
-    return fail(input, sourcePath, "Exception: unknown error");
+    return fail(input, sourcePath, quillon::describeCurrentException());
   }
 
   input.close();
