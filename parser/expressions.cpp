@@ -97,11 +97,15 @@ void ModelicaParser::simple_expression() {
 }
 
 // logical_expression: logical_term ( "or"^ logical_term )*
+// Each operator of a chain nests the tree one level deeper (#(or #(or a b) c)), so the
+// chains of this and the next levels count toward the nesting limit.
 void ModelicaParser::logical_expression() {
+  NestingGuard chain(*this, 0);
   RuleTree tree(*this);
   logical_term();
   tree.add(returnAST);
   while (LA(1) == OR) {
+    chain.deepen();
     tree.root(OR);
     logical_term();
     tree.add(returnAST);
@@ -111,10 +115,12 @@ void ModelicaParser::logical_expression() {
 
 // logical_term: logical_factor ( "and"^ logical_factor )*
 void ModelicaParser::logical_term() {
+  NestingGuard chain(*this, 0);
   RuleTree tree(*this);
   logical_factor();
   tree.add(returnAST);
   while (LA(1) == AND) {
+    chain.deepen();
     tree.root(AND);
     logical_factor();
     tree.add(returnAST);
@@ -151,10 +157,12 @@ void ModelicaParser::relation() {
 // arithmetic_expression: unary_arithmetic_expression ( ( PLUS^ | MINUS^ ) term )*
 // The operands after the first are terms, which take no sign: "a + -b" is an error.
 void ModelicaParser::arithmetic_expression() {
+  NestingGuard chain(*this, 0);
   RuleTree tree(*this);
   unary_arithmetic_expression();
   tree.add(returnAST);
   while (LA(1) == PLUS || LA(1) == MINUS) {
+    chain.deepen();
     tree.root(LA(1));
     term();
     tree.add(returnAST);
@@ -181,10 +189,12 @@ void ModelicaParser::unary_arithmetic_expression() {
 
 // term: factor ( ( STAR^ | SLASH^ ) factor )*
 void ModelicaParser::term() {
+  NestingGuard chain(*this, 0);
   RuleTree tree(*this);
   factor();
   tree.add(returnAST);
   while (LA(1) == STAR || LA(1) == SLASH) {
+    chain.deepen();
     tree.root(LA(1));
     factor();
     tree.add(returnAST);

@@ -173,12 +173,15 @@ void ModelicaParser::comment() {
 
 // string_comment: ( STRING ( PLUS^ STRING )* )?
 // #(STRING_COMMENT s), or #(STRING_COMMENT #(PLUS #(PLUS s1 s2) s3)) for several
-// strings; no tree at all when no string is written.
+// strings; no tree at all when no string is written. Each "+" nests the tree one level
+// deeper, so the strings count toward the nesting limit.
 void ModelicaParser::string_comment() {
+  NestingGuard chain(*this, 0);
   RuleTree tree(*this);
   if (takeOptional({STRING}, kStringCommentFollow)) {
     tree.append(STRING);
     while (LA(1) == PLUS) {
+      chain.deepen();
       tree.root(PLUS);
       tree.append(STRING);
     }

@@ -35,9 +35,13 @@ bool ModelicaParser::trialParse(const std::function<void()>& prefix) {
   try {
     prefix();
   } catch (NestingTooDeep&) {
+    --inputState->guessing;
     throw;  // a limit of the parser, not a failed alternative
   } catch (antlr::RecognitionException&) {
     parsed = false;
+  } catch (...) {
+    --inputState->guessing;
+    throw;
   }
   --inputState->guessing;
   rewind(start);
@@ -71,11 +75,16 @@ void RuleTree::wrap(int type) {
   pair_.advanceChildToEnd();  // later appends become the new node's last children
 }
 
-NestingGuard::NestingGuard(ModelicaParser& parser) : parser_(parser) {
-  if (++parser_.nestingDepth_ > ModelicaParser::kMaxNestingDepth) {
-    --parser_.nestingDepth_;
+NestingGuard::NestingGuard(ModelicaParser& parser, int levels) : parser_(parser) {
+  for (int i = 0; i < levels; ++i) deepen();
+}
+
+void NestingGuard::deepen() {
+  if (parser_.nestingDepth_ >= ModelicaParser::kMaxNestingDepth) {
     throw NestingTooDeep(parser_.LT(1), parser_.getFilename());
   }
+  ++parser_.nestingDepth_;
+  ++levels_;
 }
 
 NestingTooDeep::NestingTooDeep(antlr::RefToken token, const std::string& sourceName)

@@ -34,17 +34,23 @@ class RuleTree {
   antlr::ASTPair pair_;
 };
 
-/// Counts one more level of nesting while it lives. Past kMaxNestingDepth levels it
-/// throws a recognition error at the next token, before the stack can run out.
+/// Counts levels of nesting while it lives: one when it is made, and one more for each
+/// deepen(). Past kMaxNestingDepth levels it throws NestingTooDeep at the next token,
+/// before the stack of the parser, the walker or the XML writer can run out.
 class NestingGuard {
  public:
-  explicit NestingGuard(ModelicaParser& parser);
-  ~NestingGuard() { --parser_.nestingDepth_; }
+  explicit NestingGuard(ModelicaParser& parser, int levels = 1);
+  ~NestingGuard() { parser_.nestingDepth_ -= levels_; }
   NestingGuard(const NestingGuard&) = delete;
   NestingGuard& operator=(const NestingGuard&) = delete;
 
+  /// One level more: each operator of a chain such as a + b + c nests the tree of the
+  /// chain one level deeper, though the parser itself does not recurse.
+  void deepen();
+
  private:
   ModelicaParser& parser_;
+  int levels_ = 0;
 };
 
 /// The syntax error for input nested deeper than the parser accepts.

@@ -291,6 +291,21 @@ TEST(ParserExpressions, VeryDeepNestingFailsCleanly) {
   }
 }
 
+// Each operator of a chain nests the tree one level deeper (#(+ #(+ a b) c)), and the
+// walker and the XML writer follow that depth, so chains count toward the limit: with
+// the level of the expression itself, limit - 1 operators fit and the next one fails.
+TEST(ParserExpressions, OperatorChainsCountTowardTheNestingLimit) {
+  const int limit = ModelicaParser::kMaxNestingDepth;
+  for (const char* op : {" + ", " - ", " * ", " / ", " or ", " and "}) {
+    SCOPED_TRACE(op);
+    std::string link = op + std::string("x");
+    EXPECT_EQ(parseExpressionError("x" + repeat(link, limit - 1)), "ok");
+    std::string column = std::to_string(1 + link.size() * (limit - 1) + 2);
+    EXPECT_EQ(parseExpressionError("x" + repeat(link, limit)), "NestingTooDeep 1:" + column);
+    EXPECT_EQ(parseExpressionError("x" + repeat(link, 100000)), "NestingTooDeep 1:" + column);
+  }
+}
+
 // Lists are loops: long ones neither recurse deeply nor take quadratic time.
 TEST(ParserExpressions, MillionElementArrayConstructorParses) {
   const int count = 1000000;

@@ -178,8 +178,21 @@ TEST(ParserModifications, LongListsParse) {
   EXPECT_EQ(parseRuleError("(a = 1" + repeat(", a = 1", count) + ")",
                            &ModelicaParser::class_modification),
             "ok");
-  EXPECT_EQ(parseRuleError("\"s\"" + repeat(" + \"s\"", count), &ModelicaParser::string_comment),
+}
+
+// Every "+" of a string comment nests its tree one level deeper, so a chain of strings
+// counts toward the nesting limit: the operator one past it is the error.
+TEST(ParserModifications, StringChainsCountTowardTheNestingLimit) {
+  const int limit = ModelicaParser::kMaxNestingDepth;
+  EXPECT_EQ(parseRuleError("\"s\"" + repeat(" + \"s\"", limit), &ModelicaParser::string_comment),
             "ok");
+  // "s" is 3 columns wide and each further part " + \"s\"" 6, so the (limit+1)th "+"
+  // stands at column 3 + 6 * limit + 2.
+  EXPECT_EQ(parseRuleError("\"s\"" + repeat(" + \"s\"", limit + 1),
+                           &ModelicaParser::string_comment),
+            "NestingTooDeep 1:" + std::to_string(3 + 6 * limit + 2));
+  EXPECT_EQ(parseRuleError("\"s\"" + repeat(" + \"s\"", 200000), &ModelicaParser::string_comment),
+            "NestingTooDeep 1:" + std::to_string(3 + 6 * limit + 2));
 }
 
 }  // namespace

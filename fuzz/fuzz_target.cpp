@@ -1,0 +1,45 @@
+// Fuzz target: the whole pipeline, lexer to written document, on arbitrary bytes.
+// Every input must end in a translated document or in one of the reported failures;
+// a crash, a sanitizer report or an unknown exception is a finding.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "pipeline.hpp"
+
+namespace {
+
+// The document goes to a file of this process in memory-backed storage when there is
+// one, so that runs do not wear a disk.
+std::string outputPath() {
+  const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  return std::string(folder) + "/quillon-fuzz-" + std::to_string(getpid()) + ".xml";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::cout.setstate(std::ios::failbit);  // the element count of every run is noise here
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const std::string output = outputPath();
+  std::istringstream input(std::string(reinterpret_cast<const char*>(data), size));
+  try {
+    quillon::translate(input, "fuzz.mo", output, "quillon-v2.dtd");
+  } catch (...) {
+    std::string report = quillon::describeCurrentException();
+    if (report == "Exception: unknown error") {
+      std::fprintf(stderr, "unexpected exception type\n");
+      std::abort();
+    }
+  }
+  std::remove(output.c_str());
+  return 0;
+}

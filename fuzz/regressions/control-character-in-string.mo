@@ -1,0 +1,1 @@
+model M "bell" end M;

@@ -1,0 +1,1 @@
+model M "café Ã( °C" end M;
