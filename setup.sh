@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up and builds quillon, then translates the example model or runs the tests.
 #   ./setup.sh example   install what is missing, build, translate examples/pendulum.mo
-#   ./setup.sh test      install what is missing, build, run the whole test suite
+#   ./setup.sh test      install what is missing, build, run the whole test suite, then
+#                        build it again with AddressSanitizer and UndefinedBehaviorSanitizer
+#                        (leak checks included) and run it there too
 set -euo pipefail
 
 cd "$(dirname "$0")"
@@ -27,22 +29,27 @@ install_missing() {
   apt-get install -y -qq "${missing[@]}" </dev/null
 }
 
+# build FOLDER [CMAKE-OPTION...]
 build() {
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build
+  local folder=$1
+  shift
+  cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$folder"
 }
 
 case "${1:-}" in
   example)
     install_missing
-    build
+    build build
     ./build/driver/quillon examples/pendulum.mo </dev/null
     echo "Wrote examples/pendulum.mo.xml"
     ;;
   test)
     install_missing
-    build
+    build build
     ctest --test-dir build --output-on-failure -j "$(nproc)"
+    build build-sanitize -DQUILLON_SANITIZE=ON
+    ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
     ;;
   *)
     echo "usage: $0 example|test" >&2
