@@ -2,90 +2,17 @@
 // file, and the ways a run can fail without leaving a broken or partial file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
+#include "run_support.hpp"
 #include "xml_validation.hpp"
 
+namespace quillon::test {
 namespace {
 
-using quillon::test::isValidQuillonXml;
-
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-void writeFile(const std::string& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
-
-bool exists(const std::string& path) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0;
-}
-
-// Runs `command` through the shell with standard input from /dev/null (or as `input`
-// redirects it) and collects both output streams in files.
-RunResult runShell(const std::string& command, const std::string& folder,
-                   const std::string& input = "</dev/null") {
-  std::string out = folder + "/stdout.txt";
-  std::string err = folder + "/stderr.txt";
-  std::string full = "cd '" + folder + "' && " + command + " " + input + " >'" + out + "' 2>'" +
-                     err + "'";
-  RunResult run;
-  int raw = std::system(full.c_str());
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = readFile(out);
-  run.err = readFile(err);
-  std::remove(out.c_str());
-  std::remove(err.c_str());
-  return run;
-}
-
-class Driver : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char name[] = "/tmp/quillon-driver-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    folder_ = name;
-  }
-  void TearDown() override { std::system(("rm -rf '" + folder_ + "'").c_str()); }
-
-  // Runs the program in the test's folder with the given arguments (already quoted).
-  RunResult quillon(const std::string& arguments) {
-    return runShell(std::string("'") + QUILLON_BINARY + "' " + arguments, folder_);
-  }
-  std::string path(const std::string& name) const { return folder_ + "/" + name; }
-  // Names in the folder other than the given ones, to spot left-over temporary files.
-  std::vector<std::string> strayFiles(std::initializer_list<std::string> expected) {
-    RunResult list = runShell("ls -A", folder_);
-    std::vector<std::string> stray;
-    std::istringstream names(list.out);
-    for (std::string name; std::getline(names, name);) {
-      bool known = name == "stdout.txt" || name == "stderr.txt";
-      for (const std::string& e : expected) known = known || name == e;
-      if (!known) stray.push_back(name);
-    }
-    return stray;
-  }
-
-  std::string folder_;
-};
+using Driver = ProgramRun;
 
 TEST_F(Driver, NoArgumentsIsAnErrorWithoutWaiting) {
   RunResult run = quillon("");
@@ -103,9 +30,9 @@ TEST_F(Driver, MissingFileCannotBeOpened) {
 
 TEST_F(Driver, WaitAfterAnErrorEndsWhenStandardInputIsClosed) {
   writeFile(path("bad.mo"), "model");
-  RunResult missing = runShell("'" + std::string(QUILLON_BINARY) + "' missing.mo", folder_, "<&-");
+  RunResult missing = quillon("missing.mo", "<&-");
   EXPECT_EQ(missing.status, 2);
-  RunResult failed = runShell("'" + std::string(QUILLON_BINARY) + "' bad.mo", folder_, "<&-");
+  RunResult failed = quillon("bad.mo", "<&-");
   EXPECT_EQ(failed.status, 1);
   EXPECT_NE(failed.err.find("ERROR! File:bad.mo\n"), std::string::npos) << failed.err;
 }
@@ -217,8 +144,7 @@ TEST_F(Driver, FullDiskIsAFailureAndLeavesNoPartialFile) {
   // A long within name makes the document larger than the one-block file size limit.
   writeFile(path("a.mo"), "within " + std::string(4000, 'w') + ";");
   writeFile(path("a.mo.xml"), "earlier output");
-  RunResult run = runShell("trap '' XFSZ; ulimit -f 1; '" + std::string(QUILLON_BINARY) + "' a.mo",
-                     folder_);
+  RunResult run = shell("trap '' XFSZ; ulimit -f 1; " + program() + " a.mo");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("Cannot write output file a.mo.xml: File too large"), std::string::npos)
       << run.err;
@@ -247,15 +173,15 @@ TEST_F(Driver, PathBytesAreKeptAsUtf8OrLatin1) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fileAttribute);
     writeFile(path(c.name), "");
-    RunResult run = runShell("LC_ALL=C; '" + std::string(QUILLON_BINARY) + "' caf*.mo",
-                       folder_);
+    RunResult run = shell("LC_ALL=C; " + program() + " caf*.mo");
     EXPECT_EQ(run.status, 0) << run.err;
     std::string xml = readFile(path(c.name + ".xml"));
     EXPECT_NE(xml.find("file=\"" + c.fileAttribute + "\""), std::string::npos) << xml;
-    EXPECT_TRUE(quillon::test::isValidQuillonXmlText(xml));  // a path the library cannot open
+    EXPECT_TRUE(isValidQuillonXmlText(xml));  // a path the library cannot open
     std::remove(path(c.name).c_str());
     std::remove(path(c.name + ".xml").c_str());
   }
 }
 
 }  // namespace
+}  // namespace quillon::test
