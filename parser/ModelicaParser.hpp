@@ -160,6 +160,18 @@ class ModelicaParser : public antlr::LLkParser {
   /// Whether a trial parse is running (no nodes are made then).
   bool guessing() const { return inputState->guessing > 0; }
 
+  // Forms shared by equations and statements (equations.cpp), each given the list rule
+  // of its body: equation_list or algorithm_list.
+  using Rule = void (ModelicaParser::*)();
+  /// "if"^ expression "then"! list ( elseif )* ( "else" list )? "end"! "if"!
+  void ifClause(Rule list, Rule elseif);
+  /// keyword^ expression "then"! list: an elseif or elsewhen branch.
+  void conditionBranch(int keyword, Rule list);
+  /// "for"^ for_indices "loop"! list "end"! "for"!
+  void forClause(Rule list);
+  /// "when"^ expression "then"! list ( elsewhen )* "end"! "when"!
+  void whenClause(Rule list, Rule elsewhen);
+
   antlr::RefAST returnAST;
 
  private:

@@ -171,81 +171,27 @@ void ModelicaParser::equality_equation() {
 //                         ( "else" equation_list )? "end"! "if"!
 // The "else" node stays, as the mark where the else branch begins among the children.
 void ModelicaParser::conditional_equation_e() {
-  RuleTree tree(*this);
-  tree.root(IF);
-  expression();
-  tree.add(returnAST);
-  match(THEN);
-  equation_list();
-  tree.add(returnAST);
-  while (LA(1) == ELSEIF) {
-    equation_elseif();
-    tree.add(returnAST);
-  }
-  if (takeOptional({ELSE}, {END})) {
-    tree.append(ELSE);
-    equation_list();
-    tree.add(returnAST);
-  }
-  match(END);
-  match(IF);
-  returnAST = tree.tree();
+  ifClause(&ModelicaParser::equation_list, &ModelicaParser::equation_elseif);
 }
 
 // equation_elseif: "elseif"^ expression "then"! equation_list
 void ModelicaParser::equation_elseif() {
-  RuleTree tree(*this);
-  tree.root(ELSEIF);
-  expression();
-  tree.add(returnAST);
-  match(THEN);
-  equation_list();
-  tree.add(returnAST);
-  returnAST = tree.tree();
+  conditionBranch(ELSEIF, &ModelicaParser::equation_list);
 }
 
 // for_clause_e: "for"^ for_indices "loop"! equation_list "end"! "for"!
 void ModelicaParser::for_clause_e() {
-  RuleTree tree(*this);
-  tree.root(FOR);
-  for_indices();
-  tree.add(returnAST);
-  match(LOOP);
-  equation_list();
-  tree.add(returnAST);
-  match(END);
-  match(FOR);
-  returnAST = tree.tree();
+  forClause(&ModelicaParser::equation_list);
 }
 
 // when_clause_e: "when"^ expression "then"! equation_list ( else_when_e )* "end"! "when"!
 void ModelicaParser::when_clause_e() {
-  RuleTree tree(*this);
-  tree.root(WHEN);
-  expression();
-  tree.add(returnAST);
-  match(THEN);
-  equation_list();
-  tree.add(returnAST);
-  while (LA(1) == ELSEWHEN) {
-    else_when_e();
-    tree.add(returnAST);
-  }
-  match(END);
-  match(WHEN);
-  returnAST = tree.tree();
+  whenClause(&ModelicaParser::equation_list, &ModelicaParser::else_when_e);
 }
 
 // else_when_e: "elsewhen"^ expression "then"! equation_list
 void ModelicaParser::else_when_e() {
-  RuleTree tree(*this);
-  tree.root(ELSEWHEN);
-  expression();
-  tree.add(returnAST);
-  match(THEN);
-  equation_list();
-  tree.add(returnAST);
-  returnAST = tree.tree();
+  conditionBranch(ELSEWHEN, &ModelicaParser::equation_list);
 }
 
 // connect_clause: "connect"^ LPAR! connector_ref COMMA! connector_ref RPAR!
@@ -385,39 +331,12 @@ void ModelicaParser::multi_assign_clause_a() {
 // conditional_equation_a: "if"^ expression "then"! algorithm_list ( algorithm_elseif )*
 //                         ( "else" algorithm_list )? "end"! "if"!
 void ModelicaParser::conditional_equation_a() {
-  RuleTree tree(*this);
-  tree.root(IF);
-  expression();
-  tree.add(returnAST);
-  match(THEN);
-  algorithm_list();
-  tree.add(returnAST);
-  while (LA(1) == ELSEIF) {
-    algorithm_elseif();
-    tree.add(returnAST);
-  }
-  if (takeOptional({ELSE}, {END})) {
-    tree.append(ELSE);
-    algorithm_list();
-    tree.add(returnAST);
-  }
-  match(END);
-  match(IF);
-  returnAST = tree.tree();
+  ifClause(&ModelicaParser::algorithm_list, &ModelicaParser::algorithm_elseif);
 }
 
 // for_clause_a: "for"^ for_indices "loop"! algorithm_list "end"! "for"!
 void ModelicaParser::for_clause_a() {
-  RuleTree tree(*this);
-  tree.root(FOR);
-  for_indices();
-  tree.add(returnAST);
-  match(LOOP);
-  algorithm_list();
-  tree.add(returnAST);
-  match(END);
-  match(FOR);
-  returnAST = tree.tree();
+  forClause(&ModelicaParser::algorithm_list);
 }
 
 // while_clause: "while"^ expression "loop"! algorithm_list "end"! "while"!
@@ -436,44 +355,17 @@ void ModelicaParser::while_clause() {
 
 // when_clause_a: "when"^ expression "then"! algorithm_list ( else_when_a )* "end"! "when"!
 void ModelicaParser::when_clause_a() {
-  RuleTree tree(*this);
-  tree.root(WHEN);
-  expression();
-  tree.add(returnAST);
-  match(THEN);
-  algorithm_list();
-  tree.add(returnAST);
-  while (LA(1) == ELSEWHEN) {
-    else_when_a();
-    tree.add(returnAST);
-  }
-  match(END);
-  match(WHEN);
-  returnAST = tree.tree();
+  whenClause(&ModelicaParser::algorithm_list, &ModelicaParser::else_when_a);
 }
 
 // algorithm_elseif: "elseif"^ expression "then"! algorithm_list
 void ModelicaParser::algorithm_elseif() {
-  RuleTree tree(*this);
-  tree.root(ELSEIF);
-  expression();
-  tree.add(returnAST);
-  match(THEN);
-  algorithm_list();
-  tree.add(returnAST);
-  returnAST = tree.tree();
+  conditionBranch(ELSEIF, &ModelicaParser::algorithm_list);
 }
 
 // else_when_a: "elsewhen"^ expression "then"! algorithm_list
 void ModelicaParser::else_when_a() {
-  RuleTree tree(*this);
-  tree.root(ELSEWHEN);
-  expression();
-  tree.add(returnAST);
-  match(THEN);
-  algorithm_list();
-  tree.add(returnAST);
-  returnAST = tree.tree();
+  conditionBranch(ELSEWHEN, &ModelicaParser::algorithm_list);
 }
 
 // algorithm_list: ( algorithm ";"! )*
@@ -484,6 +376,72 @@ void ModelicaParser::algorithm_list() {
     tree.add(returnAST);
     match(SEMICOLON);
   }
+  returnAST = tree.tree();
+}
+
+// ---------------------------------------------------------------------------------------
+// Forms shared by equations and statements: `list` is equation_list or algorithm_list.
+
+void ModelicaParser::ifClause(Rule list, Rule elseif) {
+  RuleTree tree(*this);
+  tree.root(IF);
+  expression();
+  tree.add(returnAST);
+  match(THEN);
+  (this->*list)();
+  tree.add(returnAST);
+  while (LA(1) == ELSEIF) {
+    (this->*elseif)();
+    tree.add(returnAST);
+  }
+  if (takeOptional({ELSE}, {END})) {
+    tree.append(ELSE);
+    (this->*list)();
+    tree.add(returnAST);
+  }
+  match(END);
+  match(IF);
+  returnAST = tree.tree();
+}
+
+void ModelicaParser::conditionBranch(int keyword, Rule list) {
+  RuleTree tree(*this);
+  tree.root(keyword);
+  expression();
+  tree.add(returnAST);
+  match(THEN);
+  (this->*list)();
+  tree.add(returnAST);
+  returnAST = tree.tree();
+}
+
+void ModelicaParser::forClause(Rule list) {
+  RuleTree tree(*this);
+  tree.root(FOR);
+  for_indices();
+  tree.add(returnAST);
+  match(LOOP);
+  (this->*list)();
+  tree.add(returnAST);
+  match(END);
+  match(FOR);
+  returnAST = tree.tree();
+}
+
+void ModelicaParser::whenClause(Rule list, Rule elsewhen) {
+  RuleTree tree(*this);
+  tree.root(WHEN);
+  expression();
+  tree.add(returnAST);
+  match(THEN);
+  (this->*list)();
+  tree.add(returnAST);
+  while (LA(1) == ELSEWHEN) {
+    (this->*elsewhen)();
+    tree.add(returnAST);
+  }
+  match(END);
+  match(WHEN);
   returnAST = tree.tree();
 }
 
