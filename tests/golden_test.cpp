@@ -1,0 +1,138 @@
+// End-to-end golden files: every tests/golden/<name>.mo is translated by the built
+// program as a user would run it, and the document must equal tests/golden/<name>.mo.xml
+// byte for byte. With QUILLON_UPDATE_GOLDEN=1 the documents are written to the golden
+// files instead; regenerate only on purpose and read the difference before committing.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_support.hpp"
+#include "xml_validation.hpp"
+
+namespace quillon::test {
+namespace {
+
+const std::string kGoldenDir = std::string(QUILLON_SOURCE_DIR) + "/tests/golden";
+
+/// The names of the models in tests/golden, without ".mo", in sorted order.
+std::vector<std::string> goldenModels() {
+  std::vector<std::string> names;
+  if (DIR* folder = opendir(kGoldenDir.c_str())) {
+    while (dirent* entry = readdir(folder)) {
+      std::string name = entry->d_name;
+      const std::string suffix = ".mo";
+      if (name.size() > suffix.size() &&
+          name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        names.push_back(name.substr(0, name.size() - suffix.size()));
+    }
+    closedir(folder);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool updating() {
+  const char* flag = std::getenv("QUILLON_UPDATE_GOLDEN");
+  return flag != nullptr && std::string(flag) == "1";
+}
+
+/// The elements of a written document: every "<" that opens a start tag. The program's
+/// documents hold no text, comments or processing instructions besides the declaration,
+/// and attribute values have their "<" escaped.
+std::size_t startTags(const std::string& xml) {
+  std::size_t count = 0;
+  for (std::size_t at = xml.find('<'); at != std::string::npos; at = xml.find('<', at + 1))
+    if (at + 1 < xml.size() && std::isalpha(static_cast<unsigned char>(xml[at + 1]))) ++count;
+  return count;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+/// Equal byte for byte; otherwise names the first line that differs, with both versions.
+::testing::AssertionResult sameDocument(const std::string& actual, const std::string& golden) {
+  if (actual == golden) return ::testing::AssertionSuccess();
+  std::vector<std::string> a = lines(actual), g = lines(golden);
+  std::size_t line = 0;
+  while (line < a.size() && line < g.size() && a[line] == g[line]) ++line;
+  auto at = [](const std::vector<std::string>& v, std::size_t i) {
+    return i < v.size() ? "\"" + v[i] + "\"" : std::string("(end of document)");
+  };
+  return ::testing::AssertionFailure()
+         << "first difference at line " << line + 1 << "\n  written: " << at(a, line)
+         << "\n  golden:  " << at(g, line) << "\n(" << actual.size() << " bytes written, "
+         << golden.size() << " bytes in the golden file; QUILLON_UPDATE_GOLDEN=1 rewrites it)";
+}
+
+class GoldenFile : public ProgramRun, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(GoldenFile, TranslatesToItsGoldenDocument) {
+  const std::string name = GetParam() + ".mo";
+  const std::string source = kGoldenDir + "/" + name;
+  const std::string golden = source + ".xml";
+  // The program runs inside the folder on the bare name, so that the document's "file"
+  // attribute holds that name wherever the source tree lies.
+  writeFile(path(name), readFile(source));
+  ASSERT_EQ(readFile(path(name)), readFile(source)) << "could not copy " << source;
+
+  RunResult run = quillon(name);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  ASSERT_TRUE(exists(path(name + ".xml"))) << run.out;
+  std::string written = readFile(path(name + ".xml"));
+  EXPECT_EQ(run.out, "\nThe tree just created contains: " + std::to_string(startTags(written)) +
+                         " elements.\nSUCCESS! File:" + name + "\n");
+  EXPECT_TRUE(isValidQuillonXml(path(name + ".xml")));
+  EXPECT_TRUE(strayFiles({name, name + ".xml"}).empty());
+
+  if (updating()) {
+    writeFile(golden, written);
+    ASSERT_EQ(readFile(golden), written) << "could not write " << golden;
+    std::cout << "[ golden   ] rewrote " << golden << "\n";
+    return;
+  }
+  ASSERT_TRUE(exists(golden)) << golden << " is missing; QUILLON_UPDATE_GOLDEN=1 writes it";
+  EXPECT_TRUE(sameDocument(written, readFile(golden))) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, GoldenFile, ::testing::ValuesIn(goldenModels()),
+                         [](const ::testing::TestParamInfo<std::string>& model) {
+                           std::string id = model.param;
+                           for (char& c : id)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return id;
+                         });
+
+// Every golden document belongs to a model, and the folder is not empty, so that a
+// misplaced folder cannot make the comparisons above vanish unnoticed.
+TEST(GoldenFolder, HoldsModelsAndNoOrphanDocuments) {
+  std::vector<std::string> models = goldenModels();
+  EXPECT_FALSE(models.empty()) << "no models in " << kGoldenDir;
+  DIR* folder = opendir(kGoldenDir.c_str());
+  ASSERT_NE(folder, nullptr) << kGoldenDir;
+  while (dirent* entry = readdir(folder)) {
+    std::string file = entry->d_name;
+    const std::string suffix = ".mo.xml";
+    if (file.size() <= suffix.size() ||
+        file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    std::string model = file.substr(0, file.size() - suffix.size());
+    EXPECT_TRUE(std::find(models.begin(), models.end(), model) != models.end())
+        << file << " has no " << model << ".mo";
+  }
+  closedir(folder);
+}
+
+}  // namespace
+}  // namespace quillon::test
