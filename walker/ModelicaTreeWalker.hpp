@@ -271,6 +271,21 @@ class ModelicaTreeWalker : public antlr::TreeParser {
   xercesc::DOMElement* subscript(antlr::RefAST node, xercesc::DOMElement* subscripts);
 
  private:
+  // Forms shared by equations and algorithms (equations.cpp). `list` is equation_list or
+  // algorithm_list; the element names are the "equ_" or the "alg_" ones.
+  using ListRule = xercesc::DOMElement* (ModelicaTreeWalker::*)(antlr::RefAST,
+                                                                xercesc::DOMElement*);
+  using BranchRule = xercesc::DOMElement* (ModelicaTreeWalker::*)(antlr::RefAST);
+  /// #("if" ...): `name`, with its branches walked by `elseif`.
+  xercesc::DOMElement* ifForm(antlr::RefAST node, const char* name, const char* thenName,
+                              const char* elseName, ListRule list, BranchRule elseif);
+  /// #("elseif" ...) or #("elsewhen" ...), `keyword` its type: `name`.
+  xercesc::DOMElement* conditionBranch(antlr::RefAST node, int keyword, const char* name,
+                                       const char* thenName, ListRule list);
+  /// #("when" ...): `name`, with its branches walked by `elsewhen`.
+  xercesc::DOMElement* whenForm(antlr::RefAST node, const char* name, const char* thenName,
+                                ListRule list, BranchRule elsewhen);
+
   using ExpressionRule = xercesc::DOMElement* (ModelicaTreeWalker::*)(antlr::RefAST);
   /// The operator rule that owns a node of this type, from 0 (expression) to 10
   /// (primary); -1 when no expression starts with it.

@@ -110,46 +110,14 @@ xercesc::DOMElement* ModelicaTreeWalker::call_statement(antlr::RefAST node) {
 //   <alg_if ...> condition <alg_then> algorithm... </alg_then> <alg_elseif .../>...
 //                [<alg_else> algorithm... </alg_else>] </alg_if>
 xercesc::DOMElement* ModelicaTreeWalker::conditional_equation_a(antlr::RefAST node) {
-  xercesc::DOMElement* element = createElement("alg_if");
-  xercesc::DOMElement* thenElement = createElement("alg_then");
-  xercesc::DOMElement* elseElement = createElement("alg_else");
-  ElementStack elseifs;
-  bool hasElse = false;
-
-  match(node, IF);
-  element->appendChild(expression(node->getFirstChild()));
-  algorithm_list(retTree, thenElement);
-  element->appendChild(thenElement);
-  while (typeOf(retTree) == ELSEIF) elseifs.push(algorithm_elseif(retTree));
-  switch (typeOf(retTree)) {
-    case ELSE:
-      algorithm_list(retTree->getNextSibling(), elseElement);
-      hasElse = true;
-      break;
-    case NULL_TREE_LOOKAHEAD:
-      break;
-    default:
-      noViableAlt(retTree);
-  }
-  retTree = node->getNextSibling();
-
-  setPositionAttributes(element, node);
-  if (!elseifs.empty()) appendElementStack(elseifs, element);
-  if (hasElse) element->appendChild(elseElement);
-  return element;
+  return ifForm(node, "alg_if", "alg_then", "alg_else", &ModelicaTreeWalker::algorithm_list,
+                &ModelicaTreeWalker::algorithm_elseif);
 }
 
 // algorithm_elseif: #("elseif" condition ALGORITHM_STATEMENT*)
 xercesc::DOMElement* ModelicaTreeWalker::algorithm_elseif(antlr::RefAST node) {
-  xercesc::DOMElement* element = createElement("alg_elseif");
-  xercesc::DOMElement* thenElement = createElement("alg_then");
-  match(node, ELSEIF);
-  element->appendChild(expression(node->getFirstChild()));
-  algorithm_list(retTree, thenElement);
-  retTree = node->getNextSibling();
-  setPositionAttributes(element, node);
-  element->appendChild(thenElement);
-  return element;
+  return conditionBranch(node, ELSEIF, "alg_elseif", "alg_then",
+                         &ModelicaTreeWalker::algorithm_list);
 }
 
 // for_clause_a: #("for" for_indices ALGORITHM_STATEMENT*)
@@ -182,31 +150,14 @@ xercesc::DOMElement* ModelicaTreeWalker::while_clause(antlr::RefAST node) {
 
 // when_clause_a: #("when" condition ALGORITHM_STATEMENT* else_when_a*)
 xercesc::DOMElement* ModelicaTreeWalker::when_clause_a(antlr::RefAST node) {
-  xercesc::DOMElement* element = createElement("alg_when");
-  xercesc::DOMElement* thenElement = createElement("alg_then");
-  ElementStack elsewhens;
-  match(node, WHEN);
-  element->appendChild(expression(node->getFirstChild()));
-  algorithm_list(retTree, thenElement);
-  element->appendChild(thenElement);
-  while (typeOf(retTree) == ELSEWHEN) elsewhens.push(else_when_a(retTree));
-  retTree = node->getNextSibling();
-  setPositionAttributes(element, node);
-  if (!elsewhens.empty()) appendElementStack(elsewhens, element);
-  return element;
+  return whenForm(node, "alg_when", "alg_then", &ModelicaTreeWalker::algorithm_list,
+                  &ModelicaTreeWalker::else_when_a);
 }
 
 // else_when_a: #("elsewhen" condition ALGORITHM_STATEMENT*)
 xercesc::DOMElement* ModelicaTreeWalker::else_when_a(antlr::RefAST node) {
-  xercesc::DOMElement* element = createElement("alg_elsewhen");
-  xercesc::DOMElement* thenElement = createElement("alg_then");
-  match(node, ELSEWHEN);
-  element->appendChild(expression(node->getFirstChild()));
-  algorithm_list(retTree, thenElement);
-  retTree = node->getNextSibling();
-  setPositionAttributes(element, node);
-  element->appendChild(thenElement);
-  return element;
+  return conditionBranch(node, ELSEWHEN, "alg_elsewhen", "alg_then",
+                         &ModelicaTreeWalker::algorithm_list);
 }
 
 }  // namespace quillon

@@ -73,46 +73,14 @@ xercesc::DOMElement* ModelicaTreeWalker::equality_equation(antlr::RefAST node) {
 //
 // The "else" node carries nothing; it only marks where the else branch begins.
 xercesc::DOMElement* ModelicaTreeWalker::conditional_equation_e(antlr::RefAST node) {
-  xercesc::DOMElement* element = createElement("equ_if");
-  xercesc::DOMElement* thenElement = createElement("equ_then");
-  xercesc::DOMElement* elseElement = createElement("equ_else");
-  ElementStack elseifs;
-  bool hasElse = false;
-
-  match(node, IF);
-  element->appendChild(expression(node->getFirstChild()));
-  equation_list(retTree, thenElement);
-  element->appendChild(thenElement);
-  while (typeOf(retTree) == ELSEIF) elseifs.push(equation_elseif(retTree));
-  switch (typeOf(retTree)) {
-    case ELSE:
-      equation_list(retTree->getNextSibling(), elseElement);
-      hasElse = true;
-      break;
-    case NULL_TREE_LOOKAHEAD:
-      break;
-    default:
-      noViableAlt(retTree);
-  }
-  retTree = node->getNextSibling();
-
-  setPositionAttributes(element, node);
-  if (!elseifs.empty()) appendElementStack(elseifs, element);
-  if (hasElse) element->appendChild(elseElement);
-  return element;
+  return ifForm(node, "equ_if", "equ_then", "equ_else", &ModelicaTreeWalker::equation_list,
+                &ModelicaTreeWalker::equation_elseif);
 }
 
 // equation_elseif: #("elseif" condition EQUATION_STATEMENT*)
 xercesc::DOMElement* ModelicaTreeWalker::equation_elseif(antlr::RefAST node) {
-  xercesc::DOMElement* element = createElement("equ_elseif");
-  xercesc::DOMElement* thenElement = createElement("equ_then");
-  match(node, ELSEIF);
-  element->appendChild(expression(node->getFirstChild()));
-  equation_list(retTree, thenElement);
-  retTree = node->getNextSibling();
-  setPositionAttributes(element, node);
-  element->appendChild(thenElement);
-  return element;
+  return conditionBranch(node, ELSEIF, "equ_elseif", "equ_then",
+                         &ModelicaTreeWalker::equation_list);
 }
 
 // for_clause_e: #("for" for_indices EQUATION_STATEMENT*)
@@ -168,31 +136,14 @@ xercesc::DOMElement* ModelicaTreeWalker::for_indices(antlr::RefAST node) {
 //
 //   <equ_when ...> condition <equ_then> equation... </equ_then> <equ_elsewhen .../>... </equ_when>
 xercesc::DOMElement* ModelicaTreeWalker::when_clause_e(antlr::RefAST node) {
-  xercesc::DOMElement* element = createElement("equ_when");
-  xercesc::DOMElement* thenElement = createElement("equ_then");
-  ElementStack elsewhens;
-  match(node, WHEN);
-  element->appendChild(expression(node->getFirstChild()));
-  equation_list(retTree, thenElement);
-  element->appendChild(thenElement);
-  while (typeOf(retTree) == ELSEWHEN) elsewhens.push(else_when_e(retTree));
-  retTree = node->getNextSibling();
-  setPositionAttributes(element, node);
-  if (!elsewhens.empty()) appendElementStack(elsewhens, element);
-  return element;
+  return whenForm(node, "equ_when", "equ_then", &ModelicaTreeWalker::equation_list,
+                  &ModelicaTreeWalker::else_when_e);
 }
 
 // else_when_e: #("elsewhen" condition EQUATION_STATEMENT*)
 xercesc::DOMElement* ModelicaTreeWalker::else_when_e(antlr::RefAST node) {
-  xercesc::DOMElement* element = createElement("equ_elsewhen");
-  xercesc::DOMElement* thenElement = createElement("equ_then");
-  match(node, ELSEWHEN);
-  element->appendChild(expression(node->getFirstChild()));
-  equation_list(retTree, thenElement);
-  retTree = node->getNextSibling();
-  setPositionAttributes(element, node);
-  element->appendChild(thenElement);
-  return element;
+  return conditionBranch(node, ELSEWHEN, "equ_elsewhen", "equ_then",
+                         &ModelicaTreeWalker::equation_list);
 }
 
 // connect_clause: #("connect" component_reference component_reference)
@@ -220,6 +171,77 @@ xercesc::DOMElement* ModelicaTreeWalker::call_equation(antlr::RefAST node) {
   setTextAttribute(element, "ident", node);
   setPositionAttributes(element, node);
   element->appendChild(arguments);
+  return element;
+}
+
+// ---------------------------------------------------------------------------------------
+// Forms shared with the algorithm statements: `list` is equation_list or algorithm_list,
+// the names are the "equ_" or the "alg_" ones.
+
+// #("if" condition list-items elseif* ["else" list-items])
+xercesc::DOMElement* ModelicaTreeWalker::ifForm(antlr::RefAST node, const char* name,
+                                                const char* thenName, const char* elseName,
+                                                ListRule list, BranchRule elseif) {
+  xercesc::DOMElement* element = createElement(name);
+  xercesc::DOMElement* thenElement = createElement(thenName);
+  xercesc::DOMElement* elseElement = createElement(elseName);
+  ElementStack elseifs;
+  bool hasElse = false;
+
+  match(node, IF);
+  element->appendChild(expression(node->getFirstChild()));
+  (this->*list)(retTree, thenElement);
+  element->appendChild(thenElement);
+  while (typeOf(retTree) == ELSEIF) elseifs.push((this->*elseif)(retTree));
+  switch (typeOf(retTree)) {
+    case ELSE:
+      (this->*list)(retTree->getNextSibling(), elseElement);
+      hasElse = true;
+      break;
+    case NULL_TREE_LOOKAHEAD:
+      break;
+    default:
+      noViableAlt(retTree);
+  }
+  retTree = node->getNextSibling();
+
+  setPositionAttributes(element, node);
+  if (!elseifs.empty()) appendElementStack(elseifs, element);
+  if (hasElse) element->appendChild(elseElement);
+  return element;
+}
+
+// #(keyword condition list-items), keyword "elseif" or "elsewhen"
+xercesc::DOMElement* ModelicaTreeWalker::conditionBranch(antlr::RefAST node, int keyword,
+                                                         const char* name,
+                                                         const char* thenName,
+                                                         ListRule list) {
+  xercesc::DOMElement* element = createElement(name);
+  xercesc::DOMElement* thenElement = createElement(thenName);
+  match(node, keyword);
+  element->appendChild(expression(node->getFirstChild()));
+  (this->*list)(retTree, thenElement);
+  retTree = node->getNextSibling();
+  setPositionAttributes(element, node);
+  element->appendChild(thenElement);
+  return element;
+}
+
+// #("when" condition list-items elsewhen*)
+xercesc::DOMElement* ModelicaTreeWalker::whenForm(antlr::RefAST node, const char* name,
+                                                  const char* thenName, ListRule list,
+                                                  BranchRule elsewhen) {
+  xercesc::DOMElement* element = createElement(name);
+  xercesc::DOMElement* thenElement = createElement(thenName);
+  ElementStack elsewhens;
+  match(node, WHEN);
+  element->appendChild(expression(node->getFirstChild()));
+  (this->*list)(retTree, thenElement);
+  element->appendChild(thenElement);
+  while (typeOf(retTree) == ELSEWHEN) elsewhens.push((this->*elsewhen)(retTree));
+  retTree = node->getNextSibling();
+  setPositionAttributes(element, node);
+  if (!elsewhens.empty()) appendElementStack(elsewhens, element);
   return element;
 }
 
