@@ -59,6 +59,8 @@ class ModelicaTreeWalker : public antlr::TreeParser {
     xercesc::DOMElement* enumeration = nullptr;
   };
 
+  /// Whether a node of this type can begin a class body; no node is an empty body.
+  static bool isCompositionStart(int type);
   /// #(CLASS_DEFINITION ...): fills and returns the "definition" element handed in.
   xercesc::DOMElement* class_definition(antlr::RefAST node, bool isFinal,
                                         xercesc::DOMElement* definition);
@@ -92,6 +94,8 @@ class ModelicaTreeWalker : public antlr::TreeParser {
 
   // Elements (elements.cpp).
 
+  /// Whether a node of this type can begin a type prefix, the type name included.
+  static bool isTypePrefixStart(int type);
   /// One element subtree (extends, import, DECLARATION, DEFINITION), appended to parent.
   xercesc::DOMElement* element(antlr::RefAST node, int visibility,
                                xercesc::DOMElement* parent);
@@ -299,6 +303,9 @@ class ModelicaTreeWalker : public antlr::TreeParser {
                                        ExpressionRule leftOperand, ExpressionRule rightOperand);
   /// #(op x) for "not", UNARY_PLUS and UNARY_MINUS, the operand by `operand`.
   xercesc::DOMElement* unaryOperation(antlr::RefAST node, ExpressionRule operand);
+  /// #(EXPRESSION_LIST e...): the items' elements, a "comma" element between each two
+  /// (primaries.cpp).
+  ElementStack commaSeparatedItems(antlr::RefAST node);
   // END expression rules.
 
  protected:

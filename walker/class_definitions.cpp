@@ -24,6 +24,27 @@ bool isClassKind(int type) {
 
 }  // namespace
 
+bool ModelicaTreeWalker::isCompositionStart(int type) {
+  switch (type) {
+    case NULL_TREE_LOOKAHEAD:
+    case ALGORITHM:
+    case ANNOTATION:
+    case EQUATION:
+    case EXTENDS:
+    case EXTERNAL:
+    case IMPORT:
+    case PROTECTED:
+    case PUBLIC:
+    case DECLARATION:
+    case DEFINITION:
+    case INITIAL_EQUATION:
+    case INITIAL_ALGORITHM:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // class_definition: #(CLASS_DEFINITION ["encapsulated"] ["partial"] class_type IDENT
 //                     class_specifier)
 //
@@ -84,50 +105,22 @@ void ModelicaTreeWalker::class_type(antlr::RefAST node) {
 //                | #(EQUALS derived_class)
 //                | #(EQUALS enumeration)
 void ModelicaTreeWalker::class_specifier(antlr::RefAST node, ClassSpecifierResult& result) {
-  switch (typeOf(node)) {
-    case NULL_TREE_LOOKAHEAD:
-    case ALGORITHM:
-    case ANNOTATION:
-    case EQUATION:
-    case EXTENDS:
-    case EXTERNAL:
-    case IMPORT:
-    case PROTECTED:
-    case PUBLIC:
-    case DECLARATION:
-    case DEFINITION:
-    case INITIAL_EQUATION:
-    case INITIAL_ALGORITHM:
-    case STRING_COMMENT: {
-      xercesc::DOMElement* stringComment = string_comment(node);
-      result.content = composition(retTree, result.content);
-      result.stringComment = stringComment;
-      break;
+  if (typeOf(node) == STRING_COMMENT || isCompositionStart(typeOf(node))) {
+    xercesc::DOMElement* stringComment = string_comment(node);
+    result.content = composition(retTree, result.content);
+    result.stringComment = stringComment;
+  } else if (typeOf(node) == EQUALS) {
+    antlr::RefAST form = node->getFirstChild();
+    if (isTypePrefixStart(typeOf(form))) {
+      result.derived = derived_class(form);
+    } else if (typeOf(form) == ENUMERATION) {
+      result.enumeration = enumeration(form);
+    } else {
+      noViableAlt(form);
     }
-    case EQUALS: {
-      antlr::RefAST form = node->getFirstChild();
-      switch (typeOf(form)) {
-        case CONSTANT:
-        case DISCRETE:
-        case FLOW:
-        case INPUT:
-        case OUTPUT:
-        case PARAMETER:
-        case DOT:
-        case IDENT:
-          result.derived = derived_class(form);
-          break;
-        case ENUMERATION:
-          result.enumeration = enumeration(form);
-          break;
-        default:
-          noViableAlt(form);
-      }
-      retTree = node->getNextSibling();
-      break;
-    }
-    default:
-      noViableAlt(node);
+    retTree = node->getNextSibling();
+  } else {
+    noViableAlt(node);
   }
 }
 

@@ -29,35 +29,19 @@ xercesc::DOMElement* ModelicaTreeWalker::comment(antlr::RefAST node) {
 
 // string_comment: [#(STRING_COMMENT string_concatenation)]
 xercesc::DOMElement* ModelicaTreeWalker::string_comment(antlr::RefAST node) {
-  switch (typeOf(node)) {
-    case STRING_COMMENT: {
-      xercesc::DOMElement* inner = string_concatenation(node->getFirstChild());
-      retTree = node->getNextSibling();
-      xercesc::DOMElement* element = createElement("string_comment");
-      setPositionAttributes(element, node);
-      element->appendChild(inner);
-      return element;
-    }
-    // What may follow an absent string comment: the start of a class body, or the
-    // annotation of a comment.
-    case NULL_TREE_LOOKAHEAD:
-    case ALGORITHM:
-    case ANNOTATION:
-    case EQUATION:
-    case EXTENDS:
-    case EXTERNAL:
-    case IMPORT:
-    case PROTECTED:
-    case PUBLIC:
-    case DECLARATION:
-    case DEFINITION:
-    case INITIAL_EQUATION:
-    case INITIAL_ALGORITHM:
-      retTree = node;
-      return nullptr;
-    default:
-      noViableAlt(node);
+  if (typeOf(node) == STRING_COMMENT) {
+    xercesc::DOMElement* inner = string_concatenation(node->getFirstChild());
+    retTree = node->getNextSibling();
+    xercesc::DOMElement* element = createElement("string_comment");
+    setPositionAttributes(element, node);
+    element->appendChild(inner);
+    return element;
   }
+  // What may follow an absent string comment: a class body or, in a comment, the
+  // annotation, which can begin a class body as well.
+  if (!isCompositionStart(typeOf(node))) noViableAlt(node);
+  retTree = node;
+  return nullptr;
 }
 
 // string_concatenation: STRING | #(PLUS string_concatenation STRING)

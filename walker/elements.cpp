@@ -4,10 +4,7 @@
 
 namespace quillon {
 
-namespace {
-
-// The node types a type prefix can begin with, the type name included.
-bool isTypePrefixStart(int type) {
+bool ModelicaTreeWalker::isTypePrefixStart(int type) {
   switch (type) {
     case CONSTANT:
     case DISCRETE:
@@ -22,8 +19,6 @@ bool isTypePrefixStart(int type) {
       return false;
   }
 }
-
-}  // namespace
 
 void ModelicaTreeWalker::setVisibility(int visibility, xercesc::DOMElement* element) {
   if (visibility == 1) setAttribute(element, "visibility", "public");

@@ -4,26 +4,6 @@
 
 namespace quillon {
 
-namespace {
-
-bool isComponentStart(int type) {
-  switch (type) {
-    case CONSTANT:
-    case DISCRETE:
-    case FLOW:
-    case INPUT:
-    case OUTPUT:
-    case PARAMETER:
-    case DOT:
-    case IDENT:
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
-
 // modification: class_modification [expression] | #(EQUALS expression) | #(ASSIGN expression)
 //
 //   (start = 1) = 2           = 2                         := 2
@@ -191,7 +171,7 @@ xercesc::DOMElement* ModelicaTreeWalker::element_redeclaration(antlr::RefAST nod
   match(node, REDECLARE);
   antlr::RefAST child = node->getFirstChild();
   auto startsBody = [](int type) {
-    return type == REPLACEABLE || type == CLASS_DEFINITION || isComponentStart(type);
+    return type == REPLACEABLE || type == CLASS_DEFINITION || isTypePrefixStart(type);
   };
   antlr::RefAST each;
   if (typeOf(child) == EACH) {
@@ -219,7 +199,7 @@ xercesc::DOMElement* ModelicaTreeWalker::element_redeclaration(antlr::RefAST nod
   if (typeOf(child) == CLASS_DEFINITION) {
     redeclared = class_definition(child, false, definition);
     element = createElement("element_redeclaration");
-  } else if (isComponentStart(typeOf(child))) {
+  } else if (isTypePrefixStart(typeOf(child))) {
     element = createElement("element_redeclaration");
     component_clause1(child, element);
   } else {

@@ -238,16 +238,9 @@ xercesc::DOMElement* ModelicaTreeWalker::named_argument(antlr::RefAST node) {
 //
 //   a, b  <expression_list sline="1" scolumn="1"> a <comma/> b </expression_list>
 xercesc::DOMElement* ModelicaTreeWalker::expression_list(antlr::RefAST node) {
-  match(node, EXPRESSION_LIST);
-  ElementStack items;
-  items.push(expression(node->getFirstChild()));
-  while (isExpressionStart(typeOf(retTree))) {
-    items.push(createElement("comma"));
-    items.push(expression(retTree));
-  }
+  ElementStack items = commaSeparatedItems(node);
   xercesc::DOMElement* list = elementFromStack(items, "expression_list");
   setPositionAttributes(list, node);
-  retTree = node->getNextSibling();
   return list;
 }
 
@@ -255,6 +248,17 @@ xercesc::DOMElement* ModelicaTreeWalker::expression_list(antlr::RefAST node) {
 //
 // A single item is its own element, so a parenthesised expression leaves no trace.
 xercesc::DOMElement* ModelicaTreeWalker::output_expression_list(antlr::RefAST node) {
+  std::vector<xercesc::DOMElement*> elements = commaSeparatedItems(node).takeAll();
+  if (elements.size() == 1) return elements.front();
+  xercesc::DOMElement* list = createElement("output_expression_list");
+  for (xercesc::DOMElement* element : elements) list->appendChild(element);
+  setPositionAttributes(list, node);
+  return list;
+}
+
+// #(EXPRESSION_LIST expression expression*): the items' elements with a "comma" element
+// between each two.
+ElementStack ModelicaTreeWalker::commaSeparatedItems(antlr::RefAST node) {
   match(node, EXPRESSION_LIST);
   ElementStack items;
   items.push(expression(node->getFirstChild()));
@@ -263,12 +267,7 @@ xercesc::DOMElement* ModelicaTreeWalker::output_expression_list(antlr::RefAST no
     items.push(expression(retTree));
   }
   retTree = node->getNextSibling();
-  std::vector<xercesc::DOMElement*> elements = items.takeAll();
-  if (elements.size() == 1) return elements.front();
-  xercesc::DOMElement* list = createElement("output_expression_list");
-  for (xercesc::DOMElement* element : elements) list->appendChild(element);
-  setPositionAttributes(list, node);
-  return list;
+  return items;
 }
 
 // subscript: expression | COLON
