@@ -101,4 +101,11 @@ std::string parseRuleError(const std::string& source, void (ModelicaParser::*rul
   return describeFailure([&] { runRule(source, rule); });
 }
 
+std::string repeat(const std::string& text, int count) {
+  std::string out;
+  out.reserve(text.size() * static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) out += text;
+  return out;
+}
+
 }  // namespace quillon::test

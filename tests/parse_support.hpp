@@ -1,5 +1,6 @@
 // Test helpers: parse a snippet with the real lexer and parser, and state the result as
-// a one-line tree dump or as the kind and position of the error it ends in.
+// a one-line tree dump or as the kind and position of the error it ends in; the rows of
+// such tables, and a text repeater for long input.
 #pragma once
 
 #include <antlr/AST.hpp>
@@ -29,5 +30,20 @@ std::string parseFileError(const std::string& source);
 
 /// The same for one rule followed by end of input.
 std::string parseRuleError(const std::string& source, void (ModelicaParser::*rule)());
+
+/// A table row: a snippet and the dump of its tree.
+struct TreeCase {
+  const char* source;
+  const char* tree;
+};
+
+/// A table row: a snippet and how parsing it ends.
+struct ErrorCase {
+  const char* source;
+  const char* error;
+};
+
+/// The text `count` times over, for long and deeply nested input.
+std::string repeat(const std::string& text, int count);
 
 }  // namespace quillon::test

@@ -12,17 +12,10 @@ namespace quillon {
 namespace {
 
 using test::parseFile;
+using test::ErrorCase;
 using test::parseFileError;
-
-struct TreeCase {
-  const char* source;
-  const char* tree;
-};
-
-struct ErrorCase {
-  const char* source;
-  const char* error;
-};
+using test::repeat;
+using test::TreeCase;
 
 template <std::size_t N>
 void expectTrees(const TreeCase (&cases)[N]) {
@@ -38,13 +31,6 @@ void expectErrors(const ErrorCase (&cases)[N]) {
     SCOPED_TRACE(c.source);
     EXPECT_EQ(parseFileError(c.source), c.error);
   }
-}
-
-std::string repeat(const std::string& text, int count) {
-  std::string out;
-  out.reserve(text.size() * static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) out += text;
-  return out;
 }
 
 // In the dumps a token node shows its text: a DOT node is ".", an EQUALS node "=", an

@@ -11,19 +11,12 @@
 namespace quillon {
 namespace {
 
+using test::ErrorCase;
 using test::parseFileError;
 using test::parseRule;
 using test::parseRuleError;
-
-struct TreeCase {
-  const char* source;
-  const char* tree;
-};
-
-struct ErrorCase {
-  const char* source;
-  const char* error;
-};
+using test::repeat;
+using test::TreeCase;
 
 // Every snippet is a run of elements, each with its ";", parsed as an element list.
 template <std::size_t N>
@@ -40,13 +33,6 @@ void expectErrors(const ErrorCase (&cases)[N]) {
     SCOPED_TRACE(c.source);
     EXPECT_EQ(parseRuleError(c.source, &ModelicaParser::element_list), c.error);
   }
-}
-
-std::string repeat(const std::string& text, int count) {
-  std::string out;
-  out.reserve(text.size() * static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) out += text;
-  return out;
 }
 
 TEST(ParserElements, ComponentClauses) {

@@ -19,13 +19,7 @@ using test::parseFile;
 using test::parseFileError;
 using test::parseRule;
 using test::parseRuleError;
-
-std::string repeat(const std::string& text, int count) {
-  std::string out;
-  out.reserve(text.size() * static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) out += text;
-  return out;
-}
+using test::repeat;
 
 // The dump without the given frame around it, or the whole dump marked as unframed.
 std::string unframe(const std::string& dump, const std::string& open, const std::string& close) {

@@ -10,8 +10,11 @@
 namespace quillon {
 namespace {
 
+using test::ErrorCase;
 using test::parseRule;
 using test::parseRuleError;
+using test::repeat;
+using test::TreeCase;
 
 // No expression may end the input, so every snippet is parsed as the only item of a
 // parenthesised list, with the snippet on lines of its own: "(\n" snippet "\n)".
@@ -42,29 +45,12 @@ std::string parseExpressionError(const std::string& snippet) {
   return result.substr(0, blank + 1) + std::to_string(line) + result.substr(colon);
 }
 
-std::string repeat(const std::string& text, int count) {
-  std::string out;
-  out.reserve(text.size() * static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) out += text;
-  return out;
-}
-
-struct TreeCase {
-  const char* source;
-  const char* tree;
-};
-
 void expectTrees(const TreeCase* begin, const TreeCase* end) {
   for (const TreeCase* c = begin; c != end; ++c) {
     SCOPED_TRACE(c->source);
     EXPECT_EQ(parseExpression(c->source), c->tree);
   }
 }
-
-struct ErrorCase {
-  const char* source;
-  const char* error;
-};
 
 void expectErrors(const ErrorCase* begin, const ErrorCase* end) {
   for (const ErrorCase* c = begin; c != end; ++c) {

@@ -10,20 +10,13 @@
 namespace quillon {
 namespace {
 
+using test::ErrorCase;
 using test::parseRule;
 using test::parseRuleError;
+using test::repeat;
+using test::TreeCase;
 
 using Rule = void (ModelicaParser::*)();
-
-struct TreeCase {
-  const char* source;
-  const char* tree;
-};
-
-struct ErrorCase {
-  const char* source;
-  const char* error;
-};
 
 template <std::size_t N>
 void expectTrees(const TreeCase (&cases)[N], Rule rule) {
@@ -39,13 +32,6 @@ void expectErrors(const ErrorCase (&cases)[N], Rule rule) {
     SCOPED_TRACE(c.source);
     EXPECT_EQ(parseRuleError(c.source, rule), c.error);
   }
-}
-
-std::string repeat(const std::string& text, int count) {
-  std::string out;
-  out.reserve(text.size() * static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) out += text;
-  return out;
 }
 
 TEST(ParserModifications, ModificationsOfADeclaration) {

@@ -271,4 +271,11 @@ std::string walkFact(const std::string& source, const std::string& path) {
   return walk.fact(path);
 }
 
+void expectFacts(const std::vector<Fact>& facts) {
+  for (const Fact& fact : facts) {
+    SCOPED_TRACE(fact.source + " | " + fact.path);
+    EXPECT_EQ(walkFact(fact.source, fact.path), fact.expected);
+  }
+}
+
 }  // namespace quillon::test

@@ -1,5 +1,6 @@
 // Test helpers for the tree walker: parse a snippet, walk it into an XML file in a
-// temporary folder, read the file back and answer simple path questions about it.
+// temporary folder, read the file back and answer simple path questions about it, one
+// at a time or as a table.
 #pragma once
 
 #include <antlr/AST.hpp>
@@ -77,5 +78,15 @@ antlr::RefAST treeNode(int type, const std::string& text, int line, int column,
 /// The walk's error, or its fact for the path: a shorthand for table-driven tests in
 /// which some rows expect a failure ("NoViableAltException 1:30") and others a value.
 std::string walkFact(const std::string& source, const std::string& path);
+
+/// A table row: a snippet, a path and what walkFact() answers for the two.
+struct Fact {
+  std::string source;
+  const char* path;
+  const char* expected;
+};
+
+/// Checks every row with walkFact(), the snippet and the path as trace.
+void expectFacts(const std::vector<Fact>& facts);
 
 }  // namespace quillon::test

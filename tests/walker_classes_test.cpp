@@ -8,19 +8,6 @@
 namespace quillon::test {
 namespace {
 
-struct Fact {
-  const char* source;
-  const char* path;
-  const char* expected;
-};
-
-void expectFacts(const std::vector<Fact>& facts) {
-  for (const Fact& fact : facts) {
-    SCOPED_TRACE(std::string(fact.source) + " | " + fact.path);
-    EXPECT_EQ(walkFact(fact.source, fact.path), fact.expected);
-  }
-}
-
 TEST(WalkerFrame, EmptyFileGivesBareQuillon) {
   Walk walk("");
   ASSERT_EQ(walk.error(), "");

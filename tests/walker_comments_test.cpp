@@ -7,19 +7,6 @@
 namespace quillon::test {
 namespace {
 
-struct Fact {
-  std::string source;
-  const char* path;
-  const char* expected;
-};
-
-void expectFacts(const std::vector<Fact>& facts) {
-  for (const Fact& fact : facts) {
-    SCOPED_TRACE(fact.source + " | " + fact.path);
-    EXPECT_EQ(walkFact(fact.source, fact.path), fact.expected);
-  }
-}
-
 // The comment of a declaration on line 2, starting at column 10.
 std::string commented(const std::string& comment) {
   return "model M\n  Real x " + comment + ";\nend M;";

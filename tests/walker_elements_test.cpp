@@ -7,19 +7,6 @@
 namespace quillon::test {
 namespace {
 
-struct Fact {
-  const char* source;
-  const char* path;
-  const char* expected;
-};
-
-void expectFacts(const std::vector<Fact>& facts) {
-  for (const Fact& fact : facts) {
-    SCOPED_TRACE(std::string(fact.source) + " | " + fact.path);
-    EXPECT_EQ(walkFact(fact.source, fact.path), fact.expected);
-  }
-}
-
 // A class body of one line: the element starts on line 2, column 3.
 std::string inModel(const std::string& elements) {
   return "model M\n  " + elements + "\nend M;";

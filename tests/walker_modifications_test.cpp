@@ -6,19 +6,6 @@
 namespace quillon::test {
 namespace {
 
-struct Fact {
-  std::string source;
-  const char* path;
-  const char* expected;
-};
-
-void expectFacts(const std::vector<Fact>& facts) {
-  for (const Fact& fact : facts) {
-    SCOPED_TRACE(fact.source + " | " + fact.path);
-    EXPECT_EQ(walkFact(fact.source, fact.path), fact.expected);
-  }
-}
-
 // One declaration on line 2; its component name stands at column 5.
 std::string declare(const std::string& declaration) {
   return "model M\n  A " + declaration + ";\nend M;";
