@@ -276,10 +276,14 @@ class ModelicaTreeWalker : public antlr::TreeParser {
 
  private:
   // Forms shared by equations and algorithms (equations.cpp). `list` is equation_list or
-  // algorithm_list; the element names are the "equ_" or the "alg_" ones.
+  // algorithm_list; the element names are those of equations or of statements.
   using ListRule = xercesc::DOMElement* (ModelicaTreeWalker::*)(antlr::RefAST,
                                                                 xercesc::DOMElement*);
   using BranchRule = xercesc::DOMElement* (ModelicaTreeWalker::*)(antlr::RefAST);
+  /// The rest of an EQUATION_STATEMENT or ALGORITHM_STATEMENT after its form: the
+  /// comment, then the `name` element holding both, appended to the parent.
+  xercesc::DOMElement* statementElement(antlr::RefAST node, const char* name,
+                                        xercesc::DOMElement* form, xercesc::DOMElement* parent);
   /// #("if" ...): `name`, with its branches walked by `elseif`.
   xercesc::DOMElement* ifForm(antlr::RefAST node, const char* name, const char* thenName,
                               const char* elseName, ListRule list, BranchRule elseif);

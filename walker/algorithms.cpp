@@ -24,21 +24,7 @@ xercesc::DOMElement* ModelicaTreeWalker::algorithm(antlr::RefAST node,
     case WHEN: form = when_clause_a(formNode); break;
     default: noViableAlt(formNode);
   }
-
-  xercesc::DOMElement* commentElement = nullptr;
-  switch (typeOf(retTree)) {
-    case COMMENT: commentElement = comment(retTree); break;
-    case NULL_TREE_LOOKAHEAD: break;
-    default: noViableAlt(retTree);
-  }
-  retTree = node->getNextSibling();
-
-  xercesc::DOMElement* element = createElement("algorithm");
-  setPositionAttributes(element, node);
-  element->appendChild(form);
-  if (commentElement) element->appendChild(commentElement);
-  parent->appendChild(element);
-  return parent;
+  return statementElement(node, "algorithm", form, parent);
 }
 
 // algorithm_list: ALGORITHM_STATEMENT*

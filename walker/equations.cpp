@@ -23,21 +23,7 @@ xercesc::DOMElement* ModelicaTreeWalker::equation(antlr::RefAST node,
     case IDENT: form = call_equation(formNode); break;
     default: noViableAlt(formNode);
   }
-
-  xercesc::DOMElement* commentElement = nullptr;
-  switch (typeOf(retTree)) {
-    case COMMENT: commentElement = comment(retTree); break;
-    case NULL_TREE_LOOKAHEAD: break;
-    default: noViableAlt(retTree);
-  }
-  retTree = node->getNextSibling();
-
-  xercesc::DOMElement* element = createElement("equation");
-  element->appendChild(form);
-  if (commentElement) element->appendChild(commentElement);
-  setPositionAttributes(element, node);
-  parent->appendChild(element);
-  return parent;
+  return statementElement(node, "equation", form, parent);
 }
 
 // equation_list: EQUATION_STATEMENT*
@@ -176,7 +162,27 @@ xercesc::DOMElement* ModelicaTreeWalker::call_equation(antlr::RefAST node) {
 
 // ---------------------------------------------------------------------------------------
 // Forms shared with the algorithm statements: `list` is equation_list or algorithm_list,
-// the names are the "equ_" or the "alg_" ones.
+// the element names are those of equations ("equation", "equ_...") or of statements.
+
+// #(statement-node form [COMMENT]), retTree after the form
+xercesc::DOMElement* ModelicaTreeWalker::statementElement(antlr::RefAST node, const char* name,
+                                                          xercesc::DOMElement* form,
+                                                          xercesc::DOMElement* parent) {
+  xercesc::DOMElement* commentElement = nullptr;
+  switch (typeOf(retTree)) {
+    case COMMENT: commentElement = comment(retTree); break;
+    case NULL_TREE_LOOKAHEAD: break;
+    default: noViableAlt(retTree);
+  }
+  retTree = node->getNextSibling();
+
+  xercesc::DOMElement* element = createElement(name);
+  element->appendChild(form);
+  if (commentElement) element->appendChild(commentElement);
+  setPositionAttributes(element, node);
+  parent->appendChild(element);
+  return parent;
+}
 
 // #("if" condition list-items elseif* ["else" list-items])
 xercesc::DOMElement* ModelicaTreeWalker::ifForm(antlr::RefAST node, const char* name,
