@@ -3,6 +3,7 @@
 #include <antlr/TokenStreamRecognitionException.hpp>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -139,17 +140,14 @@ TEST(Lexer, ReservedWordsAreCaseSensitiveWholeWords) {
   }
 }
 
-TEST(Lexer, ColumnsCountTabStopsOfEight) {
-  struct Case {
-    const char* source;
-    int line;
-    int column;
-  };
-  const Case cases[] = {
-      {"\tx", 1, 9},        {" \tx", 1, 9},        {"         x", 1, 10},
-      {"1234567\tx", 1, 9}, {"12345678\tx", 1, 17}, {"\t\tx", 1, 17},
-  };
-  for (const Case& c : cases) {
+struct PositionCase {
+  const char* source;  // ends in the token x
+  int line;
+  int column;
+};
+
+void expectPositionsOfX(std::initializer_list<PositionCase> cases) {
+  for (const PositionCase& c : cases) {
     SCOPED_TRACE(c.source);
     std::vector<Lexed> tokens = lex(c.source);
     ASSERT_GE(tokens.size(), 2u);
@@ -160,13 +158,15 @@ TEST(Lexer, ColumnsCountTabStopsOfEight) {
   }
 }
 
+TEST(Lexer, ColumnsCountTabStopsOfEight) {
+  expectPositionsOfX({
+      {"\tx", 1, 9},        {" \tx", 1, 9},        {"         x", 1, 10},
+      {"1234567\tx", 1, 9}, {"12345678\tx", 1, 17}, {"\t\tx", 1, 17},
+  });
+}
+
 TEST(Lexer, LineBreaks) {
-  struct Case {
-    const char* source;
-    int line;
-    int column;
-  };
-  const Case cases[] = {
+  expectPositionsOfX({
       {"a\nx", 2, 1},           // line feed
       {"a\r\nx", 2, 1},         // CR LF is one break
       {"a\rx", 2, 1},           // a lone CR breaks the line too
@@ -177,16 +177,7 @@ TEST(Lexer, LineBreaks) {
       {"/* one\n two */ x", 2, 9},
       {"/* one\r\n two */ x", 2, 9},
       {"// c\r\n x", 2, 2},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.source);
-    std::vector<Lexed> tokens = lex(c.source);
-    ASSERT_GE(tokens.size(), 2u);
-    const Lexed& x = tokens[tokens.size() - 2];
-    EXPECT_EQ(x.text, "x");
-    EXPECT_EQ(x.line, c.line);
-    EXPECT_EQ(x.column, c.column);
-  }
+  });
 }
 
 TEST(Lexer, EndOfInputIsPositionedWhereTheInputEnds) {
