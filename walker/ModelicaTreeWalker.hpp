@@ -47,7 +47,6 @@ class ModelicaTreeWalker : public antlr::TreeParser {
   /// #("within" [name]): sets the "within" attribute of `element` when a name is given.
   xercesc::DOMElement* within_clause(antlr::RefAST node, xercesc::DOMElement* element);
 
-  // BEGIN structure rules: class definitions, elements, modifications, comments.
   // Class definitions (class_definitions.cpp).
 
   /// What class_specifier found for class_definition; the content element is the
@@ -168,9 +167,7 @@ class ModelicaTreeWalker : public antlr::TreeParser {
   /// #("annotation" ...): appends the "annotation" element to the parent.
   xercesc::DOMElement* annotation(antlr::RefAST node, int visibility,
                                   xercesc::DOMElement* parent, int inside);
-  // END structure rules.
 
-  // BEGIN expression rules: equations, algorithms, expressions, primaries.
   // Equations (equations.cpp).
 
   /// #(EQUATION_STATEMENT ...): appends the equation's element to the parent.
@@ -310,7 +307,6 @@ class ModelicaTreeWalker : public antlr::TreeParser {
   /// #(EXPRESSION_LIST e...): the items' elements, a "comma" element between each two
   /// (primaries.cpp).
   ElementStack commaSeparatedItems(antlr::RefAST node);
-  // END expression rules.
 
  protected:
   /// The node after the subtree the last rule consumed.
