@@ -182,7 +182,11 @@ xercesc::DOMElement* ModelicaTreeWalker::function_arguments(antlr::RefAST node) 
   switch (typeOf(node)) {
     case EXPRESSION_LIST:
       positional_arguments(node, arguments);
-      if (typeOf(retTree) == NAMED_ARGUMENTS) named_arguments(retTree, arguments);
+      if (typeOf(retTree) == NAMED_ARGUMENTS) {
+        named_arguments(retTree, arguments);
+      } else if (typeOf(retTree) != NULL_TREE_LOOKAHEAD) {
+        noViableAlt(retTree);
+      }
       break;
     case NAMED_ARGUMENTS:
       named_arguments(node, arguments);
