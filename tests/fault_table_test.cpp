@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <random>
 #include <regex>
 #include <string>
@@ -137,12 +138,44 @@ TEST_F(FaultTable, OddButValidInputsTranslate) {
   }
 }
 
+// Each level of a nested if-equation nests the document three elements deeper; the
+// indentation stops growing past 256 blanks, so the file grows linearly with the input.
+TEST_F(FaultTable, DeepNestingKeepsIndentationBounded) {
+  const int levels = 900;
+  writeFile(path("src.mo"), "model M equation " + repeat("if c then ", levels) + "x = 1;" +
+                                repeat(" end if;", levels) + " end M;");
+  RunResult result = quillon("src.mo");
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::string xml = readFile(path("src.mo.xml"));
+  std::size_t widest = 0;
+  for (std::size_t start = 0; start < xml.size();) {
+    std::size_t end = xml.find('\n', start);
+    if (end == std::string::npos) end = xml.size();
+    std::size_t blanks = xml.find_first_not_of(' ', start) - start;
+    widest = std::max(widest, std::min(blanks, end - start));
+    start = end + 1;
+  }
+  EXPECT_EQ(widest, 256u);
+  EXPECT_TRUE(isValidQuillonXml(path("src.mo.xml")));
+}
+
 TEST_F(FaultTable, ReadsLatin1AndCarriageReturnsFaithfully) {
   writeFile(path("src.mo"), "model M\r  Real x \"caf\xe9\";\rend M;");
   ASSERT_EQ(quillon("src.mo").status, 0);
   std::string xml = readFile(path("src.mo.xml"));
   EXPECT_NE(xml.find("value=\"caf\xc3\xa9\""), std::string::npos) << xml;
   EXPECT_NE(xml.find("ident=\"x\" scolumn=\"8\" sline=\"2\""), std::string::npos) << xml;
+}
+
+TEST_F(FaultTable, WritesCharactersBeyondTheBasicPlaneAndEscapes) {
+  // a four-byte UTF-8 character, then characters an attribute value must escape
+  writeFile(path("src.mo"), "model M \"\xf0\x9f\x98\x80 <&> \\\"q\\\"\tt\" end M;");
+  ASSERT_EQ(quillon("src.mo").status, 0);
+  std::string xml = readFile(path("src.mo.xml"));
+  EXPECT_NE(xml.find("value=\"\xf0\x9f\x98\x80 &lt;&amp;> \\&quot;q\\&quot;&#x9;t\""),
+            std::string::npos)
+      << xml;
+  EXPECT_TRUE(isValidQuillonXml(path("src.mo.xml")));
 }
 
 TEST_F(FaultTable, SourcePathWithBlanksAndNonAsciiBytes) {

@@ -129,7 +129,7 @@ void ModelicaTreeWalker::stored_definition(antlr::RefAST tree, const std::string
   std::cout << std::endl;
   std::cout << "The tree just created contains: " << count << " elements." << std::endl;
 
-  writeDocument(implementation, document, outputName);
+  writeDocument(document, outputName);
 }
 
 // within_clause: #("within" [name])
