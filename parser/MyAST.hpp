@@ -7,9 +7,6 @@
 
 namespace quillon {
 
-class MyAST;
-typedef antlr::ASTRefCount<MyAST> RefMyAST;
-
 /// A syntax tree node with a line and a column. Imaginary nodes hold 0 in both and
 /// report the position of their first child instead.
 class MyAST : public antlr::CommonAST {
