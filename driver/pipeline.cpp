@@ -2,14 +2,8 @@
 #include "pipeline.hpp"
 
 #include <antlr/ANTLRException.hpp>
-#include <antlr/ASTFactory.hpp>
-#include <xercesc/dom/DOMException.hpp>
-#include <xercesc/util/OutOfMemoryException.hpp>
-#include <xercesc/util/XMLException.hpp>
-#include <xercesc/util/XMLString.hpp>
 
 #include <exception>
-
 #include <iostream>
 #include <stdexcept>
 
@@ -22,37 +16,66 @@ namespace quillon {
 
 namespace {
 
-std::string xmlMessage(const XMLCh* message) {
-  char* text = xercesc::XMLString::transcode(message);
-  std::string result = text ? text : "";
-  xercesc::XMLString::release(&text);
-  return result;
+std::string readAll(std::istream& input) {
+  std::string text;
+  char buffer[1 << 16];
+  while (input.read(buffer, sizeof buffer) || input.gcount() > 0) {
+    text.append(buffer, static_cast<std::size_t>(input.gcount()));
+  }
+  return text;
 }
+
+// Runs the steps of the walk until one fails, and keeps that failure: it is reported
+// only if the whole file parses, as when the walk starts after the parse.
+class HeldWalk {
+ public:
+  template <typename Step>
+  void run(Step step) {
+    if (failure_) return;
+    try {
+      step();
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  }
+  void rethrowFailure() const {
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  std::exception_ptr failure_;
+};
 
 }  // namespace
 
+// The tree is parsed, walked and released one class at a time, so that memory holds
+// one class and not the whole file. What the console shows is the same as if the
+// whole tree were parsed first and walked afterwards: a syntax error anywhere comes
+// before a walker error, and the element count before a failure to write.
 void translate(std::istream& input, const std::string& sourcePath,
                const std::string& outputName, const std::string& dtdSystemId) {
-  antlr::ASTFactory factory(MyAST::TYPE_NAME, &MyAST::factory);
-  ModelicaLexer lexer(input);
-  lexer.setFilename(sourcePath);
-  ModelicaParser parser(lexer);
-  parser.setFilename(sourcePath);
-  factory.setMaxNodeType(kParserTokenCount - 1);
-  parser.setASTNodeFactory(&factory);
+  const std::string source = readAll(input);
+  NodeArena nodes;
+  ModelicaLexer lexer(source, sourcePath);
+  ModelicaParser parser(lexer, nodes);
+  ModelicaTreeWalker walker;
+  HeldWalk walk;
 
-  parser.stored_definition();
-  antlr::RefAST tree = parser.getAST();
+  MyAST* within = parser.stored_definition_within();
+  walk.run([&] {
+    walker.beginDocument(outputName, sourcePath, dtdSystemId);
+    if (within) walker.walkWithin(within);
+  });
+  while (MyAST* definition = parser.stored_definition_next()) {
+    walk.run([&] { walker.walkDefinition(definition); });
+    nodes.release();
+  }
   std::cout.flush();
   // A read error looks like the end of input to the lexer; never report it as success.
   if (input.bad()) throw std::runtime_error("Cannot read file " + sourcePath);
 
-  if (!tree) {
-    std::cerr << std::endl << "Parse error: <NULL> AST\n";
-    return;
-  }
-  ModelicaTreeWalker walker;
-  walker.stored_definition(tree, outputName, sourcePath, dtdSystemId);
+  walk.rethrowFailure();
+  walker.endDocument();
 }
 
 std::string describeCurrentException() {
@@ -62,12 +85,6 @@ std::string describeCurrentException() {
     return "Parser/Lexer/Walker Exception: " + e.toString();
   } catch (const std::exception& e) {
     return std::string("Exception: ") + e.what();
-  } catch (const xercesc::OutOfMemoryException&) {
-    return "XML Exception: out of memory";
-  } catch (const xercesc::XMLException& e) {
-    return "XML Exception: " + xmlMessage(e.getMessage());
-  } catch (const xercesc::DOMException& e) {
-    return "XML Exception: " + xmlMessage(e.getMessage());
   } catch (...) {
     return "Exception: unknown error";
   }

@@ -9,15 +9,14 @@ namespace quillon {
 /// Lexes and parses `input`, the text of `sourcePath`, and walks the tree into the XML
 /// document written to `outputName` (whose DOCTYPE names `dtdSystemId`). Prints the
 /// element count on standard output. Every failure leaves as an exception: the
-/// runtime's for lexer, parser and walker errors, std::exception for others, or one of
-/// the XML library's.
+/// runtime's for lexer, parser and walker errors, std::exception for others.
 void translate(std::istream& input, const std::string& sourcePath,
                const std::string& outputName, const std::string& dtdSystemId);
 
 /// The report of the exception being handled, for the console:
 /// "Parser/Lexer/Walker Exception: ..." for lexer, parser and walker errors,
-/// "Exception: ..." for the standard family, "XML Exception: ..." for the XML library's,
-/// and "Exception: unknown error" for anything else. Call it only inside a catch block.
+/// "Exception: ..." for the standard family and "Exception: unknown error" for anything
+/// else. Call it only inside a catch block.
 std::string describeCurrentException();
 
 }  // namespace quillon

@@ -2,13 +2,12 @@
 // strings and operators, with line and column counting.
 #include "ModelicaLexer.hpp"
 
-#include <antlr/CharBuffer.hpp>
-#include <antlr/CharStreamException.hpp>
-#include <antlr/CharStreamIOException.hpp>
-#include <antlr/CommonToken.hpp>
+#include <antlr/MismatchedCharException.hpp>
 #include <antlr/NoViableAltForCharException.hpp>
-#include <antlr/TokenStreamIOException.hpp>
 #include <antlr/TokenStreamRecognitionException.hpp>
+
+#include <algorithm>
+#include <iterator>
 
 namespace quillon {
 
@@ -35,41 +34,112 @@ bool isEscapeChar(int c) {
   }
 }
 
-}  // namespace
+// The reserved words in byte order, each with its keyword type.
+struct ReservedWord {
+  std::string_view text;
+  int type;
+};
+constexpr ReservedWord kReservedWords[] = {
+    {"algorithm", ALGORITHM},
+    {"and", AND},
+    {"annotation", ANNOTATION},
+    {"block", BLOCK},
+    {"boundary", BOUNDARY},
+    {"class", CLASS},
+    {"connect", CONNECT},
+    {"connector", CONNECTOR},
+    {"constant", CONSTANT},
+    {"discrete", DISCRETE},
+    {"each", EACH},
+    {"else", ELSE},
+    {"elseif", ELSEIF},
+    {"elsewhen", ELSEWHEN},
+    {"encapsulated", ENCAPSULATED},
+    {"end", END},
+    {"enumeration", ENUMERATION},
+    {"equation", EQUATION},
+    {"extends", EXTENDS},
+    {"external", EXTERNAL},
+    {"false", FALSE},
+    {"final", FINAL},
+    {"flow", FLOW},
+    {"for", FOR},
+    {"function", FUNCTION},
+    {"if", IF},
+    {"import", IMPORT},
+    {"in", IN},
+    {"initial", INITIAL},
+    {"inner", INNER},
+    {"input", INPUT},
+    {"loop", LOOP},
+    {"model", MODEL},
+    {"not", NOT},
+    {"or", OR},
+    {"outer", OUTER},
+    {"output", OUTPUT},
+    {"package", PACKAGE},
+    {"parameter", PARAMETER},
+    {"partial", PARTIAL},
+    {"protected", PROTECTED},
+    {"public", PUBLIC},
+    {"record", RECORD},
+    {"redeclare", REDECLARE},
+    {"replaceable", REPLACEABLE},
+    {"results", RESULTS},
+    {"then", THEN},
+    {"true", TRUE},
+    {"type", TYPE},
+    {"unsigned_real", UNSIGNED_REAL},
+    {"when", WHEN},
+    {"while", WHILE},
+    {"within", WITHIN}};
+static_assert(std::size(kReservedWords) == WITHIN - ALGORITHM + 1,
+              "one reserved word per keyword type");
 
-ModelicaLexer::ModelicaLexer(std::istream& input)
-    : antlr::CharScanner(new antlr::CharBuffer(input), true) {
-  setTokenObjectFactory(&antlr::CommonToken::factory);
-  static const char* const kWords[] = {
-      "algorithm", "and", "annotation", "block", "boundary", "class", "connect",
-      "connector", "constant", "discrete", "each", "else", "elseif", "elsewhen", "end",
-      "enumeration", "equation", "encapsulated", "extends", "external", "false", "final",
-      "flow", "for", "function", "if", "import", "in", "initial", "inner", "input", "loop",
-      "model", "not", "outer", "or", "output", "package", "parameter", "partial",
-      "protected", "public", "record", "redeclare", "replaceable", "results", "then",
-      "true", "type", "unsigned_real", "when", "while", "within"};
-  static_assert(sizeof(kWords) / sizeof(kWords[0]) == WITHIN - ALGORITHM + 1,
-                "one reserved word per keyword type");
-  int type = ALGORITHM;
-  for (const char* word : kWords) literals[word] = type++;
+// The keyword type of a reserved word, or IDENT.
+int keywordOrIdent(std::string_view text) {
+  const ReservedWord* word = std::lower_bound(
+      std::begin(kReservedWords), std::end(kReservedWords), text,
+      [](const ReservedWord& entry, std::string_view key) { return entry.text < key; });
+  return word != std::end(kReservedWords) && word->text == text ? word->type : IDENT;
 }
 
-antlr::RefToken ModelicaLexer::nextToken() {
+// The runtime's character mismatch, built without a scanner object.
+class CharMismatch : public antlr::MismatchedCharException {
+ public:
+  CharMismatch(int found, int expected, const std::string& file, int atLine, int atColumn) {
+    mismatchType = CHAR;
+    foundChar = found;
+    expecting = expected;
+    fileName = file;
+    line = atLine;
+    column = atColumn;
+  }
+};
+
+}  // namespace
+
+ModelicaLexer::ModelicaLexer(std::string_view source, std::string fileName)
+    : source_(source), fileName_(std::move(fileName)) {}
+
+Token ModelicaLexer::nextToken() {
   for (;;) {
-    resetText();
-    int type;
+    Token token;
+    token.line = line_;
+    token.column = column_;
+    std::size_t start = position_;
     try {
-      type = scanToken();
+      token.type = scanToken();
     } catch (antlr::RecognitionException& e) {
       throw antlr::TokenStreamRecognitionException(e);
-    } catch (antlr::CharStreamIOException& e) {
-      throw antlr::TokenStreamIOException(e.io);
-    } catch (antlr::CharStreamException& e) {
-      throw antlr::TokenStreamException(e.getMessage());
     }
-    if (type == 0) continue;
-    antlr::RefToken token = makeToken(type);
-    if (type != EOF_) token->setText(text);
+    if (token.type == 0) continue;
+    if (token.type == STRING) {
+      token.text = source_.substr(start + 1, position_ - start - 2);
+    } else if (token.type != EOF_) {
+      token.text = source_.substr(start, position_ - start);
+      if (token.type == IDENT) token.type = keywordOrIdent(token.text);
+    }
     return token;
   }
 }
@@ -137,7 +207,7 @@ void ModelicaLexer::whiteSpace() {
 int ModelicaLexer::identifier() {
   consume();
   while (isNondigit(LA(1)) || isDigit(LA(1)) || LA(1) == '.') consume();
-  return testLiteralsTable(IDENT);
+  return IDENT;
 }
 
 // UNSIGNED_INTEGER: DIGIT+
@@ -171,10 +241,9 @@ void ModelicaLexer::exponent() {
 }
 
 // STRING: '"'! ( SCHAR | SESCAPE | '\t' | line break )* '"'!
-// The quotes stay out of the text; escapes stay in it as written.
+// The quotes stay out of the token's text; escapes stay in it as written.
 void ModelicaLexer::stringLiteral() {
   match('"');
-  text.erase();
   for (;;) {
     int c = LA(1);
     if (c == '"') break;
@@ -185,7 +254,6 @@ void ModelicaLexer::stringLiteral() {
     }
   }
   match('"');
-  text.erase(text.size() - 1);
 }
 
 void ModelicaLexer::stringPart() {
@@ -240,11 +308,21 @@ void ModelicaLexer::lineBreak() {
 
 void ModelicaLexer::consumeNewline() {
   consume();
-  newline();
+  ++line_;
+  column_ = 1;
+}
+
+void ModelicaLexer::match(int c) {
+  if (LA(1) != c) throw CharMismatch(LA(1), c, fileName_, line_, column_);
+  consume();
+}
+
+void ModelicaLexer::match(const char* text) {
+  for (; *text; ++text) match(static_cast<unsigned char>(*text));
 }
 
 void ModelicaLexer::noViableChar() {
-  throw antlr::NoViableAltForCharException(LA(1), getFilename(), getLine(), getColumn());
+  throw antlr::NoViableAltForCharException(LA(1), fileName_, line_, column_);
 }
 
 }  // namespace quillon

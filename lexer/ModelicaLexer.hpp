@@ -1,25 +1,38 @@
 // The Modelica lexer: turns the bytes of a source file into tokens with positions.
 #pragma once
 
-#include <antlr/CharScanner.hpp>
-
-#include <istream>
+#include <string>
+#include <string_view>
 
 #include "ModelicaTokenTypes.hpp"
 
 namespace quillon {
 
+/// One token: its type, its text as a view into the source (a string without its
+/// quotes, escapes as written), and the line and column of its first character.
+struct Token {
+  int type = EOF_;
+  std::string_view text;
+  int line = 0;
+  int column = 0;
+};
+
 /// Reads the source byte by byte (no character set conversion) and delivers one token
 /// per nextToken() call, skipping white space and comments. Identifiers may hold dots,
-/// so a.b.c is one token. Columns count tab stops every 8 columns.
-class ModelicaLexer : public antlr::CharScanner {
+/// so a.b.c is one token. Columns count tab stops every 8 columns. The source must
+/// outlive the lexer and every token it delivered.
+class ModelicaLexer {
  public:
-  explicit ModelicaLexer(std::istream& input);
+  ModelicaLexer(std::string_view source, std::string fileName);
 
-  /// The next token; after the last one a token of type EOF_, again and again.
-  antlr::RefToken nextToken() override;
+  /// The next token; after the last one a token of type EOF_, again and again. An error
+  /// leaves as the runtime's TokenStreamRecognitionException.
+  Token nextToken();
 
-  bool getCaseSensitiveLiterals() const override { return true; }
+  const std::string& getFilename() const { return fileName_; }
+
+  /// The end of input as a character.
+  static constexpr int EOF_CHAR = -1;
 
  private:
   /// Runs the token rule chosen by the next one or two characters. Returns the token's
@@ -38,10 +51,37 @@ class ModelicaLexer : public antlr::CharScanner {
   /// A line feed, or a carriage return and a line feed, counted as one line break.
   void lineBreak();
 
-  /// Throws the no-viable-alternative error for the character at the current position.
-  [[noreturn]] void noViableChar();
+  /// The character i places ahead (1 is the next), or EOF_CHAR.
+  int LA(std::size_t i) const {
+    std::size_t at = position_ + i - 1;
+    return at < source_.size() ? static_cast<unsigned char>(source_[at]) : EOF_CHAR;
+  }
+  /// Moves past the next character, counting its columns (tab stops every 8).
+  void consume() {
+    if (source_[position_] == '\t') {
+      column_ = ((column_ - 1) / kTabSize + 1) * kTabSize + 1;
+    } else {
+      ++column_;
+    }
+    ++position_;
+  }
+  /// Consumes the next character if it is `c`; otherwise throws the mismatch error.
+  void match(int c);
+  /// Matches the characters of `text` one by one.
+  void match(const char* text);
   /// Consumes one character and counts a new line.
   void consumeNewline();
+
+  /// Throws the no-viable-alternative error for the character at the current position.
+  [[noreturn]] void noViableChar();
+
+  static constexpr int kTabSize = 8;
+
+  std::string_view source_;
+  std::string fileName_;
+  std::size_t position_ = 0;
+  int line_ = 1;
+  int column_ = 1;
 };
 
 }  // namespace quillon

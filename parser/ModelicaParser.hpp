@@ -10,27 +10,33 @@
 //   expressions:                                            expressions.cpp
 #pragma once
 
-#include <antlr/LLkParser.hpp>
-#include <antlr/TokenStream.hpp>
-
+#include <cstddef>
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "ModelicaLexer.hpp"
 #include "ModelicaTokenTypes.hpp"
+#include "MyAST.hpp"
 #include "token_set.hpp"
 
 namespace quillon {
 
-class ModelicaParser : public antlr::LLkParser {
+/// Errors leave as the runtime's recognition exceptions (MismatchedTokenException,
+/// NoViableAltException) with the source path, line and column of the token.
+class ModelicaParser {
  public:
-  /// A parser on the lexer's token stream, looking two tokens ahead.
-  explicit ModelicaParser(antlr::TokenStream& lexer);
+  /// A parser on the lexer's tokens, looking two tokens ahead; its nodes come from
+  /// `nodes`, which must outlive every tree the parser returns.
+  ModelicaParser(ModelicaLexer& lexer, NodeArena& nodes);
 
   /// The tree left by the rule that ran last.
-  antlr::RefAST getAST() override { return returnAST; }
+  MyAST* getAST() const { return returnAST; }
 
-  const char* getTokenName(int type) const override;
-  const char* const* getTokenNames() const override;
-  int getNumTokens() const override;
+  const std::string& getFilename() const { return lexer_.getFilename(); }
+  /// The parser's token types, 0 to UNQUALIFIED, with their names for messages.
+  int getNumTokens() const { return kParserTokenCount; }
+  const char* getTokenName(int type) const;
 
   /// Deepest nesting of expressions, statements and classes the parser accepts; deeper
   /// input is a syntax error at the token that opens the level too many.
@@ -41,6 +47,12 @@ class ModelicaParser : public antlr::LLkParser {
 
   // File level and class definitions (class_definitions.cpp).
   void stored_definition();
+  /// stored_definition in steps, so that each class can be walked and released before
+  /// the next is read: first the within clause (its tree, or null when there is none),
+  /// then one class at a time (["final"] CLASS_DEFINITION, or null once end of input
+  /// has been matched). The steps accept exactly what stored_definition accepts.
+  MyAST* stored_definition_within();
+  MyAST* stored_definition_next();
   void within_clause();
   void name_path();
   void class_definition();
@@ -145,6 +157,20 @@ class ModelicaParser : public antlr::LLkParser {
   void array_subscripts();
   void subscript();
 
+  // The token operations the rules are made of.
+
+  /// The type of the i-th token ahead (1 or 2).
+  int LA(std::size_t i) { return LT(i).type; }
+  /// The i-th token ahead; tokens are read from the lexer only when first looked at.
+  const Token& LT(std::size_t i) {
+    std::size_t at = position_ - first_ + i - 1;
+    while (tokens_.size() <= at) tokens_.push_back(lexer_.nextToken());
+    return tokens_[at];
+  }
+  /// Moves past the next token.
+  void consume();
+  /// Consumes the next token if it has type `type`, else throws MismatchedTokenException.
+  void match(int type);
  protected:
   friend class RuleTree;
   friend class NestingGuard;
@@ -158,7 +184,14 @@ class ModelicaParser : public antlr::LLkParser {
   /// rewound afterwards. Answers whether the prefix parsed without a recognition error.
   bool trialParse(const std::function<void()>& prefix);
   /// Whether a trial parse is running (no nodes are made then).
-  bool guessing() const { return inputState->guessing > 0; }
+  bool guessing() const { return guessing_ > 0; }
+
+  /// A node made from the next token.
+  MyAST* nodeFromToken() {
+    MyAST* node = nodes_.create();
+    node->initialize(LT(1));
+    return node;
+  }
 
   // Forms shared by equations and statements (equations.cpp), each given the list rule
   // of its body: equation_list or algorithm_list.
@@ -172,9 +205,17 @@ class ModelicaParser : public antlr::LLkParser {
   /// "when"^ expression "then"! list ( elsewhen )* "end"! "when"!
   void whenClause(Rule list, Rule elsewhen);
 
-  antlr::RefAST returnAST;
+  MyAST* returnAST = nullptr;
 
  private:
+  ModelicaLexer& lexer_;
+  NodeArena& nodes_;
+  /// Tokens read but not yet dropped; tokens_[0] is the token at position first_.
+  std::vector<Token> tokens_;
+  std::size_t first_ = 0;
+  /// The position of the next token, counted from the start of input.
+  std::size_t position_ = 0;
+  int guessing_ = 0;
   int nestingDepth_ = 0;
 };
 

@@ -1,44 +1,77 @@
-// The syntax tree node: the runtime's CommonAST plus the source position of its token.
+// The syntax tree node and the arena that owns a tree's nodes.
 #pragma once
 
-#include <antlr/CommonAST.hpp>
+#include <string_view>
 
-#include <string>
+#include "ModelicaLexer.hpp"
+#include "block_pool.hpp"
 
 namespace quillon {
 
-/// A syntax tree node with a line and a column. Imaginary nodes hold 0 in both and
-/// report the position of their first child instead.
-class MyAST : public antlr::CommonAST {
+/// A syntax tree node: type, text, first child, next sibling, and the line and column of
+/// the token it was made from. Imaginary nodes hold 0 in both and report the position of
+/// their first child instead. The text is a view into the source (or a fixed text for
+/// imaginary nodes); nodes belong to a NodeArena and are never freed one by one.
+class MyAST {
  public:
-  MyAST() = default;
-  ~MyAST() override;
-
   /// Type and text from the token, then the token's line and column.
-  void initialize(antlr::RefToken token) override;
+  void initialize(const Token& token) {
+    type_ = token.type;
+    text_ = token.text;
+    line_ = token.line;
+    column_ = token.column;
+  }
   /// Type and text as given; line and column 0 ("not known").
-  void initialize(int type, const std::string& nodeText) override;
-  /// Copies type, text and position of another node (the runtime's dup).
-  void initialize(antlr::RefAST node) override;
+  void initialize(int type, std::string_view text) {
+    type_ = type;
+    text_ = text;
+    line_ = 0;
+    column_ = 0;
+  }
+
+  int getType() const { return type_; }
+  std::string_view getText() const { return text_; }
+  MyAST* getFirstChild() const { return down_; }
+  MyAST* getNextSibling() const { return right_; }
+  void setFirstChild(MyAST* child) { down_ = child; }
+  void setNextSibling(MyAST* sibling) { right_ = sibling; }
+  /// Appends `child` (and its siblings) after the last child.
+  void addChild(MyAST* child);
 
   /// The node's line, or its first child's when the node's own line is 0.
-  virtual int getLine() const;
+  int getLine() const;
   /// The node's column, or its first child's when the node's own column is 0.
-  virtual int getColumn() const;
-
-  const char* typeName() const override { return TYPE_NAME; }
-  antlr::RefAST clone() const override;
-
-  /// Creates an empty node; registered with the node factory under TYPE_NAME.
-  static antlr::RefAST factory();
-  static const char* const TYPE_NAME;
+  int getColumn() const;
 
  private:
+  int type_ = INVALID_TYPE;
   int line_ = 0;
   int column_ = 0;
+  std::string_view text_;
+  MyAST* down_ = nullptr;
+  MyAST* right_ = nullptr;
 };
 
-/// The syntax tree node behind a runtime handle, or null.
-inline MyAST* asMyAST(antlr::RefAST node) { return static_cast<MyAST*>(node.get()); }
+/// Owns the nodes of syntax trees, allocated in blocks and released all at once, so that
+/// neither making nor releasing a tree costs a heap call per node or recursion.
+class NodeArena {
+ public:
+  /// A new node with type INVALID_TYPE, no text, no links and position 0.
+  MyAST* create() {
+    ++made_;
+    return nodes_.create();
+  }
+  /// Releases every node made so far; the memory is kept for the nodes made next.
+  void release() {
+    nodes_.release();
+    made_ = 0;
+  }
+  /// The number of nodes made since the last release.
+  std::size_t made() const { return made_; }
+
+ private:
+  BlockPool<MyAST, 4096> nodes_;
+  std::size_t made_ = 0;
+};
 
 }  // namespace quillon

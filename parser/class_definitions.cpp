@@ -26,20 +26,33 @@ constexpr TokenSet kNameEnd{ANNOTATION, EXTENDS, LPAR,      RPAR,  LBRACK,
 // stored_definition: ( within_clause ";"! )? ( ( "final" )? class_definition ";"! )* EOF!
 void ModelicaParser::stored_definition() {
   RuleTree tree(*this);
-  if (takeOptional({WITHIN}, kClassDefinitionStart | TokenSet{EOF_, FINAL})) {
-    within_clause();
-    tree.add(returnAST);
-    match(SEMICOLON);
-  }
-  while ((kClassDefinitionStart | TokenSet{FINAL}).contains(LA(1))) {
-    if (LA(1) == FINAL) tree.append(FINAL);
-    class_definition();
-    tree.add(returnAST);
-    match(SEMICOLON);
-  }
-  match(EOF_);
+  tree.add(stored_definition_within());
+  while (MyAST* definition = stored_definition_next()) tree.add(definition);
   tree.wrap(STORED_DEFINITION);
   returnAST = tree.tree();
+}
+
+// ( within_clause ";"! )?
+MyAST* ModelicaParser::stored_definition_within() {
+  if (!takeOptional({WITHIN}, kClassDefinitionStart | TokenSet{EOF_, FINAL})) return nullptr;
+  within_clause();
+  MyAST* within = returnAST;
+  match(SEMICOLON);
+  return within;
+}
+
+// One iteration of ( ( "final" )? class_definition ";"! )*, or EOF! after the last.
+MyAST* ModelicaParser::stored_definition_next() {
+  if (!(kClassDefinitionStart | TokenSet{FINAL}).contains(LA(1))) {
+    match(EOF_);
+    return nullptr;
+  }
+  RuleTree tree(*this);
+  if (LA(1) == FINAL) tree.append(FINAL);
+  class_definition();
+  tree.add(returnAST);
+  match(SEMICOLON);
+  return tree.tree();
 }
 
 // within_clause: "within"^ ( name_path )?

@@ -144,15 +144,15 @@ bool ModelicaParser::name_path_star() {
   }
   if (LA(1) == STAR && LA(2) != DOT) {
     match(STAR);
-    returnAST = antlr::RefAST();
+    returnAST = nullptr;
     return true;
   }
   if (LA(1) != IDENT || LA(2) != DOT) noViableAlt();
-  antlr::RefAST ident;
-  antlr::RefAST dot;
-  if (!guessing()) ident = astFactory->create(LT(1));
+  MyAST* ident = nullptr;
+  MyAST* dot = nullptr;
+  if (!guessing()) ident = nodeFromToken();
   match(IDENT);
-  if (!guessing()) dot = astFactory->create(LT(1));
+  if (!guessing()) dot = nodeFromToken();
   match(DOT);
   bool star = name_path_star();
   if (!guessing() && returnAST) {

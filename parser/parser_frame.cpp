@@ -1,5 +1,7 @@
-// Parser frame: construction, token names, decisions, the trial parse, tree building
-// and the nesting limit shared by all grammar areas.
+// Parser frame: construction, tokens and lookahead, decisions, the trial parse, tree
+// building and the nesting limit shared by all grammar areas.
+#include <antlr/CommonToken.hpp>
+#include <antlr/MismatchedTokenException.hpp>
 #include <antlr/NoViableAltException.hpp>
 #include <antlr/RecognitionException.hpp>
 
@@ -10,17 +12,48 @@
 
 namespace quillon {
 
-ModelicaParser::ModelicaParser(antlr::TokenStream& lexer) : antlr::LLkParser(lexer, 2) {}
+namespace {
+
+// The runtime's token for an error report about `token`.
+antlr::RefToken runtimeToken(const Token& token) {
+  antlr::RefToken copy(new antlr::CommonToken(token.type, std::string(token.text)));
+  copy->setLine(token.line);
+  copy->setColumn(token.column);
+  return copy;
+}
+
+// Consumed tokens are dropped in batches of this many when no trial parse holds them.
+constexpr std::size_t kDropBatch = 4096;
+
+}  // namespace
+
+ModelicaParser::ModelicaParser(ModelicaLexer& lexer, NodeArena& nodes)
+    : lexer_(lexer), nodes_(nodes) {}
 
 const char* ModelicaParser::getTokenName(int type) const {
   return type >= 0 && type < kParserTokenCount ? kTokenNames[type] : "<unknown>";
 }
 
-const char* const* ModelicaParser::getTokenNames() const { return kTokenNames; }
+void ModelicaParser::consume() {
+  ++position_;
+  std::size_t consumed = position_ - first_;
+  if (guessing_ == 0 && consumed >= kDropBatch && consumed <= tokens_.size()) {
+    tokens_.erase(tokens_.begin(), tokens_.begin() + consumed);
+    first_ = position_;
+  }
+}
 
-int ModelicaParser::getNumTokens() const { return kParserTokenCount; }
+void ModelicaParser::match(int type) {
+  if (LA(1) != type) {
+    throw antlr::MismatchedTokenException(kTokenNames, getNumTokens(), runtimeToken(LT(1)),
+                                          type, false, getFilename());
+  }
+  consume();
+}
 
-void ModelicaParser::noViableAlt() { throw antlr::NoViableAltException(LT(1), getFilename()); }
+void ModelicaParser::noViableAlt() {
+  throw antlr::NoViableAltException(runtimeToken(LT(1)), getFilename());
+}
 
 bool ModelicaParser::takeOptional(const TokenSet& first, const TokenSet& follow) {
   if (first.contains(LA(1))) return true;
@@ -29,50 +62,69 @@ bool ModelicaParser::takeOptional(const TokenSet& first, const TokenSet& follow)
 }
 
 bool ModelicaParser::trialParse(const std::function<void()>& prefix) {
-  unsigned int start = mark();
-  ++inputState->guessing;
+  std::size_t start = position_;
+  ++guessing_;
   bool parsed = true;
   try {
     prefix();
   } catch (NestingTooDeep&) {
-    --inputState->guessing;
+    --guessing_;
     throw;  // a limit of the parser, not a failed alternative
   } catch (antlr::RecognitionException&) {
     parsed = false;
   } catch (...) {
-    --inputState->guessing;
+    --guessing_;
     throw;
   }
-  --inputState->guessing;
-  rewind(start);
+  --guessing_;
+  position_ = start;
   return parsed;
 }
 
-void RuleTree::append(int type) {
-  if (!parser_.guessing()) {
-    parser_.astFactory->addASTChild(pair_, parser_.astFactory->create(parser_.LT(1)));
+void RuleTree::addNode(MyAST* node) {
+  if (!root_) {
+    root_ = node;
+  } else if (!lastChild_) {
+    root_->setFirstChild(node);
+  } else {
+    lastChild_->setNextSibling(node);
   }
+  lastChild_ = node;
+  while (lastChild_->getNextSibling()) lastChild_ = lastChild_->getNextSibling();
+}
+
+void RuleTree::append(int type) {
+  if (!parser_.guessing()) addNode(parser_.nodeFromToken());
   parser_.match(type);
 }
 
 void RuleTree::root(int type) {
   if (!parser_.guessing()) {
-    parser_.astFactory->makeASTRoot(pair_, parser_.astFactory->create(parser_.LT(1)));
+    MyAST* node = parser_.nodeFromToken();
+    node->addChild(root_);
+    lastChild_ = root_;
+    if (lastChild_) {
+      while (lastChild_->getNextSibling()) lastChild_ = lastChild_->getNextSibling();
+    }
+    root_ = node;
   }
   parser_.match(type);
 }
 
-void RuleTree::add(antlr::RefAST tree) {
-  if (!parser_.guessing()) parser_.astFactory->addASTChild(pair_, tree);
+void RuleTree::add(MyAST* tree) {
+  if (!parser_.guessing() && tree) addNode(tree);
 }
 
 void RuleTree::wrap(int type) {
   if (parser_.guessing()) return;
-  antlr::RefAST node = parser_.astFactory->create(type, imaginaryText(type));
-  node->setFirstChild(pair_.root);
-  pair_.child = pair_.root;
-  pair_.root = node;
-  pair_.advanceChildToEnd();  // later appends become the new node's last children
+  MyAST* node = parser_.nodes_.create();
+  node->initialize(type, imaginaryText(type));
+  node->setFirstChild(root_);
+  lastChild_ = root_;
+  if (lastChild_) {
+    while (lastChild_->getNextSibling()) lastChild_ = lastChild_->getNextSibling();
+  }
+  root_ = node;
 }
 
 NestingGuard::NestingGuard(ModelicaParser& parser, int levels) : parser_(parser) {
@@ -87,11 +139,11 @@ void NestingGuard::deepen() {
   ++levels_;
 }
 
-NestingTooDeep::NestingTooDeep(antlr::RefToken token, const std::string& sourceName)
+NestingTooDeep::NestingTooDeep(const Token& token, const std::string& sourceName)
     : antlr::RecognitionException("nesting deeper than " +
                                       std::to_string(ModelicaParser::kMaxNestingDepth) +
-                                      " levels at \"" + token->getText() + "\"",
-                                  sourceName, token->getLine(), token->getColumn()) {}
+                                      " levels at \"" + std::string(token.text) + "\"",
+                                  sourceName, token.line, token.column) {}
 
 const char* imaginaryText(int type) {
   switch (type) {

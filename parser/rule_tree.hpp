@@ -1,7 +1,6 @@
 // Tree building for the parser rules, after the marks of the grammar notation.
 #pragma once
 
-#include <antlr/ASTPair.hpp>
 #include <antlr/RecognitionException.hpp>
 
 #include <string>
@@ -23,15 +22,19 @@ class RuleTree {
   /// TYPE^: matches the next token; its node becomes the root over all collected so far.
   void root(int type);
   /// rule: appends a rule's result (a node, a sibling chain, or nothing) at the end.
-  void add(antlr::RefAST tree);
+  void add(MyAST* tree);
   /// wrap in TYPE: the collected list becomes the children of a new imaginary node.
   void wrap(int type);
   /// The rule's tree: the root if there is one, else the list as a sibling chain.
-  antlr::RefAST tree() const { return pair_.root; }
+  MyAST* tree() const { return root_; }
 
  private:
+  /// Adds a node or sibling chain at the end of the list, or under the root.
+  void addNode(MyAST* node);
+
   ModelicaParser& parser_;
-  antlr::ASTPair pair_;
+  MyAST* root_ = nullptr;
+  MyAST* lastChild_ = nullptr;  // the last node of the list, or the root's last child
 };
 
 /// Counts levels of nesting while it lives: one when it is made, and one more for each
@@ -56,7 +59,7 @@ class NestingGuard {
 /// The syntax error for input nested deeper than the parser accepts.
 class NestingTooDeep : public antlr::RecognitionException {
  public:
-  NestingTooDeep(antlr::RefToken token, const std::string& sourceName);
+  NestingTooDeep(const Token& token, const std::string& sourceName);
 };
 
 /// The fixed text of an imaginary node type ("INTIAL_EQUATION", "MINUS", ...).

@@ -83,11 +83,11 @@ std::vector<Case> failingCases() {
                      R"(Exception: src\.mo:1:9: text holds the character U\+00[01][0-9A-F], which an XML document cannot carry\nERROR! File:src\.mo\n)"});
   }
   if (!kSanitized) {
-    // The XML library's own out-of-memory error is not a standard exception.
+    // A class of a million elements needs about 200 MB; 100 MB of address space is short.
     cases.push_back({"memory exhausted", "model M Real x[1000000] = {0" + repeat(", 0", 999999) +
                          "}; end M;", 1,
-                     R"((XML Exception: out of memory|Exception: std::bad_alloc)\nERROR! File:src\.mo\n)",
-                     "ulimit -v 400000; $Q src.mo", true});
+                     R"(Exception: std::bad_alloc\nERROR! File:src\.mo\n)",
+                     "ulimit -v 100000; $Q src.mo", true});
   }
   return cases;
 }

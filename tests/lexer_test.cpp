@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,14 +29,12 @@ std::ostream& operator<<(std::ostream& out, const Lexed& t) {
 
 // Every token up to and including the end-of-input token.
 std::vector<Lexed> lex(const std::string& source) {
-  std::istringstream input(source);
-  ModelicaLexer lexer(input);
-  lexer.setFilename("input");
+  ModelicaLexer lexer(source, "input");
   std::vector<Lexed> tokens;
   for (;;) {
-    antlr::RefToken token = lexer.nextToken();
-    tokens.push_back({token->getType(), token->getText(), token->getLine(), token->getColumn()});
-    if (token->getType() == EOF_) return tokens;
+    Token token = lexer.nextToken();
+    tokens.push_back({token.type, std::string(token.text), token.line, token.column});
+    if (token.type == EOF_) return tokens;
   }
 }
 
@@ -60,11 +57,10 @@ TEST(Lexer, EmptyInputGivesEndOfInputAtLineOneColumnOne) {
 }
 
 TEST(Lexer, KeepsReturningEndOfInput) {
-  std::istringstream input("x");
-  ModelicaLexer lexer(input);
-  EXPECT_EQ(lexer.nextToken()->getType(), IDENT);
-  EXPECT_EQ(lexer.nextToken()->getType(), EOF_);
-  EXPECT_EQ(lexer.nextToken()->getType(), EOF_);
+  ModelicaLexer lexer("x", "input");
+  EXPECT_EQ(lexer.nextToken().type, IDENT);
+  EXPECT_EQ(lexer.nextToken().type, EOF_);
+  EXPECT_EQ(lexer.nextToken().type, EOF_);
 }
 
 TEST(Lexer, TokensWithTextsAndPositions) {

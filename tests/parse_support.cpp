@@ -1,12 +1,9 @@
 // Test helpers for parsing snippets and dumping trees.
 #include "parse_support.hpp"
 
-#include <antlr/ASTFactory.hpp>
 #include <antlr/MismatchedTokenException.hpp>
 #include <antlr/NoViableAltException.hpp>
 #include <antlr/TokenStreamRecognitionException.hpp>
-
-#include <sstream>
 
 #include "ModelicaLexer.hpp"
 #include "MyAST.hpp"
@@ -16,9 +13,10 @@ namespace quillon::test {
 
 namespace {
 
-void dumpNode(antlr::RefAST node, std::string& out) {
-  std::string text = node->getType() == STRING ? "\"" + node->getText() + "\"" : node->getText();
-  antlr::RefAST child = node->getFirstChild();
+void dumpNode(const MyAST* node, std::string& out) {
+  std::string text(node->getText());
+  if (node->getType() == STRING) text = "\"" + text + "\"";
+  const MyAST* child = node->getFirstChild();
   if (!child) {
     out += text;
     return;
@@ -31,22 +29,17 @@ void dumpNode(antlr::RefAST node, std::string& out) {
   out += ')';
 }
 
-// Runs `parse` on a parser over `source` and returns the tree it left.
+// Runs `parse` on a parser over `source` and dumps the tree it left.
 template <typename Parse>
-antlr::RefAST runParser(const std::string& source, Parse parse) {
-  std::istringstream input(source);
-  ModelicaLexer lexer(input);
-  lexer.setFilename("input");
-  antlr::ASTFactory factory(MyAST::TYPE_NAME, &MyAST::factory);
-  ModelicaParser parser(lexer);
-  factory.setMaxNodeType(kParserTokenCount - 1);
-  parser.setASTNodeFactory(&factory);
-  parser.setFilename("input");
+std::string runParser(const std::string& source, Parse parse) {
+  NodeArena nodes;
+  ModelicaLexer lexer(source, "input");
+  ModelicaParser parser(lexer, nodes);
   parse(parser);
-  return parser.getAST();
+  return dumpTree(parser.getAST());
 }
 
-antlr::RefAST runRule(const std::string& source, void (ModelicaParser::*rule)()) {
+std::string runRule(const std::string& source, void (ModelicaParser::*rule)()) {
   return runParser(source, [rule](ModelicaParser& parser) {
     (parser.*rule)();
     parser.match(EOF_);  // leaves the rule's tree in place
@@ -76,9 +69,9 @@ std::string describeFailure(Parse parse) {
 
 }  // namespace
 
-std::string dumpTree(antlr::RefAST tree) {
+std::string dumpTree(const MyAST* tree) {
   std::string out;
-  for (antlr::RefAST node = tree; node; node = node->getNextSibling()) {
+  for (const MyAST* node = tree; node; node = node->getNextSibling()) {
     if (!out.empty()) out += ' ';
     dumpNode(node, out);
   }
@@ -86,11 +79,11 @@ std::string dumpTree(antlr::RefAST tree) {
 }
 
 std::string parseFile(const std::string& source) {
-  return dumpTree(runParser(source, [](ModelicaParser& parser) { parser.stored_definition(); }));
+  return runParser(source, [](ModelicaParser& parser) { parser.stored_definition(); });
 }
 
 std::string parseRule(const std::string& source, void (ModelicaParser::*rule)()) {
-  return dumpTree(runRule(source, rule));
+  return runRule(source, rule);
 }
 
 std::string parseFileError(const std::string& source) {

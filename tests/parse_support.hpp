@@ -3,8 +3,6 @@
 // such tables, and a text repeater for long input.
 #pragma once
 
-#include <antlr/AST.hpp>
-
 #include <string>
 
 #include "ModelicaParser.hpp"
@@ -14,7 +12,7 @@ namespace quillon::test {
 /// A one-line dump in the notation #(root child ...): a childless node is its text, a
 /// STRING node its text in double quotes, a sibling chain its trees joined by blanks.
 /// Imaginary nodes show their fixed text (UNARY_MINUS shows as MINUS).
-std::string dumpTree(antlr::RefAST tree);
+std::string dumpTree(const MyAST* tree);
 
 /// The dump of the whole file's tree, rooted at STORED_DEFINITION.
 std::string parseFile(const std::string& source);

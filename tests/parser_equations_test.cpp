@@ -1,7 +1,6 @@
 // Parser, equations and algorithms: sections and where they end, every equation and
 // statement form with its tree, bodies, for indices, the errors of each decision, the
 // nesting limit and very long sections.
-#include <antlr/ASTFactory.hpp>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -178,18 +177,9 @@ TEST(ParserEquations, MalformedEquationsFailAtTheOffendingToken) {
   }
 }
 
-// Every node the factory makes, counted, so that a test can tell whether nodes were made
-// that the tree does not hold.
-int nodesMade = 0;
-
-antlr::RefAST countedNode() {
-  ++nodesMade;
-  return MyAST::factory();
-}
-
-int nodesIn(antlr::RefAST tree) {
+int nodesIn(const MyAST* tree) {
   int count = 0;
-  for (antlr::RefAST node = tree; node; node = node->getNextSibling()) {
+  for (const MyAST* node = tree; node; node = node->getNextSibling()) {
     count += 1 + nodesIn(node->getFirstChild());
   }
   return count;
@@ -197,22 +187,20 @@ int nodesIn(antlr::RefAST tree) {
 
 struct CountedParse {
   std::string tree;
-  int made;
-  int held;
+  std::size_t made;
+  std::size_t held;
 };
 
-// Parses the equations as equationFrame does, with a factory that counts its nodes.
+// Parses the equations as equationFrame does, counting the nodes the arena made.
 CountedParse parseCounted(const std::string& body) {
-  std::istringstream input(equationFrame(body));
-  ModelicaLexer lexer(input);
-  antlr::ASTFactory factory(MyAST::TYPE_NAME, &countedNode);
-  ModelicaParser parser(lexer);
-  factory.setMaxNodeType(kParserTokenCount - 1);
-  parser.setASTNodeFactory(&factory);
-  nodesMade = 0;
+  std::string source = equationFrame(body);
+  NodeArena nodes;
+  ModelicaLexer lexer(source, "input");
+  ModelicaParser parser(lexer, nodes);
   parser.for_clause_e();
   parser.match(EOF_);
-  return {test::dumpTree(parser.getAST()), nodesMade, nodesIn(parser.getAST())};
+  return {test::dumpTree(parser.getAST()), nodes.made(),
+          static_cast<std::size_t>(nodesIn(parser.getAST()))};
 }
 
 // The trial parse that tells an equality from a call equation makes no nodes: both the

@@ -1,7 +1,5 @@
-// The syntax tree node: positions from tokens, the first-child fallback, and release
-// of trees far longer and deeper than the stack could follow.
-#include <antlr/ASTFactory.hpp>
-#include <antlr/CommonToken.hpp>
+// The syntax tree node: positions from tokens, the first-child fallback, and the arena
+// that releases trees far longer and deeper than the stack could follow.
 #include <gtest/gtest.h>
 
 #include "ModelicaTokenTypes.hpp"
@@ -12,98 +10,85 @@ namespace {
 
 class SyntaxTreeNode : public ::testing::Test {
  protected:
-  SyntaxTreeNode() { factory_.setMaxNodeType(kParserTokenCount - 1); }
-
-  antlr::RefAST token(int line, int column) {
-    antlr::RefToken t(new antlr::CommonToken(IDENT, "x"));
-    t->setLine(line);
-    t->setColumn(column);
-    return factory_.create(t);
+  MyAST* token(int line, int column) {
+    MyAST* node = nodes_.create();
+    node->initialize(Token{IDENT, "x", line, column});
+    return node;
   }
-  antlr::RefAST imaginary() { return factory_.create(COMMENT, "COMMENT"); }
-  static int line(antlr::RefAST node) { return asMyAST(node)->getLine(); }
-  static int column(antlr::RefAST node) { return asMyAST(node)->getColumn(); }
+  MyAST* imaginary() {
+    MyAST* node = nodes_.create();
+    node->initialize(COMMENT, "COMMENT");
+    return node;
+  }
 
-  antlr::ASTFactory factory_{MyAST::TYPE_NAME, &MyAST::factory};
+  NodeArena nodes_;
 };
 
-TEST_F(SyntaxTreeNode, FactoryMakesMyASTWithTheTokensPosition) {
-  antlr::RefAST node = token(3, 5);
-  EXPECT_STREQ(node->typeName(), "MyAST");
+TEST_F(SyntaxTreeNode, NodeFromATokenHasTheTokensTypeTextAndPosition) {
+  MyAST* node = token(3, 5);
   EXPECT_EQ(node->getType(), IDENT);
   EXPECT_EQ(node->getText(), "x");
-  EXPECT_EQ(line(node), 3);
-  EXPECT_EQ(column(node), 5);
+  EXPECT_EQ(node->getLine(), 3);
+  EXPECT_EQ(node->getColumn(), 5);
 }
 
 TEST_F(SyntaxTreeNode, ImaginaryNodeWithoutChildrenReportsZero) {
-  antlr::RefAST node = imaginary();
+  MyAST* node = imaginary();
   EXPECT_EQ(node->getText(), "COMMENT");
-  EXPECT_EQ(line(node), 0);
-  EXPECT_EQ(column(node), 0);
+  EXPECT_EQ(node->getLine(), 0);
+  EXPECT_EQ(node->getColumn(), 0);
 }
 
 TEST_F(SyntaxTreeNode, ImaginaryNodeReportsItsFirstChild) {
-  antlr::RefAST node = imaginary();
+  MyAST* node = imaginary();
   node->addChild(token(4, 7));
   node->addChild(token(9, 9));
-  EXPECT_EQ(line(node), 4);
-  EXPECT_EQ(column(node), 7);
+  EXPECT_EQ(node->getLine(), 4);
+  EXPECT_EQ(node->getColumn(), 7);
+  ASSERT_NE(node->getFirstChild()->getNextSibling(), nullptr);
+  EXPECT_EQ(node->getFirstChild()->getNextSibling()->getLine(), 9);
 }
 
 TEST_F(SyntaxTreeNode, FallbackFollowsFirstChildrenOnly) {
-  antlr::RefAST outer = imaginary();
-  antlr::RefAST inner = imaginary();
+  MyAST* outer = imaginary();
+  MyAST* inner = imaginary();
   outer->addChild(inner);
   outer->addChild(token(2, 2));  // a later child is never consulted
-  EXPECT_EQ(line(outer), 0);
-  EXPECT_EQ(column(outer), 0);
+  EXPECT_EQ(outer->getLine(), 0);
+  EXPECT_EQ(outer->getColumn(), 0);
 
   inner->addChild(token(6, 8));  // imaginary, imaginary, token
-  EXPECT_EQ(line(outer), 6);
-  EXPECT_EQ(column(outer), 8);
+  EXPECT_EQ(outer->getLine(), 6);
+  EXPECT_EQ(outer->getColumn(), 8);
 }
 
-TEST_F(SyntaxTreeNode, DuplicateKeepsThePosition) {
-  antlr::RefAST copy = factory_.dup(token(3, 4));
-  EXPECT_EQ(line(copy), 3);
-  EXPECT_EQ(column(copy), 4);
-}
-
-TEST_F(SyntaxTreeNode, ReleasesAMillionSiblingsAndAMillionLevels) {
+// A million siblings and a million levels are released in one step, and the nodes made
+// afterwards come out clean although they reuse the released memory.
+TEST_F(SyntaxTreeNode, ArenaReleasesHugeTreesAndHandsOutCleanNodesAfterwards) {
   constexpr int kCount = 1000000;
-  {
-    antlr::RefAST root = imaginary();
-    antlr::RefAST last = token(1, 1);
-    root->setFirstChild(last);
-    for (int i = 1; i < kCount; ++i) {
-      antlr::RefAST next = token(1, 1);
-      last->setNextSibling(next);
-      last = next;
-    }
+  MyAST* root = imaginary();
+  MyAST* last = token(1, 1);
+  root->setFirstChild(last);
+  for (int i = 1; i < kCount; ++i) {
+    MyAST* next = token(1, 1);
+    last->setNextSibling(next);
+    last = next;
   }
-  {
-    antlr::RefAST root = imaginary();
-    antlr::RefAST deepest = root;
-    for (int i = 1; i < kCount; ++i) {
-      antlr::RefAST child = imaginary();
-      deepest->setFirstChild(child);
-      deepest = child;
-    }
+  MyAST* deepest = imaginary();
+  for (int i = 1; i < kCount; ++i) {
+    MyAST* child = token(2, 2);
+    deepest->setFirstChild(child);
+    deepest = child;
   }
-  SUCCEED() << "both trees were released without overflowing the stack";
-}
+  nodes_.release();
 
-TEST_F(SyntaxTreeNode, ReleaseKeepsSharedSubtreesAlive) {
-  antlr::RefAST kept = token(5, 5);
-  kept->addChild(token(6, 6));
-  {
-    antlr::RefAST root = imaginary();
-    root->addChild(token(1, 1));
-    root->addChild(kept);
+  for (int i = 0; i < 2 * kCount; ++i) {
+    MyAST* node = nodes_.create();
+    ASSERT_EQ(node->getType(), INVALID_TYPE);
+    ASSERT_EQ(node->getFirstChild(), nullptr);
+    ASSERT_EQ(node->getNextSibling(), nullptr);
+    ASSERT_EQ(node->getLine(), 0);
   }
-  ASSERT_TRUE(kept->getFirstChild());
-  EXPECT_EQ(line(kept->getFirstChild()), 6);
 }
 
 }  // namespace

@@ -41,9 +41,9 @@ TEST(TokenVocabulary, NumbersAndNames) {
 }
 
 TEST(TokenVocabulary, ParserKnowsTypesUpToUnqualifiedAndTheWalkerAll) {
-  std::istringstream input("");
-  ModelicaLexer lexer(input);
-  ModelicaParser parser(lexer);
+  NodeArena nodes;
+  ModelicaLexer lexer("", "input");
+  ModelicaParser parser(lexer, nodes);
   EXPECT_EQ(parser.getNumTokens(), 122);
   EXPECT_STREQ(parser.getTokenName(UNQUALIFIED), "UNQUALIFIED");
   ModelicaTreeWalker walker;
@@ -58,11 +58,10 @@ TEST(TokenVocabulary, EveryReservedWordLexesAsItsOwnType) {
     std::string name = kTokenNames[type];
     std::string word = name.substr(1, name.size() - 2);
     SCOPED_TRACE(word);
-    std::istringstream input(word);
-    ModelicaLexer lexer(input);
-    antlr::RefToken token = lexer.nextToken();
-    EXPECT_EQ(token->getType(), type);
-    EXPECT_EQ(token->getText(), word);
+    ModelicaLexer lexer(word, "input");
+    Token token = lexer.nextToken();
+    EXPECT_EQ(token.type, type);
+    EXPECT_EQ(token.text, word);
   }
 }
 

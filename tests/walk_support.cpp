@@ -2,8 +2,6 @@
 #include "walk_support.hpp"
 
 #include <antlr/ANTLRException.hpp>
-#include <antlr/ASTFactory.hpp>
-#include <antlr/CommonToken.hpp>
 #include <antlr/MismatchedTokenException.hpp>
 #include <antlr/NoViableAltException.hpp>
 #include <antlr/RecognitionException.hpp>
@@ -16,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -57,14 +56,9 @@ std::string failureOf(Run run) {
   return "";
 }
 
-antlr::RefAST parse(const std::string& source, antlr::ASTFactory& factory) {
-  std::istringstream input(source);
-  ModelicaLexer lexer(input);
-  lexer.setFilename("input");
-  ModelicaParser parser(lexer);
-  parser.setFilename("input");
-  factory.setMaxNodeType(kParserTokenCount - 1);
-  parser.setASTNodeFactory(&factory);
+MyAST* parse(const std::string& source, NodeArena& nodes) {
+  ModelicaLexer lexer(source, "input");
+  ModelicaParser parser(lexer, nodes);
   parser.stored_definition();
   return parser.getAST();
 }
@@ -184,9 +178,9 @@ const XmlNode* step(const XmlNode& from, const std::string& text) {
 }  // namespace
 
 Walk::Walk(const std::string& source) {
-  antlr::ASTFactory factory(MyAST::TYPE_NAME, &MyAST::factory);
-  antlr::RefAST tree;
-  std::string parseFailure = failureOf([&] { tree = parse(source, factory); });
+  NodeArena nodes;
+  MyAST* tree = nullptr;
+  std::string parseFailure = failureOf([&] { tree = parse(source, nodes); });
   if (!parseFailure.empty()) {
     error_ = "parse: " + parseFailure;
     return;
@@ -194,9 +188,9 @@ Walk::Walk(const std::string& source) {
   walkTree(tree, source);
 }
 
-Walk::Walk(antlr::RefAST tree) { walkTree(tree, "(a tree built by hand)"); }
+Walk::Walk(MyAST* tree) { walkTree(tree, "(a tree built by hand)"); }
 
-void Walk::walkTree(antlr::RefAST tree, const std::string& source) {
+void Walk::walkTree(MyAST* tree, const std::string& source) {
   TemporaryFolder folder;
   std::string output = (folder.path() / "input.xml").string();
   std::string printed;
@@ -251,15 +245,16 @@ std::string Walk::fact(const std::string& path) const {
   return out;
 }
 
-antlr::RefAST treeNode(int type, const std::string& text, int line, int column,
-                       const std::vector<antlr::RefAST>& children) {
-  antlr::RefToken token(new antlr::CommonToken(type, text));
-  token->setLine(line);
-  token->setColumn(column);
-  antlr::RefAST node = MyAST::factory();
-  node->initialize(token);
-  if (type >= ALGORITHM_STATEMENT && type <= UNQUALIFIED) node->initialize(type, text);
-  for (const antlr::RefAST& child : children) node->addChild(child);
+MyAST* treeNode(int type, const std::string& text, int line, int column,
+                const std::vector<MyAST*>& children) {
+  // Trees built by hand live as long as the test program.
+  static NodeArena nodes;
+  static std::deque<std::string> texts;
+  texts.push_back(text);
+  MyAST* node = nodes.create();
+  node->initialize(Token{type, texts.back(), line, column});
+  if (type >= ALGORITHM_STATEMENT && type <= UNQUALIFIED) node->initialize(type, texts.back());
+  for (MyAST* child : children) node->addChild(child);
   return node;
 }
 

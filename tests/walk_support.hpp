@@ -3,11 +3,11 @@
 // at a time or as a table.
 #pragma once
 
-#include <antlr/AST.hpp>
-
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "MyAST.hpp"
 
 namespace quillon::test {
 
@@ -33,7 +33,7 @@ class Walk {
   explicit Walk(const std::string& source);
 
   /// Runs the walker on a tree built by hand, for trees the parser never builds.
-  explicit Walk(antlr::RefAST tree);
+  explicit Walk(MyAST* tree);
 
   /// "" when the file was written; otherwise how the run ended, for example
   /// "NoViableAltException 3:5", "MismatchedTokenException 1:2",
@@ -63,7 +63,7 @@ class Walk {
 
  private:
   std::string error_;
-  void walkTree(antlr::RefAST tree, const std::string& source);
+  void walkTree(MyAST* tree, const std::string& source);
 
   long printedCount_ = -1;
   bool wroteFile_ = false;
@@ -72,8 +72,8 @@ class Walk {
 
 /// A token node of `type` at line:column with the given children, made as the parser
 /// makes them (a node of an imaginary type reports its first child's position).
-antlr::RefAST treeNode(int type, const std::string& text, int line, int column,
-                       const std::vector<antlr::RefAST>& children = {});
+MyAST* treeNode(int type, const std::string& text, int line, int column,
+                const std::vector<MyAST*>& children = {});
 
 /// The walk's error, or its fact for the path: a shorthand for table-driven tests in
 /// which some rows expect a failure ("NoViableAltException 1:30") and others a value.

@@ -144,7 +144,7 @@ TEST(WalkerClassDefinition, ExternalClause) {
 
 // Trees the parser never builds: the walker names the first node outside its patterns.
 TEST(WalkerClassDefinition, NodesOutsideThePatternsFail) {
-  auto definition = [](std::vector<antlr::RefAST> children) {
+  auto definition = [](std::vector<MyAST*> children) {
     return treeNode(STORED_DEFINITION, "STORED_DEFINITION", 0, 0,
                     {treeNode(CLASS_DEFINITION, "CLASS_DEFINITION", 0, 0, children)});
   };
@@ -152,7 +152,7 @@ TEST(WalkerClassDefinition, NodesOutsideThePatternsFail) {
   auto name = [] { return treeNode(IDENT, "M", 1, 7); };
   struct Case {
     const char* what;
-    antlr::RefAST tree;
+    MyAST* tree;
     const char* error;
   };
   const Case cases[] = {

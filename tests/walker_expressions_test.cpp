@@ -238,16 +238,16 @@ TEST(WalkerExpressions, LongConstructorIsWrittenWhole) {
 // Arguments of a call hold positional arguments, then named ones, and nothing else; the
 // parser never builds anything else, so the tree is made by hand.
 TEST(WalkerExpressions, CallArgumentsOfAnotherKindFail) {
-  antlr::RefAST arguments =
+  MyAST* arguments =
       treeNode(FUNCTION_ARGUMENTS, "FUNCTION_ARGUMENTS", 0, 0,
                {treeNode(EXPRESSION_LIST, "EXPRESSION_LIST", 0, 0, {treeNode(IDENT, "u", 3, 7)}),
                 treeNode(STRING, "s", 3, 10)});
-  antlr::RefAST call = treeNode(FUNCTION_CALL, "FUNCTION_CALL", 0, 0,
+  MyAST* call = treeNode(FUNCTION_CALL, "FUNCTION_CALL", 0, 0,
                                 {treeNode(IDENT, "f", 3, 5), arguments});
-  antlr::RefAST equality = treeNode(EQUALS, "=", 3, 3, {treeNode(IDENT, "x", 3, 1), call});
-  antlr::RefAST statement = treeNode(EQUATION_STATEMENT, "EQUATION_STATEMENT", 0, 0,
+  MyAST* equality = treeNode(EQUALS, "=", 3, 3, {treeNode(IDENT, "x", 3, 1), call});
+  MyAST* statement = treeNode(EQUATION_STATEMENT, "EQUATION_STATEMENT", 0, 0,
                                      {equality, treeNode(COMMENT, "COMMENT", 0, 0)});
-  antlr::RefAST definition = treeNode(
+  MyAST* definition = treeNode(
       CLASS_DEFINITION, "CLASS_DEFINITION", 0, 0,
       {treeNode(MODEL, "model", 1, 1), treeNode(IDENT, "M", 1, 7),
        treeNode(EQUATION, "equation", 2, 1, {statement})});

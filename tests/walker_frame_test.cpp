@@ -44,7 +44,7 @@ TEST(WalkerFrame, DefinitionsInSourceOrderAndEmptyOnesDropped) {
 TEST(WalkerFrame, StartRuleRejectsTreesOutsideItsPattern) {
   struct Case {
     const char* name;
-    antlr::RefAST tree;
+    MyAST* tree;
     const char* error;
   };
   const Case cases[] = {
@@ -69,7 +69,7 @@ TEST(WalkerFrame, StartRuleRejectsTreesOutsideItsPattern) {
 // After the class definitions, a node of any other type ends the loop; it and whatever
 // follows it are passed over.
 TEST(WalkerFrame, ChildrenAfterTheDefinitionsAreNotExamined) {
-  antlr::RefAST definition = treeNode(
+  MyAST* definition = treeNode(
       CLASS_DEFINITION, "CLASS_DEFINITION", 0, 0,
       {treeNode(MODEL, "model", 1, 1), treeNode(IDENT, "A", 1, 7),
        treeNode(STRING_COMMENT, "STRING_COMMENT", 0, 0, {treeNode(STRING, "a", 1, 9)})});

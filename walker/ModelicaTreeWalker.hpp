@@ -13,13 +13,16 @@
 //   comments and annotations:                             comments.cpp
 #pragma once
 
-#include <antlr/TreeParser.hpp>
-#include <xercesc/dom/DOM.hpp>
-
+#include <cstddef>
+#include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "ModelicaTokenTypes.hpp"
+#include "MyAST.hpp"
+#include "output.hpp"
+#include "xml_document.hpp"
 #include "xml_helpers.hpp"
 
 namespace quillon {
@@ -27,323 +30,354 @@ namespace quillon {
 /// Each rule takes the node where its pattern starts and, when it returns, leaves in
 /// retTree the node after the subtree it consumed, where the walk goes on. A node type
 /// that fits no alternative raises NoViableAltException, a required node of the wrong
-/// type MismatchedTokenException; both carry the node's line and column. The walker
-/// never changes the syntax tree.
-class ModelicaTreeWalker : public antlr::TreeParser {
+/// type MismatchedTokenException (the runtime's); both carry the node's line and column.
+/// The walker never changes the syntax tree.
+class ModelicaTreeWalker {
  public:
   ModelicaTreeWalker() = default;
 
-  antlr::RefAST getAST() override { return antlr::RefAST(); }
-  const char* getTokenName(int type) const override;
-  const char* const* getTokenNames() const override;
-  int getNumTokens() const override;
+  /// The walker's token types, all of the vocabulary, with their names for messages.
+  int getNumTokens() const { return kWalkerTokenCount; }
+  const char* getTokenName(int type) const { return tokenName(type); }
 
   // Frame (document.cpp).
 
   /// Builds the whole document from the STORED_DEFINITION tree, prints the element
   /// count and writes the document to outputName.
-  void stored_definition(antlr::RefAST tree, const std::string& outputName,
+  void stored_definition(MyAST* tree, const std::string& outputName,
                          const std::string& sourcePath, const std::string& dtdSystemId);
+
+  // stored_definition in steps, for a tree that arrives one class at a time: begin,
+  // then the within clause if there is one, then each class, then end. Each class is
+  // written once walked and its elements released. A failure to write is held back
+  // until endDocument(), after the element count, as if the document were written
+  // at the end.
+
+  /// Creates the document frame and opens the output.
+  void beginDocument(const std::string& outputName, const std::string& sourcePath,
+                     const std::string& dtdSystemId);
+  /// A "within" node: the "within" attribute of the "quillon" element.
+  void walkWithin(MyAST* within);
+  /// ["final"] CLASS_DEFINITION: walks the class and writes its "definition" element.
+  void walkDefinition(MyAST* node);
+  /// Prints the element count and completes the output.
+  void endDocument();
   /// #("within" [name]): sets the "within" attribute of `element` when a name is given.
-  xercesc::DOMElement* within_clause(antlr::RefAST node, xercesc::DOMElement* element);
+  XmlElement* within_clause(MyAST* node, XmlElement* element);
 
   // Class definitions (class_definitions.cpp).
 
   /// What class_specifier found for class_definition; the content element is the
   /// "definition" element itself, which receives a long class's content directly.
   struct ClassSpecifierResult {
-    xercesc::DOMElement* stringComment = nullptr;
-    xercesc::DOMElement* content = nullptr;
-    xercesc::DOMElement* derived = nullptr;
-    xercesc::DOMElement* enumeration = nullptr;
+    XmlElement* stringComment = nullptr;
+    XmlElement* content = nullptr;
+    XmlElement* derived = nullptr;
+    XmlElement* enumeration = nullptr;
   };
 
   /// Whether a node of this type can begin a class body; no node is an empty body.
   static bool isCompositionStart(int type);
   /// #(CLASS_DEFINITION ...): fills and returns the "definition" element handed in.
-  xercesc::DOMElement* class_definition(antlr::RefAST node, bool isFinal,
-                                        xercesc::DOMElement* definition);
+  XmlElement* class_definition(MyAST* node, bool isFinal,
+                                        XmlElement* definition);
   /// One class-kind keyword node.
-  void class_type(antlr::RefAST node);
+  void class_type(MyAST* node);
   /// The CLASS_DEFINITION children after the name: long form, short form or enumeration.
-  void class_specifier(antlr::RefAST node, ClassSpecifierResult& result);
+  void class_specifier(MyAST* node, ClassSpecifierResult& result);
   /// The items of a long class after its string comment, written into the definition.
-  xercesc::DOMElement* composition(antlr::RefAST node, xercesc::DOMElement* definition);
+  XmlElement* composition(MyAST* node, XmlElement* definition);
   /// A run of element and annotation subtrees, marked with the visibility code.
-  xercesc::DOMElement* element_list(antlr::RefAST node, int visibility,
-                                    xercesc::DOMElement* parent);
+  XmlElement* element_list(MyAST* node, int visibility,
+                                    XmlElement* parent);
   /// #("public" ...).
-  xercesc::DOMElement* public_element_list(antlr::RefAST node, xercesc::DOMElement* parent);
+  XmlElement* public_element_list(MyAST* node, XmlElement* parent);
   /// #("protected" ...).
-  xercesc::DOMElement* protected_element_list(antlr::RefAST node,
-                                              xercesc::DOMElement* parent);
+  XmlElement* protected_element_list(MyAST* node,
+                                              XmlElement* parent);
   /// #("equation" ...) or #(INITIAL_EQUATION #("equation" ...)).
-  xercesc::DOMElement* equation_clause(antlr::RefAST node, xercesc::DOMElement* parent);
+  XmlElement* equation_clause(MyAST* node, XmlElement* parent);
   /// #("algorithm" ...) or #(INITIAL_ALGORITHM #("algorithm" ...)).
-  xercesc::DOMElement* algorithm_clause(antlr::RefAST node, xercesc::DOMElement* parent);
+  XmlElement* algorithm_clause(MyAST* node, XmlElement* parent);
   /// The children of an "external" node before its annotation, written into "external".
-  xercesc::DOMElement* external_function_call(antlr::RefAST node,
-                                              xercesc::DOMElement* external);
+  XmlElement* external_function_call(MyAST* node,
+                                              XmlElement* external);
   /// The children of a short class definition's EQUALS node: the "derived" element.
-  xercesc::DOMElement* derived_class(antlr::RefAST node);
+  XmlElement* derived_class(MyAST* node);
   /// #("enumeration" ENUMERATION_LITERAL... [COMMENT]): the "enumeration" element.
-  xercesc::DOMElement* enumeration(antlr::RefAST node);
+  XmlElement* enumeration(MyAST* node);
   /// #(ENUMERATION_LITERAL IDENT [COMMENT]): the "enumeration_literal" element.
-  xercesc::DOMElement* enumeration_literal(antlr::RefAST node);
+  XmlElement* enumeration_literal(MyAST* node);
 
   // Elements (elements.cpp).
 
   /// Whether a node of this type can begin a type prefix, the type name included.
   static bool isTypePrefixStart(int type);
   /// One element subtree (extends, import, DECLARATION, DEFINITION), appended to parent.
-  xercesc::DOMElement* element(antlr::RefAST node, int visibility,
-                               xercesc::DOMElement* parent);
+  XmlElement* element(MyAST* node, int visibility,
+                               XmlElement* parent);
   /// #("import" ...): appends "import" to the parent.
-  xercesc::DOMElement* import_clause(antlr::RefAST node, int visibility,
-                                     xercesc::DOMElement* parent);
+  XmlElement* import_clause(MyAST* node, int visibility,
+                                     XmlElement* parent);
   /// #(EQUALS IDENT name): the "named_import" element.
-  xercesc::DOMElement* named_import(antlr::RefAST node);
+  XmlElement* named_import(MyAST* node);
   /// #(QUALIFIED name) or #(UNQUALIFIED name): "qualified_import" or "unqualified_import".
-  xercesc::DOMElement* qualified_or_unqualified_import(antlr::RefAST node);
+  XmlElement* qualified_or_unqualified_import(MyAST* node);
   /// #("extends" name [CLASS_MODIFICATION]): appends "extends" to the parent.
-  xercesc::DOMElement* extends_clause(antlr::RefAST node, int visibility,
-                                      xercesc::DOMElement* parent);
+  XmlElement* extends_clause(MyAST* node, int visibility,
+                                      XmlElement* parent);
   /// #("extends" ...) of a replaceable element: the "constrain" element holding it.
-  xercesc::DOMElement* constraining_clause(antlr::RefAST node);
+  XmlElement* constraining_clause(MyAST* node);
+  /// Sets on `target` every attribute of `source`, with the same names and values.
+  void copyAttributes(XmlElement* target, const XmlElement* source);
   /// The children of a DECLARATION from the type prefix on: one "component" per
   /// declaration, each with the attributes collected on the template.
-  xercesc::DOMElement* component_clause(antlr::RefAST node, xercesc::DOMElement* parent,
-                                        xercesc::DOMElement* attributes);
+  XmlElement* component_clause(MyAST* node, XmlElement* parent,
+                                        XmlElement* attributes);
   /// Zero to three keyword siblings: flow, variability and direction on the template.
-  void type_prefix(antlr::RefAST node, xercesc::DOMElement* attributes);
+  void type_prefix(MyAST* node, XmlElement* attributes);
   /// The type name of a component clause, as dotted text.
-  std::string type_specifier(antlr::RefAST node);
+  std::string type_specifier(MyAST* node);
   /// An IDENT node, or a right-nested DOT tree, as dotted text ("a.b.c").
-  std::string name_path(antlr::RefAST node);
+  std::string name_path(MyAST* node);
   /// #(LBRACK subscript...): "array_subscripts", or "type_array_subscripts" for the
   /// subscripts of a component clause's type.
-  xercesc::DOMElement* array_subscripts(antlr::RefAST node, bool isTypeSubscripts);
+  XmlElement* array_subscripts(MyAST* node, bool isTypeSubscripts);
   /// One or more declarations with their comments, appended to the parent.
-  xercesc::DOMElement* component_list(antlr::RefAST node, xercesc::DOMElement* parent,
-                                      xercesc::DOMElement* attributes,
-                                      xercesc::DOMElement* typeSubscripts);
+  XmlElement* component_list(MyAST* node, XmlElement* parent,
+                                      XmlElement* attributes,
+                                      XmlElement* typeSubscripts);
   /// One declaration and its optional comment, appended to the parent.
-  xercesc::DOMElement* component_declaration(antlr::RefAST node, xercesc::DOMElement* parent,
-                                             xercesc::DOMElement* attributes,
-                                             xercesc::DOMElement* typeSubscripts);
+  XmlElement* component_declaration(MyAST* node, XmlElement* parent,
+                                             XmlElement* attributes,
+                                             XmlElement* typeSubscripts);
   /// #(IDENT [LBRACK] [modification]): the "component" element.
-  xercesc::DOMElement* declaration(antlr::RefAST node, xercesc::DOMElement* attributes,
-                                   xercesc::DOMElement* typeSubscripts);
+  XmlElement* declaration(MyAST* node, XmlElement* attributes,
+                                   XmlElement* typeSubscripts);
   /// Visibility code 1 writes visibility="public", 2 "protected", any other nothing.
-  void setVisibility(int visibility, xercesc::DOMElement* element);
+  void setVisibility(int visibility, XmlElement* element);
 
   // Modifications (modifications.cpp).
 
   /// A CLASS_MODIFICATION with its optional value, #(EQUALS e) or #(ASSIGN e):
   /// "modification_arguments", "modification_equals" or "modification_assign".
-  xercesc::DOMElement* modification(antlr::RefAST node);
+  XmlElement* modification(MyAST* node);
   /// #(CLASS_MODIFICATION [ARGUMENT_LIST]): the argument elements, or none when the
   /// parentheses are empty.
-  std::optional<ElementStack> class_modification(antlr::RefAST node);
+  std::optional<ElementStack> class_modification(MyAST* node);
   /// #(ARGUMENT_LIST argument...): one element per argument, in source order.
-  ElementStack argument_list(antlr::RefAST node);
+  ElementStack argument_list(MyAST* node);
   /// #(ELEMENT_MODIFICATION ...) or #(ELEMENT_REDECLARATION ...).
-  xercesc::DOMElement* argument(antlr::RefAST node);
+  XmlElement* argument(MyAST* node);
   /// The children of an ELEMENT_MODIFICATION: the "element_modification" element.
-  xercesc::DOMElement* element_modification(antlr::RefAST node);
+  XmlElement* element_modification(MyAST* node);
   /// The "redeclare" child of an ELEMENT_REDECLARATION: "element_redeclaration".
-  xercesc::DOMElement* element_redeclaration(antlr::RefAST node);
+  XmlElement* element_redeclaration(MyAST* node);
   /// Type prefix, type name and one declaration: appends the "component" to target.
-  xercesc::DOMElement* component_clause1(antlr::RefAST node, xercesc::DOMElement* target);
+  XmlElement* component_clause1(MyAST* node, XmlElement* target);
 
   // Comments and annotations (comments.cpp).
 
   /// #(COMMENT ...): the "comment" element, or null when the comment is empty.
-  xercesc::DOMElement* comment(antlr::RefAST node);
+  XmlElement* comment(MyAST* node);
   /// #(STRING_COMMENT ...) or no node: the "string_comment" element, or null.
-  xercesc::DOMElement* string_comment(antlr::RefAST node);
+  XmlElement* string_comment(MyAST* node);
   /// A STRING node or #(PLUS left STRING): "string_literal" or "add_string".
-  xercesc::DOMElement* string_concatenation(antlr::RefAST node);
+  XmlElement* string_concatenation(MyAST* node);
   /// #("annotation" ...): appends the "annotation" element to the parent.
-  xercesc::DOMElement* annotation(antlr::RefAST node, int visibility,
-                                  xercesc::DOMElement* parent, int inside);
+  XmlElement* annotation(MyAST* node, int visibility,
+                                  XmlElement* parent, int inside);
 
   // Equations (equations.cpp).
 
   /// #(EQUATION_STATEMENT ...): appends the equation's element to the parent.
-  xercesc::DOMElement* equation(antlr::RefAST node, xercesc::DOMElement* parent);
+  XmlElement* equation(MyAST* node, XmlElement* parent);
   /// EQUATION_STATEMENT*: appends one "equation" per statement to the parent.
-  xercesc::DOMElement* equation_list(antlr::RefAST node, xercesc::DOMElement* parent);
+  XmlElement* equation_list(MyAST* node, XmlElement* parent);
   /// #(EQUALS left right): "equ_equal".
-  xercesc::DOMElement* equality_equation(antlr::RefAST node);
+  XmlElement* equality_equation(MyAST* node);
   /// #("if" ...): "equ_if".
-  xercesc::DOMElement* conditional_equation_e(antlr::RefAST node);
+  XmlElement* conditional_equation_e(MyAST* node);
   /// #("elseif" ...): "equ_elseif".
-  xercesc::DOMElement* equation_elseif(antlr::RefAST node);
+  XmlElement* equation_elseif(MyAST* node);
   /// #("for" ...): "equ_for".
-  xercesc::DOMElement* for_clause_e(antlr::RefAST node);
+  XmlElement* for_clause_e(MyAST* node);
   /// The index items of a for loop: "for_indices", without position.
-  xercesc::DOMElement* for_indices(antlr::RefAST node);
+  XmlElement* for_indices(MyAST* node);
   /// #("when" ...): "equ_when".
-  xercesc::DOMElement* when_clause_e(antlr::RefAST node);
+  XmlElement* when_clause_e(MyAST* node);
   /// #("elsewhen" ...): "equ_elsewhen".
-  xercesc::DOMElement* else_when_e(antlr::RefAST node);
+  XmlElement* else_when_e(MyAST* node);
   /// #("connect" a b): "equ_connect".
-  xercesc::DOMElement* connect_clause(antlr::RefAST node);
+  XmlElement* connect_clause(MyAST* node);
   /// IDENT #(FUNCTION_ARGUMENTS ...): "equ_call".
-  xercesc::DOMElement* call_equation(antlr::RefAST node);
+  XmlElement* call_equation(MyAST* node);
 
   // Algorithms (algorithms.cpp).
 
   /// #(ALGORITHM_STATEMENT ...): appends the statement's element to the parent.
-  xercesc::DOMElement* algorithm(antlr::RefAST node, xercesc::DOMElement* parent);
+  XmlElement* algorithm(MyAST* node, XmlElement* parent);
   /// ALGORITHM_STATEMENT*: appends one "algorithm" per statement to the parent.
-  xercesc::DOMElement* algorithm_list(antlr::RefAST node, xercesc::DOMElement* parent);
+  XmlElement* algorithm_list(MyAST* node, XmlElement* parent);
   /// #(ASSIGN target value) or #(ASSIGN #(EXPRESSION_LIST ...) f #(FUNCTION_ARGUMENTS ...)):
   /// "alg_assign".
-  xercesc::DOMElement* assign_clause_a(antlr::RefAST node);
+  XmlElement* assign_clause_a(MyAST* node);
   /// reference #(FUNCTION_ARGUMENTS ...): "alg_call".
-  xercesc::DOMElement* call_statement(antlr::RefAST node);
+  XmlElement* call_statement(MyAST* node);
   /// #("if" ...): "alg_if".
-  xercesc::DOMElement* conditional_equation_a(antlr::RefAST node);
+  XmlElement* conditional_equation_a(MyAST* node);
   /// #("elseif" ...): "alg_elseif".
-  xercesc::DOMElement* algorithm_elseif(antlr::RefAST node);
+  XmlElement* algorithm_elseif(MyAST* node);
   /// #("for" ...): "alg_for".
-  xercesc::DOMElement* for_clause_a(antlr::RefAST node);
+  XmlElement* for_clause_a(MyAST* node);
   /// #("while" ...): "alg_while".
-  xercesc::DOMElement* while_clause(antlr::RefAST node);
+  XmlElement* while_clause(MyAST* node);
   /// #("when" ...): "alg_when".
-  xercesc::DOMElement* when_clause_a(antlr::RefAST node);
+  XmlElement* when_clause_a(MyAST* node);
   /// #("elsewhen" ...): "alg_elsewhen".
-  xercesc::DOMElement* else_when_a(antlr::RefAST node);
+  XmlElement* else_when_a(MyAST* node);
 
   // Expressions (expressions.cpp).
 
   /// Whether a node of this type can begin an expression subtree.
   static bool isExpressionStart(int type);
   /// Any expression subtree: its element.
-  xercesc::DOMElement* expression(antlr::RefAST node);
+  XmlElement* expression(MyAST* node);
   /// #("if" c v elseif... e): "if".
-  xercesc::DOMElement* if_expression(antlr::RefAST node);
+  XmlElement* if_expression(MyAST* node);
   /// #("elseif" c v): "elseif".
-  xercesc::DOMElement* elseif_expression(antlr::RefAST node);
+  XmlElement* elseif_expression(MyAST* node);
   /// Any expression but an if-expression: "range" or the element of the operand.
-  xercesc::DOMElement* simple_expression(antlr::RefAST node);
+  XmlElement* simple_expression(MyAST* node);
   /// #("or" l r) or a lower level.
-  xercesc::DOMElement* logical_expression(antlr::RefAST node);
+  XmlElement* logical_expression(MyAST* node);
   /// #("and" l r) or a lower level.
-  xercesc::DOMElement* logical_term(antlr::RefAST node);
+  XmlElement* logical_term(MyAST* node);
   /// #("not" x) or a lower level.
-  xercesc::DOMElement* logical_factor(antlr::RefAST node);
+  XmlElement* logical_factor(MyAST* node);
   /// A comparison or a lower level.
-  xercesc::DOMElement* relation(antlr::RefAST node);
+  XmlElement* relation(MyAST* node);
   /// Binary PLUS or MINUS, or a lower level.
-  xercesc::DOMElement* arithmetic_expression(antlr::RefAST node);
+  XmlElement* arithmetic_expression(MyAST* node);
   /// UNARY_PLUS or UNARY_MINUS, or a lower level.
-  xercesc::DOMElement* unary_arithmetic_expression(antlr::RefAST node);
+  XmlElement* unary_arithmetic_expression(MyAST* node);
   /// STAR or SLASH, or a lower level.
-  xercesc::DOMElement* term(antlr::RefAST node);
+  XmlElement* term(MyAST* node);
   /// POWER, or a primary.
-  xercesc::DOMElement* factor(antlr::RefAST node);
+  XmlElement* factor(MyAST* node);
 
   // Primaries, references and calls (primaries.cpp).
 
   /// A literal, reference, call, parenthesised list, matrix or array constructor.
-  xercesc::DOMElement* primary(antlr::RefAST node);
+  XmlElement* primary(MyAST* node);
   /// #(FUNCTION_CALL ref args), a reference, or #(INITIAL_FUNCTION_CALL "initial").
-  xercesc::DOMElement* component_reference_function_call(antlr::RefAST node);
+  XmlElement* component_reference_function_call(MyAST* node);
   /// #(IDENT [#(LBRACK ...)]) or #(DOT ...): the "component_reference" element.
-  xercesc::DOMElement* component_reference(antlr::RefAST node);
+  XmlElement* component_reference(MyAST* node);
   /// #(FUNCTION_ARGUMENTS ...): "function_arguments" with the node's position.
-  xercesc::DOMElement* function_call(antlr::RefAST node);
+  XmlElement* function_call(MyAST* node);
   /// The first child of FUNCTION_ARGUMENTS or LBRACE, or no node: "function_arguments".
-  xercesc::DOMElement* function_arguments(antlr::RefAST node);
+  XmlElement* function_arguments(MyAST* node);
   /// #(EXPRESSION_LIST e...): appends each argument's element to `arguments`.
-  xercesc::DOMElement* positional_arguments(antlr::RefAST node, xercesc::DOMElement* arguments);
+  XmlElement* positional_arguments(MyAST* node, XmlElement* arguments);
   /// #(NAMED_ARGUMENTS #(EQUALS ...)...): appends each "named_argument" to `arguments`.
-  xercesc::DOMElement* named_arguments(antlr::RefAST node, xercesc::DOMElement* arguments);
+  XmlElement* named_arguments(MyAST* node, XmlElement* arguments);
   /// #(EQUALS IDENT value): "named_argument".
-  xercesc::DOMElement* named_argument(antlr::RefAST node);
+  XmlElement* named_argument(MyAST* node);
   /// #(EXPRESSION_LIST e...): the "expression_list" element.
-  xercesc::DOMElement* expression_list(antlr::RefAST node);
+  XmlElement* expression_list(MyAST* node);
   /// #(EXPRESSION_LIST e...): the only item's element, or "output_expression_list".
-  xercesc::DOMElement* output_expression_list(antlr::RefAST node);
+  XmlElement* output_expression_list(MyAST* node);
   /// An expression or COLON: appends its element to `subscripts` and returns it.
-  xercesc::DOMElement* subscript(antlr::RefAST node, xercesc::DOMElement* subscripts);
+  XmlElement* subscript(MyAST* node, XmlElement* subscripts);
 
  private:
   // Forms shared by equations and algorithms (equations.cpp). `list` is equation_list or
   // algorithm_list; the element names are those of equations or of statements.
-  using ListRule = xercesc::DOMElement* (ModelicaTreeWalker::*)(antlr::RefAST,
-                                                                xercesc::DOMElement*);
-  using BranchRule = xercesc::DOMElement* (ModelicaTreeWalker::*)(antlr::RefAST);
+  using ListRule = XmlElement* (ModelicaTreeWalker::*)(MyAST*,
+                                                                XmlElement*);
+  using BranchRule = XmlElement* (ModelicaTreeWalker::*)(MyAST*);
   /// The rest of an EQUATION_STATEMENT or ALGORITHM_STATEMENT after its form: the
   /// comment, then the `name` element holding both, appended to the parent.
-  xercesc::DOMElement* statementElement(antlr::RefAST node, const char* name,
-                                        xercesc::DOMElement* form, xercesc::DOMElement* parent);
+  XmlElement* statementElement(MyAST* node, const char* name,
+                                        XmlElement* form, XmlElement* parent);
   /// #("if" ...): `name`, with its branches walked by `elseif`.
-  xercesc::DOMElement* ifForm(antlr::RefAST node, const char* name, const char* thenName,
+  XmlElement* ifForm(MyAST* node, const char* name, const char* thenName,
                               const char* elseName, ListRule list, BranchRule elseif);
   /// #("elseif" ...) or #("elsewhen" ...), `keyword` its type: `name`.
-  xercesc::DOMElement* conditionBranch(antlr::RefAST node, int keyword, const char* name,
+  XmlElement* conditionBranch(MyAST* node, int keyword, const char* name,
                                        const char* thenName, ListRule list);
   /// #("when" ...): `name`, with its branches walked by `elsewhen`.
-  xercesc::DOMElement* whenForm(antlr::RefAST node, const char* name, const char* thenName,
+  XmlElement* whenForm(MyAST* node, const char* name, const char* thenName,
                                 ListRule list, BranchRule elsewhen);
 
-  using ExpressionRule = xercesc::DOMElement* (ModelicaTreeWalker::*)(antlr::RefAST);
+  using ExpressionRule = XmlElement* (ModelicaTreeWalker::*)(MyAST*);
   /// The operator rule that owns a node of this type, from 0 (expression) to 10
   /// (primary); -1 when no expression starts with it.
   static int expressionLevel(int type);
   /// Walks `node` with the rule that owns its type, provided that rule sits at `level`
   /// or below; otherwise NoViableAltException.
-  xercesc::DOMElement* expressionAtOrBelow(antlr::RefAST node, int level);
+  XmlElement* expressionAtOrBelow(MyAST* node, int level);
   /// #(op l r) for a binary operator of `level`, the right operand by `rightOperand`.
   /// When `leftNested`, the left operand may be an operator of the same level again.
-  xercesc::DOMElement* binaryOperation(antlr::RefAST node, int level, bool leftNested,
+  XmlElement* binaryOperation(MyAST* node, int level, bool leftNested,
                                        ExpressionRule leftOperand, ExpressionRule rightOperand);
   /// #(op x) for "not", UNARY_PLUS and UNARY_MINUS, the operand by `operand`.
-  xercesc::DOMElement* unaryOperation(antlr::RefAST node, ExpressionRule operand);
+  XmlElement* unaryOperation(MyAST* node, ExpressionRule operand);
   /// #(EXPRESSION_LIST e...): the items' elements, a "comma" element between each two
   /// (primaries.cpp).
-  ElementStack commaSeparatedItems(antlr::RefAST node);
+  ElementStack commaSeparatedItems(MyAST* node);
 
  protected:
   /// The node after the subtree the last rule consumed.
-  antlr::RefAST retTree;
+  MyAST* retTree = nullptr;
 
-  xercesc::DOMDocument* document = nullptr;
-  xercesc::DOMElement* rootElement = nullptr;
-  xercesc::DOMElement* quillonElement = nullptr;
+  XmlDocument document;
+  XmlElement* rootElement = nullptr;
+  XmlElement* quillonElement = nullptr;
   /// The source path, for the positions in messages about the text of a node.
   std::string sourcePath_;
-  /// The last node with a position that match() accepted: where an error at an empty
-  /// position or at a node without position is reported.
-  antlr::RefAST lastMatched_;
-  /// The node whose position an error about `node` reports.
-  antlr::RefAST errorPosition(antlr::RefAST node) const;
+  /// The position of the last node with a position that match() accepted: where an
+  /// error at an empty position or at a node without position is reported.
+  int lastMatchedLine_ = 0;
+  int lastMatchedColumn_ = 0;
 
   /// Throws NoViableAltException for `node` (an empty position when null).
-  [[noreturn]] void noViableAlt(antlr::RefAST node);
+  [[noreturn]] void noViableAlt(MyAST* node);
   /// Throws MismatchedTokenException unless `node` has type `type`.
-  void match(antlr::RefAST node, int type) override;
+  void match(MyAST* node, int type);
 
   /// A new element with the given name, unattached.
-  xercesc::DOMElement* createElement(const char* name);
+  XmlElement* createElement(const char* name) { return document.createElement(name); }
   /// Sets the attribute `name` to `value`.
-  void setAttribute(xercesc::DOMElement* element, const char* name, const std::string& value);
+  void setAttribute(XmlElement* element, const char* name, const std::string& value);
   /// Sets the attribute `name` to the text of `node`; text that XML cannot carry is an
   /// error at the node's position.
-  void setTextAttribute(xercesc::DOMElement* element, const char* name, antlr::RefAST node);
-  /// The node's text converted for the XML library.
-  XmlText textToXml(antlr::RefAST node);
+  void setTextAttribute(XmlElement* element, const char* name, MyAST* node);
+  /// The node's text converted for the document.
+  XmlText textToXml(MyAST* node);
   /// Sets "sline" and "scolumn" from the node's getLine() and getColumn().
-  void setPositionAttributes(xercesc::DOMElement* element, antlr::RefAST node);
+  void setPositionAttributes(XmlElement* element, MyAST* node);
   /// A new element with the given name holding the stack's elements, in the order pushed.
-  xercesc::DOMElement* elementFromStack(ElementStack& stack, const char* name);
+  XmlElement* elementFromStack(ElementStack& stack, const char* name);
+
+ private:
+  /// Writes the start of the document and the frame's elements, once.
+  void writeStart();
+  /// Runs one step of writing unless writing has failed; holds back a failure until
+  /// endDocument().
+  template <typename Writing>
+  void write(Writing writing);
+
+  std::unique_ptr<DocumentWriter> writer_;
+  /// Why the output cannot be written, once that is known.
+  std::exception_ptr writeFailure_;
+  std::string dtdSystemId_;
+  /// Elements written or to be written: "modelica", "quillon" and the definitions.
+  std::size_t elementCount_ = 0;
 };
 
 /// The type of a node for the walker's decisions: NULL_TREE_LOOKAHEAD for no node.
-inline int typeOf(antlr::RefAST node) { return node ? node->getType() : NULL_TREE_LOOKAHEAD; }
+inline int typeOf(MyAST* node) { return node ? node->getType() : NULL_TREE_LOOKAHEAD; }
 
 }  // namespace quillon

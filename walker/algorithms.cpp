@@ -9,11 +9,11 @@ namespace quillon {
 //
 // The imaginary statement node reports the position of its form's root: ":=" for an
 // assignment, the first node of the reference for a procedure call.
-xercesc::DOMElement* ModelicaTreeWalker::algorithm(antlr::RefAST node,
-                                                   xercesc::DOMElement* parent) {
+XmlElement* ModelicaTreeWalker::algorithm(MyAST* node,
+                                                   XmlElement* parent) {
   match(node, ALGORITHM_STATEMENT);
-  antlr::RefAST formNode = node->getFirstChild();
-  xercesc::DOMElement* form = nullptr;
+  MyAST* formNode = node->getFirstChild();
+  XmlElement* form = nullptr;
   switch (typeOf(formNode)) {
     case ASSIGN: form = assign_clause_a(formNode); break;
     case IDENT:
@@ -28,8 +28,8 @@ xercesc::DOMElement* ModelicaTreeWalker::algorithm(antlr::RefAST node,
 }
 
 // algorithm_list: ALGORITHM_STATEMENT*
-xercesc::DOMElement* ModelicaTreeWalker::algorithm_list(antlr::RefAST node,
-                                                        xercesc::DOMElement* parent) {
+XmlElement* ModelicaTreeWalker::algorithm_list(MyAST* node,
+                                                        XmlElement* parent) {
   retTree = node;
   while (typeOf(retTree) == ALGORITHM_STATEMENT) algorithm(retTree, parent);
   return parent;
@@ -43,15 +43,15 @@ xercesc::DOMElement* ModelicaTreeWalker::algorithm_list(antlr::RefAST node,
 //                       <output_expression_list ...> a <comma/> b </output_expression_list>
 //                       <call> f <function_arguments .../> </call>
 //                     </alg_assign>
-xercesc::DOMElement* ModelicaTreeWalker::assign_clause_a(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::assign_clause_a(MyAST* node) {
   match(node, ASSIGN);
-  antlr::RefAST first = node->getFirstChild();
-  xercesc::DOMElement* element = nullptr;
+  MyAST* first = node->getFirstChild();
+  XmlElement* element = nullptr;
   switch (typeOf(first)) {
     case IDENT:
     case DOT: {
-      xercesc::DOMElement* target = component_reference(first);
-      xercesc::DOMElement* value = expression(retTree);
+      XmlElement* target = component_reference(first);
+      XmlElement* value = expression(retTree);
       element = createElement("alg_assign");
       setPositionAttributes(element, node);
       element->appendChild(target);
@@ -59,11 +59,11 @@ xercesc::DOMElement* ModelicaTreeWalker::assign_clause_a(antlr::RefAST node) {
       break;
     }
     case EXPRESSION_LIST: {
-      xercesc::DOMElement* targets = output_expression_list(first);
-      xercesc::DOMElement* function = component_reference(retTree);
-      xercesc::DOMElement* arguments = function_call(retTree);
+      XmlElement* targets = output_expression_list(first);
+      XmlElement* function = component_reference(retTree);
+      XmlElement* arguments = function_call(retTree);
       element = createElement("alg_assign");
-      xercesc::DOMElement* call = createElement("call");
+      XmlElement* call = createElement("call");
       setPositionAttributes(element, node);
       element->appendChild(targets);
       call->appendChild(function);
@@ -81,10 +81,10 @@ xercesc::DOMElement* ModelicaTreeWalker::assign_clause_a(antlr::RefAST node) {
 // call_statement: component_reference function_call
 //
 // Both are children of the ALGORITHM_STATEMENT node; "alg_call" carries no position.
-xercesc::DOMElement* ModelicaTreeWalker::call_statement(antlr::RefAST node) {
-  xercesc::DOMElement* function = component_reference(node);
-  xercesc::DOMElement* arguments = function_call(retTree);
-  xercesc::DOMElement* element = createElement("alg_call");
+XmlElement* ModelicaTreeWalker::call_statement(MyAST* node) {
+  XmlElement* function = component_reference(node);
+  XmlElement* arguments = function_call(retTree);
+  XmlElement* element = createElement("alg_call");
   element->appendChild(function);
   element->appendChild(arguments);
   return element;
@@ -95,13 +95,13 @@ xercesc::DOMElement* ModelicaTreeWalker::call_statement(antlr::RefAST node) {
 //
 //   <alg_if ...> condition <alg_then> algorithm... </alg_then> <alg_elseif .../>...
 //                [<alg_else> algorithm... </alg_else>] </alg_if>
-xercesc::DOMElement* ModelicaTreeWalker::conditional_equation_a(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::conditional_equation_a(MyAST* node) {
   return ifForm(node, "alg_if", "alg_then", "alg_else", &ModelicaTreeWalker::algorithm_list,
                 &ModelicaTreeWalker::algorithm_elseif);
 }
 
 // algorithm_elseif: #("elseif" condition ALGORITHM_STATEMENT*)
-xercesc::DOMElement* ModelicaTreeWalker::algorithm_elseif(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::algorithm_elseif(MyAST* node) {
   return conditionBranch(node, ELSEIF, "alg_elseif", "alg_then",
                          &ModelicaTreeWalker::algorithm_list);
 }
@@ -109,10 +109,10 @@ xercesc::DOMElement* ModelicaTreeWalker::algorithm_elseif(antlr::RefAST node) {
 // for_clause_a: #("for" for_indices ALGORITHM_STATEMENT*)
 //
 // Unlike the for equation's, the statement's "for_indices" carries the position of "for".
-xercesc::DOMElement* ModelicaTreeWalker::for_clause_a(antlr::RefAST node) {
-  xercesc::DOMElement* element = createElement("alg_for");
+XmlElement* ModelicaTreeWalker::for_clause_a(MyAST* node) {
+  XmlElement* element = createElement("alg_for");
   match(node, FOR);
-  xercesc::DOMElement* indices = for_indices(node->getFirstChild());
+  XmlElement* indices = for_indices(node->getFirstChild());
   setPositionAttributes(indices, node);
   element->appendChild(indices);
   algorithm_list(retTree, element);
@@ -124,8 +124,8 @@ xercesc::DOMElement* ModelicaTreeWalker::for_clause_a(antlr::RefAST node) {
 // while_clause: #("while" condition ALGORITHM_STATEMENT*)
 //
 //   <alg_while ...> condition algorithm... </alg_while>
-xercesc::DOMElement* ModelicaTreeWalker::while_clause(antlr::RefAST node) {
-  xercesc::DOMElement* element = createElement("alg_while");
+XmlElement* ModelicaTreeWalker::while_clause(MyAST* node) {
+  XmlElement* element = createElement("alg_while");
   match(node, WHILE);
   element->appendChild(expression(node->getFirstChild()));
   algorithm_list(retTree, element);
@@ -135,13 +135,13 @@ xercesc::DOMElement* ModelicaTreeWalker::while_clause(antlr::RefAST node) {
 }
 
 // when_clause_a: #("when" condition ALGORITHM_STATEMENT* else_when_a*)
-xercesc::DOMElement* ModelicaTreeWalker::when_clause_a(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::when_clause_a(MyAST* node) {
   return whenForm(node, "alg_when", "alg_then", &ModelicaTreeWalker::algorithm_list,
                   &ModelicaTreeWalker::else_when_a);
 }
 
 // else_when_a: #("elsewhen" condition ALGORITHM_STATEMENT*)
-xercesc::DOMElement* ModelicaTreeWalker::else_when_a(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::else_when_a(MyAST* node) {
   return conditionBranch(node, ELSEWHEN, "alg_elsewhen", "alg_then",
                          &ModelicaTreeWalker::algorithm_list);
 }

@@ -53,34 +53,34 @@ bool ModelicaTreeWalker::isCompositionStart(int type) {
 //     content... | <derived/> | <enumeration/>
 //     <string_comment/>
 //   </definition>
-xercesc::DOMElement* ModelicaTreeWalker::class_definition(antlr::RefAST node, bool isFinal,
-                                                          xercesc::DOMElement* definition) {
+XmlElement* ModelicaTreeWalker::class_definition(MyAST* node, bool isFinal,
+                                                          XmlElement* definition) {
   ClassSpecifierResult result;
   result.content = definition;
   match(node, CLASS_DEFINITION);
-  antlr::RefAST child = node->getFirstChild();
+  MyAST* child = node->getFirstChild();
 
-  antlr::RefAST encapsulated;
+  MyAST* encapsulated = nullptr;
   if (typeOf(child) == ENCAPSULATED) {
     encapsulated = child;
     child = child->getNextSibling();
   } else if (!isClassKind(typeOf(child)) && typeOf(child) != PARTIAL) {
     noViableAlt(child);
   }
-  antlr::RefAST partial;
+  MyAST* partial = nullptr;
   if (typeOf(child) == PARTIAL) {
     partial = child;
     child = child->getNextSibling();
   } else if (!isClassKind(typeOf(child))) {
     noViableAlt(child);
   }
-  antlr::RefAST kind = child;
+  MyAST* kind = child;
   class_type(child);
-  antlr::RefAST name = retTree;
+  MyAST* name = retTree;
   match(name, IDENT);
   class_specifier(name->getNextSibling(), result);
 
-  xercesc::DOMElement* element = result.content;
+  XmlElement* element = result.content;
   setTextAttribute(element, "ident", name);
   setPositionAttributes(element, name);
   if (partial) setAttribute(element, "partial", "true");
@@ -96,7 +96,7 @@ xercesc::DOMElement* ModelicaTreeWalker::class_definition(antlr::RefAST node, bo
 
 // class_type: "class" | "model" | "record" | "block" | "connector" | "type" | "package"
 //           | "function"
-void ModelicaTreeWalker::class_type(antlr::RefAST node) {
+void ModelicaTreeWalker::class_type(MyAST* node) {
   if (!isClassKind(typeOf(node))) noViableAlt(node);
   retTree = node->getNextSibling();
 }
@@ -104,13 +104,13 @@ void ModelicaTreeWalker::class_type(antlr::RefAST node) {
 // class_specifier: [string_comment] composition
 //                | #(EQUALS derived_class)
 //                | #(EQUALS enumeration)
-void ModelicaTreeWalker::class_specifier(antlr::RefAST node, ClassSpecifierResult& result) {
+void ModelicaTreeWalker::class_specifier(MyAST* node, ClassSpecifierResult& result) {
   if (typeOf(node) == STRING_COMMENT || isCompositionStart(typeOf(node))) {
-    xercesc::DOMElement* stringComment = string_comment(node);
+    XmlElement* stringComment = string_comment(node);
     result.content = composition(retTree, result.content);
     result.stringComment = stringComment;
   } else if (typeOf(node) == EQUALS) {
-    antlr::RefAST form = node->getFirstChild();
+    MyAST* form = node->getFirstChild();
     if (isTypePrefixStart(typeOf(form))) {
       result.derived = derived_class(form);
     } else if (typeOf(form) == ENUMERATION) {
@@ -130,8 +130,8 @@ void ModelicaTreeWalker::class_specifier(antlr::RefAST node, ClassSpecifierResul
 //
 // Sections leave no element of their own: their content goes straight into the
 // definition, public and protected showing only as the elements' visibility.
-xercesc::DOMElement* ModelicaTreeWalker::composition(antlr::RefAST node,
-                                                     xercesc::DOMElement* definition) {
+XmlElement* ModelicaTreeWalker::composition(MyAST* node,
+                                                     XmlElement* definition) {
   element_list(node, 1, definition);
   node = retTree;
   for (bool more = true; more;) {
@@ -158,9 +158,9 @@ xercesc::DOMElement* ModelicaTreeWalker::composition(antlr::RefAST node,
   }
 
   if (typeOf(node) == EXTERNAL) {
-    xercesc::DOMElement* external = createElement("external");
+    XmlElement* external = createElement("external");
     external_function_call(node->getFirstChild(), external);
-    antlr::RefAST rest = retTree;
+    MyAST* rest = retTree;
     if (typeOf(rest) == ANNOTATION) {
       annotation(rest, 0, external, 1);
     } else if (typeOf(rest) != NULL_TREE_LOOKAHEAD) {
@@ -176,8 +176,8 @@ xercesc::DOMElement* ModelicaTreeWalker::composition(antlr::RefAST node,
 }
 
 // element_list: ( element | annotation )*
-xercesc::DOMElement* ModelicaTreeWalker::element_list(antlr::RefAST node, int visibility,
-                                                      xercesc::DOMElement* parent) {
+XmlElement* ModelicaTreeWalker::element_list(MyAST* node, int visibility,
+                                                      XmlElement* parent) {
   for (;;) {
     switch (typeOf(node)) {
       case EXTENDS:
@@ -198,8 +198,8 @@ xercesc::DOMElement* ModelicaTreeWalker::element_list(antlr::RefAST node, int vi
 }
 
 // public_element_list: #("public" element_list)
-xercesc::DOMElement* ModelicaTreeWalker::public_element_list(antlr::RefAST node,
-                                                             xercesc::DOMElement* parent) {
+XmlElement* ModelicaTreeWalker::public_element_list(MyAST* node,
+                                                             XmlElement* parent) {
   match(node, PUBLIC);
   element_list(node->getFirstChild(), 1, parent);
   retTree = node->getNextSibling();
@@ -207,8 +207,8 @@ xercesc::DOMElement* ModelicaTreeWalker::public_element_list(antlr::RefAST node,
 }
 
 // protected_element_list: #("protected" element_list)
-xercesc::DOMElement* ModelicaTreeWalker::protected_element_list(antlr::RefAST node,
-                                                                xercesc::DOMElement* parent) {
+XmlElement* ModelicaTreeWalker::protected_element_list(MyAST* node,
+                                                                XmlElement* parent) {
   match(node, PROTECTED);
   element_list(node->getFirstChild(), 2, parent);
   retTree = node->getNextSibling();
@@ -219,16 +219,16 @@ xercesc::DOMElement* ModelicaTreeWalker::protected_element_list(antlr::RefAST no
 //                | #(INITIAL_EQUATION #("equation" ( equation | annotation )*))
 //
 // An initial section is written exactly like an ordinary one.
-xercesc::DOMElement* ModelicaTreeWalker::equation_clause(antlr::RefAST node,
-                                                         xercesc::DOMElement* parent) {
-  antlr::RefAST section = node;
+XmlElement* ModelicaTreeWalker::equation_clause(MyAST* node,
+                                                         XmlElement* parent) {
+  MyAST* section = node;
   if (typeOf(node) == INITIAL_EQUATION) {
     section = node->getFirstChild();
     match(section, EQUATION);
   } else if (typeOf(node) != EQUATION) {
     noViableAlt(node);
   }
-  for (antlr::RefAST child = section->getFirstChild();; child = retTree) {
+  for (MyAST* child = section->getFirstChild();; child = retTree) {
     if (typeOf(child) == EQUATION_STATEMENT) {
       equation(child, parent);
     } else if (typeOf(child) == ANNOTATION) {
@@ -243,16 +243,16 @@ xercesc::DOMElement* ModelicaTreeWalker::equation_clause(antlr::RefAST node,
 
 // algorithm_clause: #("algorithm" ( algorithm | annotation )*)
 //                 | #(INITIAL_ALGORITHM #("algorithm" ( algorithm | annotation )*))
-xercesc::DOMElement* ModelicaTreeWalker::algorithm_clause(antlr::RefAST node,
-                                                          xercesc::DOMElement* parent) {
-  antlr::RefAST section = node;
+XmlElement* ModelicaTreeWalker::algorithm_clause(MyAST* node,
+                                                          XmlElement* parent) {
+  MyAST* section = node;
   if (typeOf(node) == INITIAL_ALGORITHM) {
     section = node->getFirstChild();
     match(section, ALGORITHM);
   } else if (typeOf(node) != ALGORITHM) {
     noViableAlt(node);
   }
-  for (antlr::RefAST child = section->getFirstChild();; child = retTree) {
+  for (MyAST* child = section->getFirstChild();; child = retTree) {
     if (typeOf(child) == ALGORITHM_STATEMENT) {
       algorithm(child, parent);
     } else if (typeOf(child) == ANNOTATION) {
@@ -275,9 +275,9 @@ xercesc::DOMElement* ModelicaTreeWalker::algorithm_clause(antlr::RefAST node,
 //   </external>
 //
 // Without a call the language is not written: the element stays bare.
-xercesc::DOMElement* ModelicaTreeWalker::external_function_call(
-    antlr::RefAST node, xercesc::DOMElement* external) {
-  antlr::RefAST language;
+XmlElement* ModelicaTreeWalker::external_function_call(
+    MyAST* node, XmlElement* external) {
+  MyAST* language = nullptr;
   switch (typeOf(node)) {
     case STRING:
       language = node;
@@ -296,9 +296,9 @@ xercesc::DOMElement* ModelicaTreeWalker::external_function_call(
   }
   if (typeOf(node) != EXTERNAL_FUNCTION_CALL) noViableAlt(node);
 
-  antlr::RefAST call = node->getFirstChild();
-  xercesc::DOMElement* result = nullptr;
-  antlr::RefAST name;
+  MyAST* call = node->getFirstChild();
+  XmlElement* result = nullptr;
+  MyAST* name = nullptr;
   switch (typeOf(call)) {
     case IDENT:
       name = call;
@@ -311,8 +311,8 @@ xercesc::DOMElement* ModelicaTreeWalker::external_function_call(
     default:
       noViableAlt(call);
   }
-  xercesc::DOMElement* arguments = nullptr;
-  antlr::RefAST after = name->getNextSibling();
+  XmlElement* arguments = nullptr;
+  MyAST* after = name->getNextSibling();
   if (typeOf(after) == EXPRESSION_LIST) {
     arguments = expression_list(after);
   } else if (typeOf(after) != NULL_TREE_LOOKAHEAD) {
@@ -323,7 +323,7 @@ xercesc::DOMElement* ModelicaTreeWalker::external_function_call(
   setTextAttribute(external, "ident", name);
   setPositionAttributes(external, name);
   if (result) {
-    xercesc::DOMElement* equal = createElement("external_equal");
+    XmlElement* equal = createElement("external_equal");
     equal->appendChild(result);
     external->appendChild(equal);
   }
@@ -337,13 +337,13 @@ xercesc::DOMElement* ModelicaTreeWalker::external_function_call(
 //   <derived variability="parameter" type="Real">
 //     <array_subscripts/> <element_modification/>... <comment/>
 //   </derived>
-xercesc::DOMElement* ModelicaTreeWalker::derived_class(antlr::RefAST node) {
-  xercesc::DOMElement* derived = createElement("derived");
+XmlElement* ModelicaTreeWalker::derived_class(MyAST* node) {
+  XmlElement* derived = createElement("derived");
   type_prefix(node, derived);
   std::string type = name_path(retTree);
   node = retTree;
 
-  xercesc::DOMElement* subscripts = nullptr;
+  XmlElement* subscripts = nullptr;
   switch (typeOf(node)) {
     case LBRACK:
       subscripts = array_subscripts(node, false);
@@ -368,7 +368,7 @@ xercesc::DOMElement* ModelicaTreeWalker::derived_class(antlr::RefAST node) {
     default:
       noViableAlt(node);
   }
-  xercesc::DOMElement* description = nullptr;
+  XmlElement* description = nullptr;
   if (typeOf(node) == COMMENT) {
     description = comment(node);
     node = retTree;
@@ -385,23 +385,23 @@ xercesc::DOMElement* ModelicaTreeWalker::derived_class(antlr::RefAST node) {
 }
 
 // enumeration: #("enumeration" enumeration_literal enumeration_literal* [comment])
-xercesc::DOMElement* ModelicaTreeWalker::enumeration(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::enumeration(MyAST* node) {
   match(node, ENUMERATION);
   ElementStack literals;
   literals.push(enumeration_literal(node->getFirstChild()));
-  antlr::RefAST child = retTree;
+  MyAST* child = retTree;
   while (typeOf(child) == ENUMERATION_LITERAL) {
     literals.push(enumeration_literal(child));
     child = retTree;
   }
-  xercesc::DOMElement* description = nullptr;
+  XmlElement* description = nullptr;
   if (typeOf(child) == COMMENT) {
     description = comment(child);
   } else if (typeOf(child) != NULL_TREE_LOOKAHEAD) {
     noViableAlt(child);
   }
 
-  xercesc::DOMElement* element = elementFromStack(literals, "enumeration");
+  XmlElement* element = elementFromStack(literals, "enumeration");
   if (description) element->appendChild(description);
   setPositionAttributes(element, node);
   retTree = node->getNextSibling();
@@ -409,19 +409,19 @@ xercesc::DOMElement* ModelicaTreeWalker::enumeration(antlr::RefAST node) {
 }
 
 // enumeration_literal: #(ENUMERATION_LITERAL IDENT [comment])
-xercesc::DOMElement* ModelicaTreeWalker::enumeration_literal(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::enumeration_literal(MyAST* node) {
   match(node, ENUMERATION_LITERAL);
-  antlr::RefAST name = node->getFirstChild();
+  MyAST* name = node->getFirstChild();
   match(name, IDENT);
-  antlr::RefAST rest = name->getNextSibling();
-  xercesc::DOMElement* description = nullptr;
+  MyAST* rest = name->getNextSibling();
+  XmlElement* description = nullptr;
   if (typeOf(rest) == COMMENT) {
     description = comment(rest);
   } else if (typeOf(rest) != NULL_TREE_LOOKAHEAD) {
     noViableAlt(rest);
   }
 
-  xercesc::DOMElement* element = createElement("enumeration_literal");
+  XmlElement* element = createElement("enumeration_literal");
   setTextAttribute(element, "ident", name);
   setPositionAttributes(element, name);
   if (description) element->appendChild(description);

@@ -11,12 +11,12 @@ namespace quillon {
 //   </comment>
 //
 // A comment with neither part gives no element at all.
-xercesc::DOMElement* ModelicaTreeWalker::comment(antlr::RefAST node) {
-  xercesc::DOMElement* element = createElement("comment");
+XmlElement* ModelicaTreeWalker::comment(MyAST* node) {
+  XmlElement* element = createElement("comment");
   match(node, COMMENT);
-  xercesc::DOMElement* description = string_comment(node->getFirstChild());
+  XmlElement* description = string_comment(node->getFirstChild());
   if (description) element->appendChild(description);
-  antlr::RefAST rest = retTree;
+  MyAST* rest = retTree;
   if (typeOf(rest) == ANNOTATION) {
     annotation(rest, 0, element, 5);
   } else if (typeOf(rest) != NULL_TREE_LOOKAHEAD) {
@@ -28,11 +28,11 @@ xercesc::DOMElement* ModelicaTreeWalker::comment(antlr::RefAST node) {
 }
 
 // string_comment: [#(STRING_COMMENT string_concatenation)]
-xercesc::DOMElement* ModelicaTreeWalker::string_comment(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::string_comment(MyAST* node) {
   if (typeOf(node) == STRING_COMMENT) {
-    xercesc::DOMElement* inner = string_concatenation(node->getFirstChild());
+    XmlElement* inner = string_concatenation(node->getFirstChild());
     retTree = node->getNextSibling();
-    xercesc::DOMElement* element = createElement("string_comment");
+    XmlElement* element = createElement("string_comment");
     setPositionAttributes(element, node);
     element->appendChild(inner);
     return element;
@@ -51,9 +51,9 @@ xercesc::DOMElement* ModelicaTreeWalker::string_comment(antlr::RefAST node) {
 //     <add_string (first +)> <string_literal value="a"/> <string_literal value="b"/> </add_string>
 //     <string_literal value="c"/>
 //   </add_string>
-xercesc::DOMElement* ModelicaTreeWalker::string_concatenation(antlr::RefAST node) {
-  auto literal = [this](antlr::RefAST string) {
-    xercesc::DOMElement* element = createElement("string_literal");
+XmlElement* ModelicaTreeWalker::string_concatenation(MyAST* node) {
+  auto literal = [this](MyAST* string) {
+    XmlElement* element = createElement("string_literal");
     setTextAttribute(element, "value", string);
     setPositionAttributes(element, string);
     return element;
@@ -63,11 +63,11 @@ xercesc::DOMElement* ModelicaTreeWalker::string_concatenation(antlr::RefAST node
       retTree = node->getNextSibling();
       return literal(node);
     case PLUS: {
-      xercesc::DOMElement* left = string_concatenation(node->getFirstChild());
-      antlr::RefAST right = retTree;
+      XmlElement* left = string_concatenation(node->getFirstChild());
+      MyAST* right = retTree;
       match(right, STRING);
       retTree = node->getNextSibling();
-      xercesc::DOMElement* element = createElement("add_string");
+      XmlElement* element = createElement("add_string");
       setPositionAttributes(element, node);
       element->appendChild(left);
       element->appendChild(literal(right));
@@ -83,8 +83,8 @@ xercesc::DOMElement* ModelicaTreeWalker::string_concatenation(antlr::RefAST node
 //   <annotation sline=".." scolumn=".." inside="element" visibility="public">
 //     <element_modification/>...
 //   </annotation>
-xercesc::DOMElement* ModelicaTreeWalker::annotation(antlr::RefAST node, int visibility,
-                                                    xercesc::DOMElement* parent, int inside) {
+XmlElement* ModelicaTreeWalker::annotation(MyAST* node, int visibility,
+                                                    XmlElement* parent, int inside) {
   match(node, ANNOTATION);
   std::optional<ElementStack> arguments = class_modification(node->getFirstChild());
   retTree = node->getNextSibling();
@@ -92,7 +92,7 @@ xercesc::DOMElement* ModelicaTreeWalker::annotation(antlr::RefAST node, int visi
   // Where the annotation stands; the external clause's annotation is not marked.
   static const char* const kInside[] = {nullptr, nullptr, "element", "equation", "algorithm",
                                         "comment"};
-  xercesc::DOMElement* element = createElement("annotation");
+  XmlElement* element = createElement("annotation");
   setPositionAttributes(element, node);
   if (inside >= 2 && inside <= 5) setAttribute(element, "inside", kInside[inside]);
   setVisibility(visibility, element);

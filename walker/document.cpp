@@ -1,76 +1,53 @@
 // The document frame: the start rule with the "modelica" and "quillon" elements, the
 // within clause, the element count, and the helpers every walker rule uses.
+#include <antlr/CommonAST.hpp>
 #include <antlr/MismatchedTokenException.hpp>
 #include <antlr/NoViableAltException.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
 
 #include <iostream>
 
 #include "ModelicaTreeWalker.hpp"
-#include "MyAST.hpp"
-#include "output.hpp"
 
 namespace quillon {
 
 namespace {
 
-// The runtime's tree-walker errors carry no position; these take it from `at`: the
-// offending node, or the node matched last when the offending one has no position.
+// The runtime's node for an error report about `node`, or null for an empty position.
+antlr::RefAST runtimeNode(const MyAST* node) {
+  if (!node) return antlr::RefAST();
+  antlr::RefAST copy(new antlr::CommonAST);
+  copy->initialize(node->getType(), std::string(node->getText()));
+  return copy;
+}
+
+// The runtime's tree-walker errors carry no position; these take it from the offending
+// node, or from the node matched last when the offending one has no position.
 class PositionedNoViableAlt : public antlr::NoViableAltException {
  public:
-  PositionedNoViableAlt(antlr::RefAST offending, antlr::RefAST at, const std::string& source)
-      : antlr::NoViableAltException(offending) {
-    if (!at) return;
+  PositionedNoViableAlt(const MyAST* offending, int atLine, int atColumn,
+                        const std::string& source)
+      : antlr::NoViableAltException(runtimeNode(offending)) {
+    if (atLine == 0) return;
     fileName = source;
-    line = asMyAST(at)->getLine();
-    column = asMyAST(at)->getColumn();
+    line = atLine;
+    column = atColumn;
   }
 };
 
 class PositionedMismatch : public antlr::MismatchedTokenException {
  public:
-  PositionedMismatch(antlr::RefAST offending, int expected, antlr::RefAST at,
-                     const std::string& source)
-      : antlr::MismatchedTokenException(kTokenNames, kWalkerTokenCount, offending, expected,
-                                        false) {
-    if (!at) return;
+  PositionedMismatch(const MyAST* offending, int expected, int tokenCount, int atLine,
+                     int atColumn, const std::string& source)
+      : antlr::MismatchedTokenException(kTokenNames, tokenCount, runtimeNode(offending),
+                                        expected, false) {
+    if (atLine == 0) return;
     fileName = source;
-    line = asMyAST(at)->getLine();
-    column = asMyAST(at)->getColumn();
+    line = atLine;
+    column = atColumn;
   }
-};
-
-// Initialises the XML library for the lifetime of one walk.
-class XmlPlatform {
- public:
-  XmlPlatform() { xercesc::XMLPlatformUtils::Initialize(); }
-  ~XmlPlatform() { xercesc::XMLPlatformUtils::Terminate(); }
-  XmlPlatform(const XmlPlatform&) = delete;
-  XmlPlatform& operator=(const XmlPlatform&) = delete;
-};
-
-// Releases the document when the walk ends, written or not.
-class DocumentRelease {
- public:
-  explicit DocumentRelease(xercesc::DOMDocument*& document) : document_(document) {}
-  ~DocumentRelease() {
-    if (document_) document_->release();
-    document_ = nullptr;
-  }
-  DocumentRelease(const DocumentRelease&) = delete;
-  DocumentRelease& operator=(const DocumentRelease&) = delete;
-
- private:
-  xercesc::DOMDocument*& document_;
 };
 
 }  // namespace
-
-const char* ModelicaTreeWalker::getTokenName(int type) const { return tokenName(type); }
-
-const char* const* ModelicaTreeWalker::getTokenNames() const { return kTokenNames; }
-
-int ModelicaTreeWalker::getNumTokens() const { return kWalkerTokenCount; }
 
 // stored_definition: #(STORED_DEFINITION [#("within" ...)] ( ["final"] CLASS_DEFINITION )*)
 //
@@ -80,26 +57,15 @@ int ModelicaTreeWalker::getNumTokens() const { return kWalkerTokenCount; }
 //       <definition ident="M" .../>
 //     </quillon>
 //   </modelica>
-void ModelicaTreeWalker::stored_definition(antlr::RefAST tree, const std::string& outputName,
+void ModelicaTreeWalker::stored_definition(MyAST* tree, const std::string& outputName,
                                            const std::string& sourcePath,
                                            const std::string& dtdSystemId) {
-  XmlPlatform platform;
-  sourcePath_ = sourcePath;
-  xercesc::DOMImplementation* implementation =
-      xercesc::DOMImplementationRegistry::getDOMImplementation(XmlText("Core"));
-  xercesc::DOMDocumentType* doctype =
-      implementation->createDocumentType(XmlText("modelica"), nullptr, XmlText(dtdSystemId));
-  document = implementation->createDocument(nullptr, XmlText("modelica"), doctype);
-  DocumentRelease release(document);
-  rootElement = document->getDocumentElement();
-  quillonElement = createElement("quillon");
-  setAttribute(quillonElement, "file", sourcePath);
-
+  beginDocument(outputName, sourcePath, dtdSystemId);
   match(tree, STORED_DEFINITION);
-  antlr::RefAST node = tree->getFirstChild();
+  MyAST* node = tree->getFirstChild();
   switch (typeOf(node)) {
     case WITHIN:
-      within_clause(node, quillonElement);
+      walkWithin(node);
       node = retTree;
       break;
     case NULL_TREE_LOOKAHEAD:
@@ -109,34 +75,75 @@ void ModelicaTreeWalker::stored_definition(antlr::RefAST tree, const std::string
     default:
       noViableAlt(node);
   }
-
-  ElementStack definitions;
   while (typeOf(node) == FINAL || typeOf(node) == CLASS_DEFINITION) {
-    bool isFinal = false;
-    if (typeOf(node) == FINAL) {
-      isFinal = true;
-      node = node->getNextSibling();
-    }
-    xercesc::DOMElement* definition =
-        class_definition(node, isFinal, createElement("definition"));
+    walkDefinition(node);
     node = retTree;
-    if (definition && definition->hasChildNodes()) definitions.push(definition);
   }
-  appendElementStack(definitions, quillonElement);
-  rootElement->appendChild(quillonElement);
+  endDocument();
+}
 
-  XMLSize_t count = document->getElementsByTagName(XmlText("*"))->getLength();
+void ModelicaTreeWalker::beginDocument(const std::string& outputName,
+                                       const std::string& sourcePath,
+                                       const std::string& dtdSystemId) {
+  sourcePath_ = sourcePath;
+  dtdSystemId_ = XmlText(dtdSystemId).get();
+  rootElement = createElement("modelica");
+  quillonElement = createElement("quillon");
+  setAttribute(quillonElement, "file", sourcePath);
+  elementCount_ = 2;
+  write([&] { writer_ = std::make_unique<DocumentWriter>(outputName, document); });
+}
+
+void ModelicaTreeWalker::walkWithin(MyAST* within) { within_clause(within, quillonElement); }
+
+// ["final"] CLASS_DEFINITION. A definition that ends up without children is left out.
+// Once written, the class's elements are released.
+void ModelicaTreeWalker::walkDefinition(MyAST* node) {
+  writeStart();
+  bool isFinal = false;
+  if (typeOf(node) == FINAL) {
+    isFinal = true;
+    node = node->getNextSibling();
+  }
+  XmlElement* definition = class_definition(node, isFinal, createElement("definition"));
+  if (definition && definition->hasChildNodes()) {
+    elementCount_ += XmlDocument::countElements(definition);
+    write([&] { writer_->child(definition); });
+  }
+  document.release();
+}
+
+void ModelicaTreeWalker::endDocument() {
+  writeStart();
   std::cout << std::endl;
-  std::cout << "The tree just created contains: " << count << " elements." << std::endl;
+  std::cout << "The tree just created contains: " << elementCount_ << " elements." << std::endl;
+  if (writeFailure_) std::rethrow_exception(writeFailure_);
+  writer_->finish();
+}
 
-  writeDocument(document, outputName);
+// The frame's elements are complete once the within clause has been walked; after they
+// are written, only the definitions' elements are made.
+void ModelicaTreeWalker::writeStart() {
+  if (!rootElement) return;
+  write([&] { writer_->begin(dtdSystemId_, rootElement, quillonElement); });
+  rootElement = nullptr;
+  quillonElement = nullptr;
+}
+
+template <typename Writing>
+void ModelicaTreeWalker::write(Writing writing) {
+  if (writeFailure_) return;
+  try {
+    writing();
+  } catch (const std::exception&) {
+    writeFailure_ = std::current_exception();
+  }
 }
 
 // within_clause: #("within" [name])
-xercesc::DOMElement* ModelicaTreeWalker::within_clause(antlr::RefAST node,
-                                                       xercesc::DOMElement* element) {
+XmlElement* ModelicaTreeWalker::within_clause(MyAST* node, XmlElement* element) {
   match(node, WITHIN);
-  antlr::RefAST name = node->getFirstChild();
+  MyAST* name = node->getFirstChild();
   switch (typeOf(name)) {
     case IDENT:
     case DOT:
@@ -151,51 +158,53 @@ xercesc::DOMElement* ModelicaTreeWalker::within_clause(antlr::RefAST node,
   return element;
 }
 
-void ModelicaTreeWalker::noViableAlt(antlr::RefAST node) {
-  throw PositionedNoViableAlt(node, errorPosition(node), sourcePath_);
+void ModelicaTreeWalker::noViableAlt(MyAST* node) {
+  bool positioned = node && node->getLine() != 0;
+  throw PositionedNoViableAlt(node, positioned ? node->getLine() : lastMatchedLine_,
+                              positioned ? node->getColumn() : lastMatchedColumn_, sourcePath_);
 }
 
-void ModelicaTreeWalker::match(antlr::RefAST node, int type) {
-  if (typeOf(node) != type) throw PositionedMismatch(node, type, errorPosition(node), sourcePath_);
-  if (asMyAST(node)->getLine() != 0) lastMatched_ = node;
+void ModelicaTreeWalker::match(MyAST* node, int type) {
+  if (typeOf(node) != type) {
+    bool positioned = node && node->getLine() != 0;
+    throw PositionedMismatch(node, type, getNumTokens(), positioned ? node->getLine() : lastMatchedLine_,
+                             positioned ? node->getColumn() : lastMatchedColumn_, sourcePath_);
+  }
+  if (node->getLine() != 0) {
+    lastMatchedLine_ = node->getLine();
+    lastMatchedColumn_ = node->getColumn();
+  }
 }
 
-antlr::RefAST ModelicaTreeWalker::errorPosition(antlr::RefAST node) const {
-  return node && asMyAST(node)->getLine() != 0 ? node : lastMatched_;
-}
-
-xercesc::DOMElement* ModelicaTreeWalker::createElement(const char* name) {
-  return document->createElement(XmlText(name));
-}
-
-void ModelicaTreeWalker::setAttribute(xercesc::DOMElement* element, const char* name,
+void ModelicaTreeWalker::setAttribute(XmlElement* element, const char* name,
                                       const std::string& value) {
-  element->setAttribute(XmlText(name), XmlText(value));
+  document.setAttribute(element, name, XmlText(value));
 }
 
-void ModelicaTreeWalker::setTextAttribute(xercesc::DOMElement* element, const char* name,
-                                          antlr::RefAST node) {
-  element->setAttribute(XmlText(name), textToXml(node));
+void ModelicaTreeWalker::setTextAttribute(XmlElement* element, const char* name, MyAST* node) {
+  document.setAttribute(element, name, textToXml(node));
 }
 
-XmlText ModelicaTreeWalker::textToXml(antlr::RefAST node) {
+XmlText ModelicaTreeWalker::textToXml(MyAST* node) {
   try {
     return XmlText(node->getText());
   } catch (const UnrepresentableText& e) {
-    throw UnrepresentableText(sourcePath_ + ":" + std::to_string(asMyAST(node)->getLine()) +
-                                  ":" + std::to_string(asMyAST(node)->getColumn()) + ": " +
-                                  e.what(),
+    throw UnrepresentableText(sourcePath_ + ":" + std::to_string(node->getLine()) + ":" +
+                                  std::to_string(node->getColumn()) + ": " + e.what(),
                               e.character());
   }
 }
 
-void ModelicaTreeWalker::setPositionAttributes(xercesc::DOMElement* element,
-                                               antlr::RefAST node) {
-  setAttribute(element, "sline", std::to_string(asMyAST(node)->getLine()));
-  setAttribute(element, "scolumn", std::to_string(asMyAST(node)->getColumn()));
+void ModelicaTreeWalker::setPositionAttributes(XmlElement* element, MyAST* node) {
+  setAttribute(element, "sline", std::to_string(node->getLine()));
+  setAttribute(element, "scolumn", std::to_string(node->getColumn()));
 }
 
-xercesc::DOMElement* ModelicaTreeWalker::elementFromStack(ElementStack& stack, const char* name) {
+void ModelicaTreeWalker::copyAttributes(XmlElement* target, const XmlElement* source) {
+  document.copyAttributes(target, source);
+}
+
+XmlElement* ModelicaTreeWalker::elementFromStack(ElementStack& stack, const char* name) {
   return appendElementStack(stack, createElement(name));
 }
 

@@ -20,7 +20,7 @@ bool ModelicaTreeWalker::isTypePrefixStart(int type) {
   }
 }
 
-void ModelicaTreeWalker::setVisibility(int visibility, xercesc::DOMElement* element) {
+void ModelicaTreeWalker::setVisibility(int visibility, XmlElement* element) {
   if (visibility == 1) setAttribute(element, "visibility", "public");
   if (visibility == 2) setAttribute(element, "visibility", "protected");
 }
@@ -34,8 +34,8 @@ void ModelicaTreeWalker::setVisibility(int visibility, xercesc::DOMElement* elem
 // The prefixes of a component clause are shared by all its components, so they are
 // collected on a detached "component_clause" element that each component copies; it never
 // reaches the document's tree.
-xercesc::DOMElement* ModelicaTreeWalker::element(antlr::RefAST node, int visibility,
-                                                 xercesc::DOMElement* parent) {
+XmlElement* ModelicaTreeWalker::element(MyAST* node, int visibility,
+                                                 XmlElement* parent) {
   const int type = typeOf(node);
   if (type == EXTENDS) return extends_clause(node, visibility, parent);
   if (type == IMPORT) return import_clause(node, visibility, parent);
@@ -47,18 +47,18 @@ xercesc::DOMElement* ModelicaTreeWalker::element(antlr::RefAST node, int visibil
     return next == REPLACEABLE ||
            (type == DECLARATION ? isTypePrefixStart(next) : next == CLASS_DEFINITION);
   };
-  xercesc::DOMElement* target =
+  XmlElement* target =
       createElement(type == DECLARATION ? "component_clause" : "definition");
   setVisibility(visibility, target);
-  antlr::RefAST child = node->getFirstChild();
-  antlr::RefAST final;
+  MyAST* child = node->getFirstChild();
+  MyAST* final = nullptr;
   if (typeOf(child) == FINAL) {
     final = child;
     child = child->getNextSibling();
   } else if (typeOf(child) != INNER && typeOf(child) != OUTER && !continuesBody(typeOf(child))) {
     noViableAlt(child);
   }
-  antlr::RefAST innerOuter;
+  MyAST* innerOuter = nullptr;
   if (typeOf(child) == INNER || typeOf(child) == OUTER) {
     innerOuter = child;
     child = child->getNextSibling();
@@ -68,12 +68,12 @@ xercesc::DOMElement* ModelicaTreeWalker::element(antlr::RefAST node, int visibil
   if (final) setAttribute(target, "final", "true");
   if (innerOuter) setTextAttribute(target, "innerouter", innerOuter);
 
-  antlr::RefAST replaceable;
+  MyAST* replaceable = nullptr;
   if (typeOf(child) == REPLACEABLE) {
     replaceable = child;
     child = child->getNextSibling();
   }
-  xercesc::DOMElement* definition = nullptr;
+  XmlElement* definition = nullptr;
   if (type == DECLARATION) {
     if (replaceable) setAttribute(target, "replaceable", "true");
     if (!isTypePrefixStart(typeOf(child))) noViableAlt(child);
@@ -85,11 +85,11 @@ xercesc::DOMElement* ModelicaTreeWalker::element(antlr::RefAST node, int visibil
   if (replaceable) {
     // replaceable ... extends C(...) "comment": the "constrain" element follows the
     // components as their sibling, or closes the class's definition.
-    xercesc::DOMElement* constraint = nullptr;
-    antlr::RefAST rest = retTree;
+    XmlElement* constraint = nullptr;
+    MyAST* rest = retTree;
     if (typeOf(rest) == EXTENDS) {
       constraint = constraining_clause(rest);
-      xercesc::DOMElement* description = comment(retTree);
+      XmlElement* description = comment(retTree);
       if (description) constraint->appendChild(description);
     } else if (typeOf(rest) != NULL_TREE_LOOKAHEAD) {
       noViableAlt(rest);
@@ -111,11 +111,11 @@ xercesc::DOMElement* ModelicaTreeWalker::element(antlr::RefAST node, int visibil
 //   <import visibility="public" sline="2" scolumn="3">
 //     <qualified_import name="A.B" .../> <comment/>
 //   </import>
-xercesc::DOMElement* ModelicaTreeWalker::import_clause(antlr::RefAST node, int visibility,
-                                                       xercesc::DOMElement* parent) {
+XmlElement* ModelicaTreeWalker::import_clause(MyAST* node, int visibility,
+                                                       XmlElement* parent) {
   match(node, IMPORT);
-  antlr::RefAST child = node->getFirstChild();
-  xercesc::DOMElement* form = nullptr;
+  MyAST* child = node->getFirstChild();
+  XmlElement* form = nullptr;
   switch (typeOf(child)) {
     case EQUALS:
       form = named_import(child);
@@ -127,15 +127,15 @@ xercesc::DOMElement* ModelicaTreeWalker::import_clause(antlr::RefAST node, int v
     default:
       noViableAlt(child);
   }
-  antlr::RefAST rest = retTree;
-  xercesc::DOMElement* description = nullptr;
+  MyAST* rest = retTree;
+  XmlElement* description = nullptr;
   if (typeOf(rest) == COMMENT) {
     description = comment(rest);
   } else if (typeOf(rest) != NULL_TREE_LOOKAHEAD) {
     noViableAlt(rest);
   }
 
-  xercesc::DOMElement* import = createElement("import");
+  XmlElement* import = createElement("import");
   setVisibility(visibility, import);
   setPositionAttributes(import, node);
   import->appendChild(form);
@@ -146,13 +146,13 @@ xercesc::DOMElement* ModelicaTreeWalker::import_clause(antlr::RefAST node, int v
 }
 
 // named_import: #(EQUALS IDENT name_path)
-xercesc::DOMElement* ModelicaTreeWalker::named_import(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::named_import(MyAST* node) {
   match(node, EQUALS);
-  antlr::RefAST alias = node->getFirstChild();
+  MyAST* alias = node->getFirstChild();
   match(alias, IDENT);
   std::string name = name_path(alias->getNextSibling());
 
-  xercesc::DOMElement* element = createElement("named_import");
+  XmlElement* element = createElement("named_import");
   setTextAttribute(element, "ident", alias);
   setPositionAttributes(element, alias);
   setAttribute(element, "name", name);
@@ -164,7 +164,7 @@ xercesc::DOMElement* ModelicaTreeWalker::named_import(antlr::RefAST node) {
 //
 // The parser also accepts "import *;" as a childless UNQUALIFIED; with no name to
 // write, name_path rejects it.
-xercesc::DOMElement* ModelicaTreeWalker::qualified_or_unqualified_import(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::qualified_or_unqualified_import(MyAST* node) {
   const char* name = nullptr;
   switch (typeOf(node)) {
     case QUALIFIED:
@@ -178,7 +178,7 @@ xercesc::DOMElement* ModelicaTreeWalker::qualified_or_unqualified_import(antlr::
   }
   std::string dotted = name_path(node->getFirstChild());
 
-  xercesc::DOMElement* element = createElement(name);
+  XmlElement* element = createElement(name);
   setAttribute(element, "name", dotted);
   setPositionAttributes(element, node);
   retTree = node->getNextSibling();
@@ -190,11 +190,11 @@ xercesc::DOMElement* ModelicaTreeWalker::qualified_or_unqualified_import(antlr::
 //   <extends visibility="public" sline="2" scolumn="3" type="A.B">
 //     <element_modification .../>...
 //   </extends>
-xercesc::DOMElement* ModelicaTreeWalker::extends_clause(antlr::RefAST node, int visibility,
-                                                        xercesc::DOMElement* parent) {
+XmlElement* ModelicaTreeWalker::extends_clause(MyAST* node, int visibility,
+                                                        XmlElement* parent) {
   match(node, EXTENDS);
   std::string type = name_path(node->getFirstChild());
-  antlr::RefAST rest = retTree;
+  MyAST* rest = retTree;
   std::optional<ElementStack> arguments;
   if (typeOf(rest) == CLASS_MODIFICATION) {
     arguments = class_modification(rest);
@@ -202,7 +202,7 @@ xercesc::DOMElement* ModelicaTreeWalker::extends_clause(antlr::RefAST node, int 
     noViableAlt(rest);
   }
 
-  xercesc::DOMElement* extends = createElement("extends");
+  XmlElement* extends = createElement("extends");
   setVisibility(visibility, extends);
   setPositionAttributes(extends, node);
   if (arguments) appendElementStack(*arguments, extends);
@@ -215,20 +215,20 @@ xercesc::DOMElement* ModelicaTreeWalker::extends_clause(antlr::RefAST node, int 
 // constraining_clause: extends_clause
 //
 //   <constrain><extends type="C" .../></constrain>
-xercesc::DOMElement* ModelicaTreeWalker::constraining_clause(antlr::RefAST node) {
-  xercesc::DOMElement* constrain = createElement("constrain");
+XmlElement* ModelicaTreeWalker::constraining_clause(MyAST* node) {
+  XmlElement* constrain = createElement("constrain");
   extends_clause(node, 0, constrain);
   return constrain;
 }
 
 // component_clause: type_prefix type_specifier [array_subscripts] component_list
-xercesc::DOMElement* ModelicaTreeWalker::component_clause(antlr::RefAST node,
-                                                          xercesc::DOMElement* parent,
-                                                          xercesc::DOMElement* attributes) {
+XmlElement* ModelicaTreeWalker::component_clause(MyAST* node,
+                                                          XmlElement* parent,
+                                                          XmlElement* attributes) {
   type_prefix(node, attributes);
   setAttribute(attributes, "type", type_specifier(retTree));
   node = retTree;
-  xercesc::DOMElement* typeSubscripts = nullptr;
+  XmlElement* typeSubscripts = nullptr;
   if (typeOf(node) == LBRACK) {
     typeSubscripts = array_subscripts(node, true);
     node = retTree;
@@ -239,14 +239,14 @@ xercesc::DOMElement* ModelicaTreeWalker::component_clause(antlr::RefAST node,
 }
 
 // type_prefix: ["flow"] ["discrete" | "parameter" | "constant"] ["input" | "output"]
-void ModelicaTreeWalker::type_prefix(antlr::RefAST node, xercesc::DOMElement* attributes) {
+void ModelicaTreeWalker::type_prefix(MyAST* node, XmlElement* attributes) {
   auto isVariability = [](int type) {
     return type == DISCRETE || type == PARAMETER || type == CONSTANT;
   };
   auto isDirection = [](int type) { return type == INPUT || type == OUTPUT; };
   auto isName = [](int type) { return type == DOT || type == IDENT; };
 
-  antlr::RefAST flow;
+  MyAST* flow = nullptr;
   if (typeOf(node) == FLOW) {
     flow = node;
     node = node->getNextSibling();
@@ -254,14 +254,14 @@ void ModelicaTreeWalker::type_prefix(antlr::RefAST node, xercesc::DOMElement* at
              !isName(typeOf(node))) {
     noViableAlt(node);
   }
-  antlr::RefAST variability;
+  MyAST* variability = nullptr;
   if (isVariability(typeOf(node))) {
     variability = node;
     node = node->getNextSibling();
   } else if (!isDirection(typeOf(node)) && !isName(typeOf(node))) {
     noViableAlt(node);
   }
-  antlr::RefAST direction;
+  MyAST* direction = nullptr;
   if (isDirection(typeOf(node))) {
     direction = node;
     node = node->getNextSibling();
@@ -276,22 +276,22 @@ void ModelicaTreeWalker::type_prefix(antlr::RefAST node, xercesc::DOMElement* at
 }
 
 // type_specifier: name_path
-std::string ModelicaTreeWalker::type_specifier(antlr::RefAST node) { return name_path(node); }
+std::string ModelicaTreeWalker::type_specifier(MyAST* node) { return name_path(node); }
 
 // name_path: IDENT | #(DOT IDENT name_path)
 // The parts of a name that arrived as separate tokens are joined with dots again.
-std::string ModelicaTreeWalker::name_path(antlr::RefAST node) {
-  antlr::RefAST start = node;
+std::string ModelicaTreeWalker::name_path(MyAST* node) {
+  MyAST* start = node;
   std::string dotted;
   for (;;) {
     switch (typeOf(node)) {
       case IDENT:
         retTree = start->getNextSibling();
-        return dotted + node->getText();
+        return dotted.append(node->getText());
       case DOT: {
-        antlr::RefAST part = node->getFirstChild();
+        MyAST* part = node->getFirstChild();
         match(part, IDENT);
-        dotted += part->getText() + ".";
+        dotted.append(part->getText()) += '.';
         node = part->getNextSibling();
         break;
       }
@@ -302,9 +302,9 @@ std::string ModelicaTreeWalker::name_path(antlr::RefAST node) {
 }
 
 // array_subscripts: #(LBRACK subscript subscript*)
-xercesc::DOMElement* ModelicaTreeWalker::array_subscripts(antlr::RefAST node,
+XmlElement* ModelicaTreeWalker::array_subscripts(MyAST* node,
                                                           bool isTypeSubscripts) {
-  xercesc::DOMElement* element =
+  XmlElement* element =
       createElement(isTypeSubscripts ? "type_array_subscripts" : "array_subscripts");
   match(node, LBRACK);
   subscript(node->getFirstChild(), element);
@@ -317,10 +317,10 @@ xercesc::DOMElement* ModelicaTreeWalker::array_subscripts(antlr::RefAST node,
 }
 
 // component_list: component_declaration ( component_declaration )*
-xercesc::DOMElement* ModelicaTreeWalker::component_list(antlr::RefAST node,
-                                                        xercesc::DOMElement* parent,
-                                                        xercesc::DOMElement* attributes,
-                                                        xercesc::DOMElement* typeSubscripts) {
+XmlElement* ModelicaTreeWalker::component_list(MyAST* node,
+                                                        XmlElement* parent,
+                                                        XmlElement* attributes,
+                                                        XmlElement* typeSubscripts) {
   component_declaration(node, parent, attributes, typeSubscripts);
   while (typeOf(retTree) == IDENT) {
     component_declaration(retTree, parent, attributes, typeSubscripts);
@@ -329,12 +329,12 @@ xercesc::DOMElement* ModelicaTreeWalker::component_list(antlr::RefAST node,
 }
 
 // component_declaration: declaration [comment]
-xercesc::DOMElement* ModelicaTreeWalker::component_declaration(
-    antlr::RefAST node, xercesc::DOMElement* parent, xercesc::DOMElement* attributes,
-    xercesc::DOMElement* typeSubscripts) {
-  xercesc::DOMElement* component = declaration(node, attributes, typeSubscripts);
-  antlr::RefAST rest = retTree;
-  xercesc::DOMElement* description = nullptr;
+XmlElement* ModelicaTreeWalker::component_declaration(
+    MyAST* node, XmlElement* parent, XmlElement* attributes,
+    XmlElement* typeSubscripts) {
+  XmlElement* component = declaration(node, attributes, typeSubscripts);
+  MyAST* rest = retTree;
+  XmlElement* description = nullptr;
   switch (typeOf(rest)) {
     case COMMENT:
       description = comment(rest);
@@ -358,12 +358,12 @@ xercesc::DOMElement* ModelicaTreeWalker::component_declaration(
 //   <component ident="x" sline="2" scolumn="8" (the clause's attributes)>
 //     <type_array_subscripts/> <array_subscripts/> <modification_equals/>
 //   </component>
-xercesc::DOMElement* ModelicaTreeWalker::declaration(antlr::RefAST node,
-                                                     xercesc::DOMElement* attributes,
-                                                     xercesc::DOMElement* typeSubscripts) {
+XmlElement* ModelicaTreeWalker::declaration(MyAST* node,
+                                                     XmlElement* attributes,
+                                                     XmlElement* typeSubscripts) {
   match(node, IDENT);
-  antlr::RefAST child = node->getFirstChild();
-  xercesc::DOMElement* subscripts = nullptr;
+  MyAST* child = node->getFirstChild();
+  XmlElement* subscripts = nullptr;
   switch (typeOf(child)) {
     case LBRACK:
       subscripts = array_subscripts(child, false);
@@ -377,7 +377,7 @@ xercesc::DOMElement* ModelicaTreeWalker::declaration(antlr::RefAST node,
     default:
       noViableAlt(child);
   }
-  xercesc::DOMElement* value = nullptr;
+  XmlElement* value = nullptr;
   switch (typeOf(child)) {
     case EQUALS:
     case ASSIGN:
@@ -390,13 +390,13 @@ xercesc::DOMElement* ModelicaTreeWalker::declaration(antlr::RefAST node,
       noViableAlt(child);
   }
 
-  xercesc::DOMElement* component = createElement("component");
+  XmlElement* component = createElement("component");
   setTextAttribute(component, "ident", node);
   setPositionAttributes(component, node);
   copyAttributes(component, attributes);
   if (typeSubscripts) {
     // The first component takes the element itself, every further one a deep copy.
-    component->appendChild(typeSubscripts->getParentNode() ? typeSubscripts->cloneNode(true)
+    component->appendChild(typeSubscripts->getParentNode() ? document.deepCopy(typeSubscripts)
                                                            : typeSubscripts);
   }
   if (subscripts) component->appendChild(subscripts);

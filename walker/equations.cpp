@@ -9,11 +9,11 @@ namespace quillon {
 //   <equation sline="3" scolumn="5"> form [<comment .../>] </equation>
 //
 // The imaginary statement node reports the position of its form's root.
-xercesc::DOMElement* ModelicaTreeWalker::equation(antlr::RefAST node,
-                                                  xercesc::DOMElement* parent) {
+XmlElement* ModelicaTreeWalker::equation(MyAST* node,
+                                                  XmlElement* parent) {
   match(node, EQUATION_STATEMENT);
-  antlr::RefAST formNode = node->getFirstChild();
-  xercesc::DOMElement* form = nullptr;
+  MyAST* formNode = node->getFirstChild();
+  XmlElement* form = nullptr;
   switch (typeOf(formNode)) {
     case EQUALS: form = equality_equation(formNode); break;
     case IF: form = conditional_equation_e(formNode); break;
@@ -27,8 +27,8 @@ xercesc::DOMElement* ModelicaTreeWalker::equation(antlr::RefAST node,
 }
 
 // equation_list: EQUATION_STATEMENT*
-xercesc::DOMElement* ModelicaTreeWalker::equation_list(antlr::RefAST node,
-                                                       xercesc::DOMElement* parent) {
+XmlElement* ModelicaTreeWalker::equation_list(MyAST* node,
+                                                       XmlElement* parent) {
   retTree = node;
   while (typeOf(retTree) == EQUATION_STATEMENT) equation(retTree, parent);
   return parent;
@@ -37,12 +37,12 @@ xercesc::DOMElement* ModelicaTreeWalker::equation_list(antlr::RefAST node,
 // equality_equation: #(EQUALS simple_expression expression)
 //
 //   a = b  <equ_equal sline="1" scolumn="3"> a b </equ_equal>
-xercesc::DOMElement* ModelicaTreeWalker::equality_equation(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::equality_equation(MyAST* node) {
   match(node, EQUALS);
-  xercesc::DOMElement* left = simple_expression(node->getFirstChild());
-  xercesc::DOMElement* right = expression(retTree);
+  XmlElement* left = simple_expression(node->getFirstChild());
+  XmlElement* right = expression(retTree);
   retTree = node->getNextSibling();
-  xercesc::DOMElement* element = createElement("equ_equal");
+  XmlElement* element = createElement("equ_equal");
   setPositionAttributes(element, node);
   element->appendChild(left);
   element->appendChild(right);
@@ -58,13 +58,13 @@ xercesc::DOMElement* ModelicaTreeWalker::equality_equation(antlr::RefAST node) {
 //   </equ_if>
 //
 // The "else" node carries nothing; it only marks where the else branch begins.
-xercesc::DOMElement* ModelicaTreeWalker::conditional_equation_e(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::conditional_equation_e(MyAST* node) {
   return ifForm(node, "equ_if", "equ_then", "equ_else", &ModelicaTreeWalker::equation_list,
                 &ModelicaTreeWalker::equation_elseif);
 }
 
 // equation_elseif: #("elseif" condition EQUATION_STATEMENT*)
-xercesc::DOMElement* ModelicaTreeWalker::equation_elseif(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::equation_elseif(MyAST* node) {
   return conditionBranch(node, ELSEIF, "equ_elseif", "equ_then",
                          &ModelicaTreeWalker::equation_list);
 }
@@ -75,8 +75,8 @@ xercesc::DOMElement* ModelicaTreeWalker::equation_elseif(antlr::RefAST node) {
 //     <for_indices> <for_index ident="i" ...> range </for_index>... </for_indices>
 //     equation...
 //   </equ_for>
-xercesc::DOMElement* ModelicaTreeWalker::for_clause_e(antlr::RefAST node) {
-  xercesc::DOMElement* element = createElement("equ_for");
+XmlElement* ModelicaTreeWalker::for_clause_e(MyAST* node) {
+  XmlElement* element = createElement("equ_for");
   match(node, FOR);
   element->appendChild(for_indices(node->getFirstChild()));
   equation_list(retTree, element);
@@ -90,16 +90,16 @@ xercesc::DOMElement* ModelicaTreeWalker::for_clause_e(antlr::RefAST node) {
 // An index written without "in" arrives as a bare IDENT. It is written as a "for_index"
 // without range; were it to end the list instead, the loop body after it would be left
 // unwalked and its equations or statements would vanish from the output unreported.
-xercesc::DOMElement* ModelicaTreeWalker::for_indices(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::for_indices(MyAST* node) {
   ElementStack indices;
-  antlr::RefAST item = node;
+  MyAST* item = node;
   while (typeOf(item) == IN || typeOf(item) == IDENT) {
-    antlr::RefAST index = item;
-    xercesc::DOMElement* range = nullptr;
+    MyAST* index = item;
+    XmlElement* range = nullptr;
     if (typeOf(item) == IN) {
       index = item->getFirstChild();
       match(index, IDENT);
-      antlr::RefAST rangeNode = index->getNextSibling();
+      MyAST* rangeNode = index->getNextSibling();
       if (isExpressionStart(typeOf(rangeNode))) {
         range = expression(rangeNode);
       } else if (rangeNode) {
@@ -108,7 +108,7 @@ xercesc::DOMElement* ModelicaTreeWalker::for_indices(antlr::RefAST node) {
     }
     item = item->getNextSibling();
 
-    xercesc::DOMElement* forIndex = createElement("for_index");
+    XmlElement* forIndex = createElement("for_index");
     setTextAttribute(forIndex, "ident", index);
     setPositionAttributes(forIndex, index);
     if (range) forIndex->appendChild(range);
@@ -121,24 +121,24 @@ xercesc::DOMElement* ModelicaTreeWalker::for_indices(antlr::RefAST node) {
 // when_clause_e: #("when" condition EQUATION_STATEMENT* else_when_e*)
 //
 //   <equ_when ...> condition <equ_then> equation... </equ_then> <equ_elsewhen .../>... </equ_when>
-xercesc::DOMElement* ModelicaTreeWalker::when_clause_e(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::when_clause_e(MyAST* node) {
   return whenForm(node, "equ_when", "equ_then", &ModelicaTreeWalker::equation_list,
                   &ModelicaTreeWalker::else_when_e);
 }
 
 // else_when_e: #("elsewhen" condition EQUATION_STATEMENT*)
-xercesc::DOMElement* ModelicaTreeWalker::else_when_e(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::else_when_e(MyAST* node) {
   return conditionBranch(node, ELSEWHEN, "equ_elsewhen", "equ_then",
                          &ModelicaTreeWalker::equation_list);
 }
 
 // connect_clause: #("connect" component_reference component_reference)
-xercesc::DOMElement* ModelicaTreeWalker::connect_clause(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::connect_clause(MyAST* node) {
   match(node, CONNECT);
-  xercesc::DOMElement* first = component_reference(node->getFirstChild());
-  xercesc::DOMElement* second = component_reference(retTree);
+  XmlElement* first = component_reference(node->getFirstChild());
+  XmlElement* second = component_reference(retTree);
   retTree = node->getNextSibling();
-  xercesc::DOMElement* element = createElement("equ_connect");
+  XmlElement* element = createElement("equ_connect");
   setPositionAttributes(element, node);
   element->appendChild(first);
   element->appendChild(second);
@@ -150,10 +150,10 @@ xercesc::DOMElement* ModelicaTreeWalker::connect_clause(antlr::RefAST node) {
 // Both are children of the EQUATION_STATEMENT node; no FUNCTION_CALL node joins them.
 //
 //   f(x);  <equ_call ident="f" sline=".." scolumn=".."> <function_arguments .../> </equ_call>
-xercesc::DOMElement* ModelicaTreeWalker::call_equation(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::call_equation(MyAST* node) {
   match(node, IDENT);
-  xercesc::DOMElement* arguments = function_call(node->getNextSibling());
-  xercesc::DOMElement* element = createElement("equ_call");
+  XmlElement* arguments = function_call(node->getNextSibling());
+  XmlElement* element = createElement("equ_call");
   setTextAttribute(element, "ident", node);
   setPositionAttributes(element, node);
   element->appendChild(arguments);
@@ -165,10 +165,10 @@ xercesc::DOMElement* ModelicaTreeWalker::call_equation(antlr::RefAST node) {
 // the element names are those of equations ("equation", "equ_...") or of statements.
 
 // #(statement-node form [COMMENT]), retTree after the form
-xercesc::DOMElement* ModelicaTreeWalker::statementElement(antlr::RefAST node, const char* name,
-                                                          xercesc::DOMElement* form,
-                                                          xercesc::DOMElement* parent) {
-  xercesc::DOMElement* commentElement = nullptr;
+XmlElement* ModelicaTreeWalker::statementElement(MyAST* node, const char* name,
+                                                          XmlElement* form,
+                                                          XmlElement* parent) {
+  XmlElement* commentElement = nullptr;
   switch (typeOf(retTree)) {
     case COMMENT: commentElement = comment(retTree); break;
     case NULL_TREE_LOOKAHEAD: break;
@@ -176,7 +176,7 @@ xercesc::DOMElement* ModelicaTreeWalker::statementElement(antlr::RefAST node, co
   }
   retTree = node->getNextSibling();
 
-  xercesc::DOMElement* element = createElement(name);
+  XmlElement* element = createElement(name);
   element->appendChild(form);
   if (commentElement) element->appendChild(commentElement);
   setPositionAttributes(element, node);
@@ -185,12 +185,12 @@ xercesc::DOMElement* ModelicaTreeWalker::statementElement(antlr::RefAST node, co
 }
 
 // #("if" condition list-items elseif* ["else" list-items])
-xercesc::DOMElement* ModelicaTreeWalker::ifForm(antlr::RefAST node, const char* name,
+XmlElement* ModelicaTreeWalker::ifForm(MyAST* node, const char* name,
                                                 const char* thenName, const char* elseName,
                                                 ListRule list, BranchRule elseif) {
-  xercesc::DOMElement* element = createElement(name);
-  xercesc::DOMElement* thenElement = createElement(thenName);
-  xercesc::DOMElement* elseElement = createElement(elseName);
+  XmlElement* element = createElement(name);
+  XmlElement* thenElement = createElement(thenName);
+  XmlElement* elseElement = createElement(elseName);
   ElementStack elseifs;
   bool hasElse = false;
 
@@ -218,12 +218,12 @@ xercesc::DOMElement* ModelicaTreeWalker::ifForm(antlr::RefAST node, const char* 
 }
 
 // #(keyword condition list-items), keyword "elseif" or "elsewhen"
-xercesc::DOMElement* ModelicaTreeWalker::conditionBranch(antlr::RefAST node, int keyword,
+XmlElement* ModelicaTreeWalker::conditionBranch(MyAST* node, int keyword,
                                                          const char* name,
                                                          const char* thenName,
                                                          ListRule list) {
-  xercesc::DOMElement* element = createElement(name);
-  xercesc::DOMElement* thenElement = createElement(thenName);
+  XmlElement* element = createElement(name);
+  XmlElement* thenElement = createElement(thenName);
   match(node, keyword);
   element->appendChild(expression(node->getFirstChild()));
   (this->*list)(retTree, thenElement);
@@ -234,11 +234,11 @@ xercesc::DOMElement* ModelicaTreeWalker::conditionBranch(antlr::RefAST node, int
 }
 
 // #("when" condition list-items elsewhen*)
-xercesc::DOMElement* ModelicaTreeWalker::whenForm(antlr::RefAST node, const char* name,
+XmlElement* ModelicaTreeWalker::whenForm(MyAST* node, const char* name,
                                                   const char* thenName, ListRule list,
                                                   BranchRule elsewhen) {
-  xercesc::DOMElement* element = createElement(name);
-  xercesc::DOMElement* thenElement = createElement(thenName);
+  XmlElement* element = createElement(name);
+  XmlElement* thenElement = createElement(thenName);
   ElementStack elsewhens;
   match(node, WHEN);
   element->appendChild(expression(node->getFirstChild()));

@@ -118,7 +118,7 @@ bool ModelicaTreeWalker::isExpressionStart(int type) {
 // it, and so on down to the owner of the type. Jumping straight to the owner gives the
 // same element and the same errors while keeping the native stack shallow: a nesting of
 // parentheses costs a few frames per level instead of one per rule of the chain.
-xercesc::DOMElement* ModelicaTreeWalker::expressionAtOrBelow(antlr::RefAST node, int level) {
+XmlElement* ModelicaTreeWalker::expressionAtOrBelow(MyAST* node, int level) {
   const int owner = expressionLevel(typeOf(node));
   if (owner < level) noViableAlt(node);
   switch (owner) {
@@ -141,20 +141,20 @@ xercesc::DOMElement* ModelicaTreeWalker::expressionAtOrBelow(antlr::RefAST node,
 // operator is built first, from its left operand, and each outer one wraps the result.
 //
 //   <add sline="1" scolumn="7" operation="binary"> left right </add>
-xercesc::DOMElement* ModelicaTreeWalker::binaryOperation(antlr::RefAST node, int level,
+XmlElement* ModelicaTreeWalker::binaryOperation(MyAST* node, int level,
                                                          bool leftNested,
                                                          ExpressionRule leftOperand,
                                                          ExpressionRule rightOperand) {
-  std::vector<antlr::RefAST> operators{node};
+  std::vector<MyAST*> operators{node};
   if (leftNested) {
     while (expressionLevel(typeOf(operators.back()->getFirstChild())) == level) {
       operators.push_back(operators.back()->getFirstChild());
     }
   }
-  xercesc::DOMElement* result = (this->*leftOperand)(operators.back()->getFirstChild());
+  XmlElement* result = (this->*leftOperand)(operators.back()->getFirstChild());
   for (auto op = operators.rbegin(); op != operators.rend(); ++op) {
-    xercesc::DOMElement* left = result;
-    xercesc::DOMElement* right = (this->*rightOperand)(retTree);
+    XmlElement* left = result;
+    XmlElement* right = (this->*rightOperand)(retTree);
     retTree = (*op)->getNextSibling();
     result = createElement(operatorElementName((*op)->getType()));
     setPositionAttributes(result, *op);
@@ -167,11 +167,11 @@ xercesc::DOMElement* ModelicaTreeWalker::binaryOperation(antlr::RefAST node, int
   return result;
 }
 
-xercesc::DOMElement* ModelicaTreeWalker::unaryOperation(antlr::RefAST node,
+XmlElement* ModelicaTreeWalker::unaryOperation(MyAST* node,
                                                         ExpressionRule operand) {
-  xercesc::DOMElement* value = (this->*operand)(node->getFirstChild());
+  XmlElement* value = (this->*operand)(node->getFirstChild());
   retTree = node->getNextSibling();
-  xercesc::DOMElement* result = createElement(operatorElementName(node->getType()));
+  XmlElement* result = createElement(operatorElementName(node->getType()));
   setPositionAttributes(result, node);
   if (const char* operation = operationOf(node->getType())) {
     setAttribute(result, "operation", operation);
@@ -181,7 +181,7 @@ xercesc::DOMElement* ModelicaTreeWalker::unaryOperation(antlr::RefAST node,
 }
 
 // expression: if_expression | simple_expression
-xercesc::DOMElement* ModelicaTreeWalker::expression(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::expression(MyAST* node) {
   return expressionAtOrBelow(node, kExpressionLevel);
 }
 
@@ -190,18 +190,18 @@ xercesc::DOMElement* ModelicaTreeWalker::expression(antlr::RefAST node) {
 //   <if sline="1" scolumn="5">
 //     condition <then> value </then> <elseif .../>... <else> else-value </else>
 //   </if>
-xercesc::DOMElement* ModelicaTreeWalker::if_expression(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::if_expression(MyAST* node) {
   ElementStack elseifs;
   match(node, IF);
-  xercesc::DOMElement* condition = expression(node->getFirstChild());
-  xercesc::DOMElement* value = expression(retTree);
+  XmlElement* condition = expression(node->getFirstChild());
+  XmlElement* value = expression(retTree);
   while (typeOf(retTree) == ELSEIF) elseifs.push(elseif_expression(retTree));
-  xercesc::DOMElement* elseValue = expression(retTree);
+  XmlElement* elseValue = expression(retTree);
   retTree = node->getNextSibling();
 
-  xercesc::DOMElement* result = createElement("if");
-  xercesc::DOMElement* thenElement = createElement("then");
-  xercesc::DOMElement* elseElement = createElement("else");
+  XmlElement* result = createElement("if");
+  XmlElement* thenElement = createElement("then");
+  XmlElement* elseElement = createElement("else");
   setPositionAttributes(result, node);
   result->appendChild(condition);
   thenElement->appendChild(value);
@@ -213,16 +213,16 @@ xercesc::DOMElement* ModelicaTreeWalker::if_expression(antlr::RefAST node) {
 }
 
 // elseif_expression: #("elseif" condition value)
-xercesc::DOMElement* ModelicaTreeWalker::elseif_expression(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::elseif_expression(MyAST* node) {
   match(node, ELSEIF);
-  xercesc::DOMElement* condition = expression(node->getFirstChild());
-  xercesc::DOMElement* value = expression(retTree);
+  XmlElement* condition = expression(node->getFirstChild());
+  XmlElement* value = expression(retTree);
   retTree = node->getNextSibling();
 
-  xercesc::DOMElement* result = createElement("elseif");
+  XmlElement* result = createElement("elseif");
   setPositionAttributes(result, node);
   result->appendChild(condition);
-  xercesc::DOMElement* thenElement = createElement("then");
+  XmlElement* thenElement = createElement("then");
   thenElement->appendChild(value);
   result->appendChild(thenElement);
   return result;
@@ -231,27 +231,27 @@ xercesc::DOMElement* ModelicaTreeWalker::elseif_expression(antlr::RefAST node) {
 // simple_expression: #(RANGE3 a b c) | #(RANGE2 a b) | logical_expression
 //
 // The parts keep their source order: 1:2:10 gives <range> 1 2 10 </range>.
-xercesc::DOMElement* ModelicaTreeWalker::simple_expression(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::simple_expression(MyAST* node) {
   const int type = typeOf(node);
   if (type != RANGE2 && type != RANGE3) return expressionAtOrBelow(node, kLogicalExpressionLevel);
 
   const int parts = type == RANGE3 ? 3 : 2;
-  std::vector<xercesc::DOMElement*> elements;
-  antlr::RefAST part = node->getFirstChild();
+  std::vector<XmlElement*> elements;
+  MyAST* part = node->getFirstChild();
   for (int i = 0; i < parts; ++i) {
     elements.push_back(logical_expression(part));
     part = retTree;
   }
   retTree = node->getNextSibling();
 
-  xercesc::DOMElement* range = createElement("range");
+  XmlElement* range = createElement("range");
   setPositionAttributes(range, node);
-  for (xercesc::DOMElement* element : elements) range->appendChild(element);
+  for (XmlElement* element : elements) range->appendChild(element);
   return range;
 }
 
 // logical_expression: #("or" logical_expression logical_term) | logical_term
-xercesc::DOMElement* ModelicaTreeWalker::logical_expression(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::logical_expression(MyAST* node) {
   if (typeOf(node) != OR) return expressionAtOrBelow(node, kLogicalTermLevel);
   return binaryOperation(node, kLogicalExpressionLevel, true,
                          &ModelicaTreeWalker::logical_expression,
@@ -259,14 +259,14 @@ xercesc::DOMElement* ModelicaTreeWalker::logical_expression(antlr::RefAST node) 
 }
 
 // logical_term: #("and" logical_term logical_factor) | logical_factor
-xercesc::DOMElement* ModelicaTreeWalker::logical_term(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::logical_term(MyAST* node) {
   if (typeOf(node) != AND) return expressionAtOrBelow(node, kLogicalFactorLevel);
   return binaryOperation(node, kLogicalTermLevel, true, &ModelicaTreeWalker::logical_term,
                          &ModelicaTreeWalker::logical_factor);
 }
 
 // logical_factor: #("not" relation) | relation
-xercesc::DOMElement* ModelicaTreeWalker::logical_factor(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::logical_factor(MyAST* node) {
   if (typeOf(node) != NOT) return expressionAtOrBelow(node, kRelationLevel);
   return unaryOperation(node, &ModelicaTreeWalker::relation);
 }
@@ -275,7 +275,7 @@ xercesc::DOMElement* ModelicaTreeWalker::logical_factor(antlr::RefAST node) {
 //         | #(LESSGT a b) | arithmetic_expression
 //
 // One comparison at most: both operands are arithmetic expressions.
-xercesc::DOMElement* ModelicaTreeWalker::relation(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::relation(MyAST* node) {
   if (expressionLevel(typeOf(node)) != kRelationLevel) {
     return expressionAtOrBelow(node, kArithmeticExpressionLevel);
   }
@@ -286,7 +286,7 @@ xercesc::DOMElement* ModelicaTreeWalker::relation(antlr::RefAST node) {
 
 // arithmetic_expression: #(PLUS arithmetic_expression term)
 //                      | #(MINUS arithmetic_expression term) | unary_arithmetic_expression
-xercesc::DOMElement* ModelicaTreeWalker::arithmetic_expression(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::arithmetic_expression(MyAST* node) {
   if (typeOf(node) != PLUS && typeOf(node) != MINUS) {
     return expressionAtOrBelow(node, kUnaryArithmeticExpressionLevel);
   }
@@ -297,7 +297,7 @@ xercesc::DOMElement* ModelicaTreeWalker::arithmetic_expression(antlr::RefAST nod
 // unary_arithmetic_expression: #(UNARY_PLUS term) | #(UNARY_MINUS term) | term
 //
 // The imaginary sign node reports the position of its operand's first token.
-xercesc::DOMElement* ModelicaTreeWalker::unary_arithmetic_expression(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::unary_arithmetic_expression(MyAST* node) {
   if (typeOf(node) != UNARY_PLUS && typeOf(node) != UNARY_MINUS) {
     return expressionAtOrBelow(node, kTermLevel);
   }
@@ -305,7 +305,7 @@ xercesc::DOMElement* ModelicaTreeWalker::unary_arithmetic_expression(antlr::RefA
 }
 
 // term: #(STAR term factor) | #(SLASH term factor) | factor
-xercesc::DOMElement* ModelicaTreeWalker::term(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::term(MyAST* node) {
   if (typeOf(node) != STAR && typeOf(node) != SLASH) {
     return expressionAtOrBelow(node, kFactorLevel);
   }
@@ -314,7 +314,7 @@ xercesc::DOMElement* ModelicaTreeWalker::term(antlr::RefAST node) {
 }
 
 // factor: #(POWER primary primary) | primary
-xercesc::DOMElement* ModelicaTreeWalker::factor(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::factor(MyAST* node) {
   if (typeOf(node) != POWER) return expressionAtOrBelow(node, kPrimaryLevel);
   return binaryOperation(node, kFactorLevel, false, &ModelicaTreeWalker::primary,
                          &ModelicaTreeWalker::primary);

@@ -16,16 +16,16 @@ namespace quillon {
 //
 // The parser drops the "=" after a class modification, so its value is a plain sibling
 // and the inner "modification_equals" has no position to carry.
-xercesc::DOMElement* ModelicaTreeWalker::modification(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::modification(MyAST* node) {
   const char* name = nullptr;
   std::optional<ElementStack> arguments;
-  xercesc::DOMElement* value = nullptr;
-  antlr::RefAST position;
+  XmlElement* value = nullptr;
+  MyAST* position = nullptr;
   switch (typeOf(node)) {
     case CLASS_MODIFICATION: {
       name = "modification_arguments";
       arguments = class_modification(node);
-      antlr::RefAST rest = retTree;
+      MyAST* rest = retTree;
       if (isExpressionStart(typeOf(rest))) {
         value = expression(rest);
       } else if (typeOf(rest) != NULL_TREE_LOOKAHEAD && typeOf(rest) != STRING_COMMENT) {
@@ -46,13 +46,13 @@ xercesc::DOMElement* ModelicaTreeWalker::modification(antlr::RefAST node) {
       noViableAlt(node);
   }
 
-  xercesc::DOMElement* result = createElement(name);
+  XmlElement* result = createElement(name);
   if (arguments) appendElementStack(*arguments, result);
   if (value) {
     if (position) {
       result->appendChild(value);
     } else {
-      xercesc::DOMElement* equals = createElement("modification_equals");
+      XmlElement* equals = createElement("modification_equals");
       equals->appendChild(value);
       result->appendChild(equals);
     }
@@ -62,9 +62,9 @@ xercesc::DOMElement* ModelicaTreeWalker::modification(antlr::RefAST node) {
 }
 
 // class_modification: #(CLASS_MODIFICATION [argument_list])
-std::optional<ElementStack> ModelicaTreeWalker::class_modification(antlr::RefAST node) {
+std::optional<ElementStack> ModelicaTreeWalker::class_modification(MyAST* node) {
   match(node, CLASS_MODIFICATION);
-  antlr::RefAST child = node->getFirstChild();
+  MyAST* child = node->getFirstChild();
   std::optional<ElementStack> arguments;
   if (typeOf(child) == ARGUMENT_LIST) {
     arguments = argument_list(child);
@@ -76,7 +76,7 @@ std::optional<ElementStack> ModelicaTreeWalker::class_modification(antlr::RefAST
 }
 
 // argument_list: #(ARGUMENT_LIST argument argument*)
-ElementStack ModelicaTreeWalker::argument_list(antlr::RefAST node) {
+ElementStack ModelicaTreeWalker::argument_list(MyAST* node) {
   match(node, ARGUMENT_LIST);
   ElementStack arguments;
   arguments.push(argument(node->getFirstChild()));
@@ -89,8 +89,8 @@ ElementStack ModelicaTreeWalker::argument_list(antlr::RefAST node) {
 
 // argument: #(ELEMENT_MODIFICATION element_modification)
 //         | #(ELEMENT_REDECLARATION element_redeclaration)
-xercesc::DOMElement* ModelicaTreeWalker::argument(antlr::RefAST node) {
-  xercesc::DOMElement* result = nullptr;
+XmlElement* ModelicaTreeWalker::argument(MyAST* node) {
+  XmlElement* result = nullptr;
   switch (typeOf(node)) {
     case ELEMENT_MODIFICATION:
       result = element_modification(node->getFirstChild());
@@ -113,24 +113,24 @@ xercesc::DOMElement* ModelicaTreeWalker::argument(antlr::RefAST node) {
 //   <element_modification final="true" each="true" sline=".." scolumn="..">
 //     <component_reference/> <modification_equals/> <string_comment/>
 //   </element_modification>
-xercesc::DOMElement* ModelicaTreeWalker::element_modification(antlr::RefAST node) {
-  antlr::RefAST each;
+XmlElement* ModelicaTreeWalker::element_modification(MyAST* node) {
+  MyAST* each = nullptr;
   if (typeOf(node) == EACH) {
     each = node;
     node = node->getNextSibling();
   } else if (typeOf(node) != FINAL && typeOf(node) != DOT && typeOf(node) != IDENT) {
     noViableAlt(node);
   }
-  antlr::RefAST final;
+  MyAST* final = nullptr;
   if (typeOf(node) == FINAL) {
     final = node;
     node = node->getNextSibling();
   } else if (typeOf(node) != DOT && typeOf(node) != IDENT) {
     noViableAlt(node);
   }
-  xercesc::DOMElement* reference = component_reference(node);
+  XmlElement* reference = component_reference(node);
   node = retTree;
-  xercesc::DOMElement* value = nullptr;
+  XmlElement* value = nullptr;
   switch (typeOf(node)) {
     case EQUALS:
     case ASSIGN:
@@ -144,9 +144,9 @@ xercesc::DOMElement* ModelicaTreeWalker::element_modification(antlr::RefAST node
     default:
       noViableAlt(node);
   }
-  xercesc::DOMElement* description = string_comment(node);
+  XmlElement* description = string_comment(node);
 
-  xercesc::DOMElement* element = createElement("element_modification");
+  XmlElement* element = createElement("element_modification");
   if (final) setAttribute(element, "final", "true");
   if (each) setAttribute(element, "each", "true");
   element->appendChild(reference);
@@ -166,21 +166,21 @@ xercesc::DOMElement* ModelicaTreeWalker::element_modification(antlr::RefAST node
 //
 // "final" belongs to the redeclaration, so the redeclared class is never marked final
 // itself, and carries no visibility.
-xercesc::DOMElement* ModelicaTreeWalker::element_redeclaration(antlr::RefAST node) {
-  xercesc::DOMElement* definition = createElement("definition");
+XmlElement* ModelicaTreeWalker::element_redeclaration(MyAST* node) {
+  XmlElement* definition = createElement("definition");
   match(node, REDECLARE);
-  antlr::RefAST child = node->getFirstChild();
+  MyAST* child = node->getFirstChild();
   auto startsBody = [](int type) {
     return type == REPLACEABLE || type == CLASS_DEFINITION || isTypePrefixStart(type);
   };
-  antlr::RefAST each;
+  MyAST* each = nullptr;
   if (typeOf(child) == EACH) {
     each = child;
     child = child->getNextSibling();
   } else if (typeOf(child) != FINAL && !startsBody(typeOf(child))) {
     noViableAlt(child);
   }
-  antlr::RefAST final;
+  MyAST* final = nullptr;
   if (typeOf(child) == FINAL) {
     final = child;
     child = child->getNextSibling();
@@ -188,10 +188,10 @@ xercesc::DOMElement* ModelicaTreeWalker::element_redeclaration(antlr::RefAST nod
     noViableAlt(child);
   }
 
-  xercesc::DOMElement* element = nullptr;
-  xercesc::DOMElement* redeclared = nullptr;
-  xercesc::DOMElement* constraint = nullptr;
-  antlr::RefAST replaceable;
+  XmlElement* element = nullptr;
+  XmlElement* redeclared = nullptr;
+  XmlElement* constraint = nullptr;
+  MyAST* replaceable = nullptr;
   if (typeOf(child) == REPLACEABLE) {
     replaceable = child;
     child = child->getNextSibling();
@@ -206,7 +206,7 @@ xercesc::DOMElement* ModelicaTreeWalker::element_redeclaration(antlr::RefAST nod
     noViableAlt(child);
   }
   if (replaceable) {
-    antlr::RefAST rest = retTree;
+    MyAST* rest = retTree;
     if (typeOf(rest) == EXTENDS) {
       constraint = constraining_clause(rest);
     } else if (typeOf(rest) != NULL_TREE_LOOKAHEAD) {
@@ -224,11 +224,11 @@ xercesc::DOMElement* ModelicaTreeWalker::element_redeclaration(antlr::RefAST nod
 }
 
 // component_clause1: type_prefix type_specifier component_declaration
-xercesc::DOMElement* ModelicaTreeWalker::component_clause1(antlr::RefAST node,
-                                                           xercesc::DOMElement* target) {
+XmlElement* ModelicaTreeWalker::component_clause1(MyAST* node,
+                                                           XmlElement* target) {
   // Like a component clause's template: collects the component's shared attributes
   // and is never attached.
-  xercesc::DOMElement* attributes = createElement("tmp");
+  XmlElement* attributes = createElement("tmp");
   type_prefix(node, attributes);
   setAttribute(attributes, "type", type_specifier(retTree));
   return component_declaration(retTree, target, attributes, nullptr);

@@ -1,16 +1,69 @@
-// Writing the finished document to its file.
+// Writing the document to its file, one top-level element at a time.
 #pragma once
 
-#include <xercesc/dom/DOM.hpp>
-
+#include <cstdio>
 #include <string>
+#include <string_view>
+
+#include "xml_document.hpp"
 
 namespace quillon {
 
-/// Writes the document, pretty-printed in UTF-8, to a temporary file in the output's
-/// folder and renames it over `outputName` once it is complete. On any failure the
-/// temporary file is removed, an existing output file is left as it was, and
-/// std::runtime_error says what went wrong.
-void writeDocument(const xercesc::DOMDocument* document, const std::string& outputName);
+/// A temporary file next to the output; removed unless commit() renames it over the
+/// output. Every failure is a std::runtime_error naming the output and the reason.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const std::string& outputName);
+  ~TemporaryFile();
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  void write(std::string_view bytes);
+  /// Flushes and closes the file, then renames it to the output.
+  void commit();
+
+ private:
+  [[noreturn]] void fail(int error);
+
+  std::string outputName_;
+  std::string path_;
+  std::FILE* file_ = nullptr;
+};
+
+/// Writes a document pretty-printed in UTF-8: the XML declaration, the DOCTYPE, then one
+/// element per line, each indented two blanks deeper than its parent (no deeper than
+/// kMaxIndentation blanks). The document element and its single child stay open while
+/// the children of that child are written one by one, so that each can be released
+/// once written. On any failure the temporary file is removed and an existing output
+/// file is left as it was.
+class DocumentWriter {
+ public:
+  DocumentWriter(const std::string& outputName, const XmlDocument& document);
+
+  /// Writes the start of the document: the declaration, the DOCTYPE, the document
+  /// element `root` and the start tag of `top`, its single child, without their ends.
+  void begin(std::string_view dtdSystemId, const XmlElement* root, const XmlElement* top);
+  /// Writes one child of `top` with all its descendants.
+  void child(const XmlElement* element);
+  /// Ends `top` and `root`, then renames the file over the output.
+  void finish();
+
+ private:
+  static constexpr std::size_t kMaxIndentation = 256;
+  static constexpr std::size_t kChunk = 1 << 16;
+
+  void elements(const XmlElement* element, std::size_t depth);
+  void startTag(const XmlElement* element);
+  void endTag(const XmlElement* element, std::size_t depth);
+  void indent(std::size_t depth);
+  void flushIfFull();
+
+  TemporaryFile file_;
+  const XmlDocument& document_;
+  std::string out_;
+  std::string rootName_;
+  std::string topName_;
+  bool topHasChildren_ = false;
+};
 
 }  // namespace quillon

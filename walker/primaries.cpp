@@ -17,8 +17,8 @@ namespace quillon {
 //                 </concat>
 //   {1, 2}        <array sline="1" scolumn="1"> <function_arguments> 1 2 </function_arguments> </array>
 //   (a + b)       the element of a + b, with no wrapper
-xercesc::DOMElement* ModelicaTreeWalker::primary(antlr::RefAST node) {
-  xercesc::DOMElement* result = nullptr;
+XmlElement* ModelicaTreeWalker::primary(MyAST* node) {
+  XmlElement* result = nullptr;
   switch (typeOf(node)) {
     case UNSIGNED_INTEGER:
     case UNSIGNED_REAL:
@@ -50,18 +50,18 @@ xercesc::DOMElement* ModelicaTreeWalker::primary(antlr::RefAST node) {
       result = output_expression_list(node->getFirstChild());
       break;
     case LBRACK: {
-      std::vector<xercesc::DOMElement*> rows;
-      for (antlr::RefAST row = node->getFirstChild(); typeOf(row) == EXPRESSION_LIST;
+      std::vector<XmlElement*> rows;
+      for (MyAST* row = node->getFirstChild(); typeOf(row) == EXPRESSION_LIST;
            row = retTree) {
         rows.push_back(expression_list(row));
       }
       result = createElement("concat");
       setPositionAttributes(result, node);
-      for (xercesc::DOMElement* row : rows) result->appendChild(row);
+      for (XmlElement* row : rows) result->appendChild(row);
       break;
     }
     case LBRACE: {
-      xercesc::DOMElement* arguments = function_arguments(node->getFirstChild());
+      XmlElement* arguments = function_arguments(node->getFirstChild());
       result = createElement("array");
       setPositionAttributes(result, node);
       result->appendChild(arguments);
@@ -82,13 +82,13 @@ xercesc::DOMElement* ModelicaTreeWalker::primary(antlr::RefAST node) {
 //                <function_arguments sline="1" scolumn="3"> x </function_arguments>
 //              </call>
 //   initial()  <call ...> <component_reference ident="initial" .../> </call>
-xercesc::DOMElement* ModelicaTreeWalker::component_reference_function_call(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::component_reference_function_call(MyAST* node) {
   switch (typeOf(node)) {
     case FUNCTION_CALL: {
-      xercesc::DOMElement* reference = component_reference(node->getFirstChild());
-      xercesc::DOMElement* arguments = function_call(retTree);
+      XmlElement* reference = component_reference(node->getFirstChild());
+      XmlElement* arguments = function_call(retTree);
       retTree = node->getNextSibling();
-      xercesc::DOMElement* call = createElement("call");
+      XmlElement* call = createElement("call");
       setPositionAttributes(call, node);
       call->appendChild(reference);
       call->appendChild(arguments);
@@ -98,11 +98,11 @@ xercesc::DOMElement* ModelicaTreeWalker::component_reference_function_call(antlr
     case DOT:
       return component_reference(node);
     case INITIAL_FUNCTION_CALL: {
-      antlr::RefAST keyword = node->getFirstChild();
+      MyAST* keyword = node->getFirstChild();
       match(keyword, INITIAL);
       retTree = node->getNextSibling();
-      xercesc::DOMElement* call = createElement("call");
-      xercesc::DOMElement* reference = createElement("component_reference");
+      XmlElement* call = createElement("call");
+      XmlElement* reference = createElement("component_reference");
       setAttribute(reference, "ident", "initial");
       setPositionAttributes(reference, keyword);
       call->appendChild(reference);
@@ -125,35 +125,35 @@ xercesc::DOMElement* ModelicaTreeWalker::component_reference_function_call(antlr
 // The leaf writes its position before its ident, a dotted part its ident first. The DOT
 // nodes nest to the right, one per part of the source, so the parts are collected in a
 // loop and the elements built from the last part outwards.
-xercesc::DOMElement* ModelicaTreeWalker::component_reference(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::component_reference(MyAST* node) {
   struct Part {
-    antlr::RefAST ident;
-    xercesc::DOMElement* subscripts;
+    MyAST* ident = nullptr;
+    XmlElement* subscripts = nullptr;
   };
-  auto walkPart = [this](antlr::RefAST ident) {
+  auto walkPart = [this](MyAST* ident) {
     match(ident, IDENT);
-    antlr::RefAST child = ident->getFirstChild();
-    xercesc::DOMElement* subscripts =
+    MyAST* child = ident->getFirstChild();
+    XmlElement* subscripts =
         typeOf(child) == LBRACK ? array_subscripts(child, false) : nullptr;
     return Part{ident, subscripts};
   };
 
   std::vector<Part> dotted;
-  antlr::RefAST rest = node;
+  MyAST* rest = node;
   while (typeOf(rest) == DOT) {
-    antlr::RefAST ident = rest->getFirstChild();
+    MyAST* ident = rest->getFirstChild();
     dotted.push_back(walkPart(ident));
     rest = ident->getNextSibling();
   }
   if (typeOf(rest) != IDENT) noViableAlt(rest);
   Part last = walkPart(rest);
 
-  xercesc::DOMElement* result = createElement("component_reference");
+  XmlElement* result = createElement("component_reference");
   setPositionAttributes(result, last.ident);
   setTextAttribute(result, "ident", last.ident);
   if (last.subscripts) result->appendChild(last.subscripts);
   for (auto part = dotted.rbegin(); part != dotted.rend(); ++part) {
-    xercesc::DOMElement* inner = result;
+    XmlElement* inner = result;
     result = createElement("component_reference");
     setTextAttribute(result, "ident", part->ident);
     setPositionAttributes(result, part->ident);
@@ -167,17 +167,17 @@ xercesc::DOMElement* ModelicaTreeWalker::component_reference(antlr::RefAST node)
 // function_call: #(FUNCTION_ARGUMENTS function_arguments)
 //
 // The imaginary node takes its first child's position; f() has none and gives 0 and 0.
-xercesc::DOMElement* ModelicaTreeWalker::function_call(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::function_call(MyAST* node) {
   match(node, FUNCTION_ARGUMENTS);
-  xercesc::DOMElement* arguments = function_arguments(node->getFirstChild());
+  XmlElement* arguments = function_arguments(node->getFirstChild());
   setPositionAttributes(arguments, node);
   retTree = node->getNextSibling();
   return arguments;
 }
 
 // function_arguments: [positional_arguments] [named_arguments]
-xercesc::DOMElement* ModelicaTreeWalker::function_arguments(antlr::RefAST node) {
-  xercesc::DOMElement* arguments = createElement("function_arguments");
+XmlElement* ModelicaTreeWalker::function_arguments(MyAST* node) {
+  XmlElement* arguments = createElement("function_arguments");
   retTree = node;
   switch (typeOf(node)) {
     case EXPRESSION_LIST:
@@ -203,8 +203,8 @@ xercesc::DOMElement* ModelicaTreeWalker::function_arguments(antlr::RefAST node) 
 //
 // No "comma" elements among call arguments. An iterator argument puts a "for" node here,
 // which no expression begins with: such a call cannot be written.
-xercesc::DOMElement* ModelicaTreeWalker::positional_arguments(antlr::RefAST node,
-                                                              xercesc::DOMElement* arguments) {
+XmlElement* ModelicaTreeWalker::positional_arguments(MyAST* node,
+                                                              XmlElement* arguments) {
   match(node, EXPRESSION_LIST);
   arguments->appendChild(expression(node->getFirstChild()));
   while (isExpressionStart(typeOf(retTree))) arguments->appendChild(expression(retTree));
@@ -213,8 +213,8 @@ xercesc::DOMElement* ModelicaTreeWalker::positional_arguments(antlr::RefAST node
 }
 
 // named_arguments: #(NAMED_ARGUMENTS named_argument named_argument*)
-xercesc::DOMElement* ModelicaTreeWalker::named_arguments(antlr::RefAST node,
-                                                         xercesc::DOMElement* arguments) {
+XmlElement* ModelicaTreeWalker::named_arguments(MyAST* node,
+                                                         XmlElement* arguments) {
   match(node, NAMED_ARGUMENTS);
   arguments->appendChild(named_argument(node->getFirstChild()));
   while (typeOf(retTree) == EQUALS) arguments->appendChild(named_argument(retTree));
@@ -225,13 +225,13 @@ xercesc::DOMElement* ModelicaTreeWalker::named_arguments(antlr::RefAST node,
 // named_argument: #(EQUALS IDENT expression)
 //
 //   y = 2  <named_argument ident="y" sline="1" scolumn="1"> 2 </named_argument>
-xercesc::DOMElement* ModelicaTreeWalker::named_argument(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::named_argument(MyAST* node) {
   match(node, EQUALS);
-  antlr::RefAST name = node->getFirstChild();
+  MyAST* name = node->getFirstChild();
   match(name, IDENT);
-  xercesc::DOMElement* value = expression(name->getNextSibling());
+  XmlElement* value = expression(name->getNextSibling());
   retTree = node->getNextSibling();
-  xercesc::DOMElement* argument = createElement("named_argument");
+  XmlElement* argument = createElement("named_argument");
   setTextAttribute(argument, "ident", name);
   setPositionAttributes(argument, name);
   argument->appendChild(value);
@@ -241,9 +241,9 @@ xercesc::DOMElement* ModelicaTreeWalker::named_argument(antlr::RefAST node) {
 // expression_list: #(EXPRESSION_LIST expression expression*)
 //
 //   a, b  <expression_list sline="1" scolumn="1"> a <comma/> b </expression_list>
-xercesc::DOMElement* ModelicaTreeWalker::expression_list(antlr::RefAST node) {
+XmlElement* ModelicaTreeWalker::expression_list(MyAST* node) {
   ElementStack items = commaSeparatedItems(node);
-  xercesc::DOMElement* list = elementFromStack(items, "expression_list");
+  XmlElement* list = elementFromStack(items, "expression_list");
   setPositionAttributes(list, node);
   return list;
 }
@@ -251,18 +251,18 @@ xercesc::DOMElement* ModelicaTreeWalker::expression_list(antlr::RefAST node) {
 // output_expression_list: #(EXPRESSION_LIST expression expression*)
 //
 // A single item is its own element, so a parenthesised expression leaves no trace.
-xercesc::DOMElement* ModelicaTreeWalker::output_expression_list(antlr::RefAST node) {
-  std::vector<xercesc::DOMElement*> elements = commaSeparatedItems(node).takeAll();
+XmlElement* ModelicaTreeWalker::output_expression_list(MyAST* node) {
+  std::vector<XmlElement*> elements = commaSeparatedItems(node).takeAll();
   if (elements.size() == 1) return elements.front();
-  xercesc::DOMElement* list = createElement("output_expression_list");
-  for (xercesc::DOMElement* element : elements) list->appendChild(element);
+  XmlElement* list = createElement("output_expression_list");
+  for (XmlElement* element : elements) list->appendChild(element);
   setPositionAttributes(list, node);
   return list;
 }
 
 // #(EXPRESSION_LIST expression expression*): the items' elements with a "comma" element
 // between each two.
-ElementStack ModelicaTreeWalker::commaSeparatedItems(antlr::RefAST node) {
+ElementStack ModelicaTreeWalker::commaSeparatedItems(MyAST* node) {
   match(node, EXPRESSION_LIST);
   ElementStack items;
   items.push(expression(node->getFirstChild()));
@@ -275,10 +275,10 @@ ElementStack ModelicaTreeWalker::commaSeparatedItems(antlr::RefAST node) {
 }
 
 // subscript: expression | COLON
-xercesc::DOMElement* ModelicaTreeWalker::subscript(antlr::RefAST node,
-                                                   xercesc::DOMElement* subscripts) {
+XmlElement* ModelicaTreeWalker::subscript(MyAST* node,
+                                                   XmlElement* subscripts) {
   if (typeOf(node) == COLON) {
-    xercesc::DOMElement* colon = createElement("colon");
+    XmlElement* colon = createElement("colon");
     setPositionAttributes(colon, node);
     subscripts->appendChild(colon);
     retTree = node->getNextSibling();

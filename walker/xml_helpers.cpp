@@ -1,4 +1,4 @@
-// Text conversion for the XML library and the element stack helpers.
+// Text conversion for the document and the element stack helpers.
 #include "xml_helpers.hpp"
 
 #include <cstdio>
@@ -14,39 +14,80 @@ bool isXmlChar(char32_t c) {
          (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-// Decodes `text` as UTF-8 into code points; false when it is not valid UTF-8 (bad lead
-// or continuation bytes, overlong forms, surrogates, values past U+10FFFF).
-bool decodeUtf8(const std::string& text, std::u32string& out) {
-  out.clear();
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  while (i < n) {
-    unsigned char lead = static_cast<unsigned char>(text[i]);
-    int length;
+[[noreturn]] void unrepresentable(char32_t c) {
+  throw UnrepresentableText("text holds the character " + characterName(c) +
+                                ", which an XML document cannot carry",
+                            c);
+}
+
+// Decodes the UTF-8 sequence at text[i], setting its length; false when the bytes there
+// are not valid UTF-8 (bad lead or continuation bytes, overlong forms, surrogates,
+// values past U+10FFFF).
+bool decodeUtf8(std::string_view text, std::size_t i, char32_t& c, std::size_t& length) {
+  unsigned char lead = static_cast<unsigned char>(text[i]);
+  char32_t minimum;
+  if (lead < 0x80) {
+    c = lead, length = 1;
+    return true;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, c = lead & 0x1F, minimum = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, c = lead & 0x0F, minimum = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, c = lead & 0x07, minimum = 0x10000;
+  } else {
+    return false;
+  }
+  if (text.size() - i < length) return false;
+  for (std::size_t k = 1; k < length; ++k) {
+    unsigned char byte = static_cast<unsigned char>(text[i + k]);
+    if ((byte & 0xC0) != 0x80) return false;
+    c = (c << 6) | (byte & 0x3F);
+  }
+  return c >= minimum && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+}
+
+// Whether `text` is valid UTF-8. Valid text holding a character XML cannot carry is an
+// error about the first such character.
+bool checkUtf8(std::string_view text) {
+  bool unrepresented = false;
+  char32_t first = 0;
+  for (std::size_t i = 0; i < text.size();) {
     char32_t c;
-    char32_t minimum;
-    if (lead < 0x80) {
-      out.push_back(lead);
-      ++i;
-      continue;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2, c = lead & 0x1F, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3, c = lead & 0x0F, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4, c = lead & 0x07, minimum = 0x10000;
-    } else {
-      return false;
+    std::size_t length;
+    if (!decodeUtf8(text, i, c, length)) return false;
+    if (!isXmlChar(c) && !unrepresented) {
+      unrepresented = true;
+      first = c;
     }
-    if (n - i < static_cast<std::size_t>(length)) return false;
-    for (int k = 1; k < length; ++k) {
-      unsigned char byte = static_cast<unsigned char>(text[i + k]);
-      if ((byte & 0xC0) != 0x80) return false;
-      c = (c << 6) | (byte & 0x3F);
-    }
-    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    out.push_back(c);
     i += length;
+  }
+  if (unrepresented) unrepresentable(first);
+  return true;
+}
+
+// Latin-1: every byte is its own character.
+std::string latin1ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 4);
+  for (char byte : text) {
+    unsigned char c = static_cast<unsigned char>(byte);
+    if (!isXmlChar(c)) unrepresentable(c);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// Plain ASCII text that XML carries as it is: the common case, checked quickly.
+bool isPlainText(std::string_view text) {
+  for (char byte : text) {
+    unsigned char c = static_cast<unsigned char>(byte);
+    if (c >= 0x80 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r')) return false;
   }
   return true;
 }
@@ -59,50 +100,26 @@ std::string characterName(char32_t character) {
   return buffer;
 }
 
-std::u16string toXmlString(const std::string& text) {
-  std::u32string codePoints;
-  if (!decodeUtf8(text, codePoints)) {
-    codePoints.assign(text.begin(), text.end());
-    for (char32_t& c : codePoints) c &= 0xFF;  // Latin-1: every byte is its own character
+XmlText::XmlText(std::string_view text) {
+  if (isPlainText(text) || checkUtf8(text)) {
+    text_ = text;
+  } else {
+    converted_ = latin1ToUtf8(text);
+    text_ = converted_;
   }
-  std::u16string out;
-  out.reserve(codePoints.size());
-  for (char32_t c : codePoints) {
-    if (!isXmlChar(c)) {
-      throw UnrepresentableText("text holds the character " + characterName(c) +
-                                    ", which an XML document cannot carry",
-                                c);
-    }
-    if (c < 0x10000) {
-      out.push_back(static_cast<char16_t>(c));
-    } else {
-      c -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    }
-  }
-  return out;
 }
 
-XmlText::XmlText(const std::string& text) : text_(toXmlString(text)) {}
+std::string toXmlUtf8(std::string_view text) { return std::string(XmlText(text).get()); }
 
-std::vector<xercesc::DOMElement*> ElementStack::takeAll() {
-  std::vector<xercesc::DOMElement*> taken;
+std::vector<XmlElement*> ElementStack::takeAll() {
+  std::vector<XmlElement*> taken;
   taken.swap(elements_);
   return taken;
 }
 
-xercesc::DOMElement* appendElementStack(ElementStack& stack, xercesc::DOMElement* parent) {
-  for (xercesc::DOMElement* element : stack.takeAll()) parent->appendChild(element);
+XmlElement* appendElementStack(ElementStack& stack, XmlElement* parent) {
+  for (XmlElement* element : stack.takeAll()) parent->appendChild(element);
   return parent;
-}
-
-void copyAttributes(xercesc::DOMElement* target, const xercesc::DOMElement* source) {
-  xercesc::DOMNamedNodeMap* attributes = source->getAttributes();
-  for (XMLSize_t i = 0; i < attributes->getLength(); ++i) {
-    xercesc::DOMNode* attribute = attributes->item(i);
-    target->setAttribute(attribute->getNodeName(), attribute->getNodeValue());
-  }
 }
 
 }  // namespace quillon

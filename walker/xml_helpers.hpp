@@ -1,28 +1,31 @@
-// Helpers for building the XML document: text conversion, position attributes and
-// element stacks.
+// Helpers for building the XML document: text conversion and element stacks.
 #pragma once
-
-#include <antlr/AST.hpp>
-#include <xercesc/dom/DOM.hpp>
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "xml_document.hpp"
 
 namespace quillon {
 
-/// A text converted to the XML library's 16-bit characters. Bytes that form valid UTF-8
-/// are read as UTF-8; any other text is read byte for byte as Latin-1, so that no source
-/// byte is lost whatever the locale. The converted text is released with the holder.
+/// A text converted for the document: UTF-8. Bytes that form valid UTF-8 are read as
+/// UTF-8; any other text is read byte for byte as Latin-1, so that no source byte is
+/// lost whatever the locale. Text that needs no conversion is only viewed, so the
+/// source must outlive the holder.
 class XmlText {
  public:
   /// Throws UnrepresentableText when the text holds a character XML 1.0 cannot carry.
-  explicit XmlText(const std::string& text);
-  const XMLCh* get() const { return text_.c_str(); }
-  operator const XMLCh*() const { return get(); }
+  explicit XmlText(std::string_view text);
+  XmlText(const XmlText&) = delete;  // the view may point into the holder itself
+  XmlText& operator=(const XmlText&) = delete;
+  std::string_view get() const { return text_; }
+  operator std::string_view() const { return text_; }
 
  private:
-  std::u16string text_;
+  std::string converted_;
+  std::string_view text_;
 };
 
 /// A text holding a character that no XML 1.0 document can carry (a control character
@@ -37,8 +40,8 @@ class UnrepresentableText : public std::runtime_error {
   char32_t character_;
 };
 
-/// The text converted as XmlText does, or the first character XML cannot carry.
-std::u16string toXmlString(const std::string& text);
+/// The text converted as XmlText does.
+std::string toXmlUtf8(std::string_view text);
 
 /// "U+0007": the usual notation of a character in messages.
 std::string characterName(char32_t character);
@@ -47,21 +50,17 @@ std::string characterName(char32_t character);
 /// The document owns the elements; the stack only refers to them.
 class ElementStack {
  public:
-  void push(xercesc::DOMElement* element) { elements_.push_back(element); }
+  void push(XmlElement* element) { elements_.push_back(element); }
   bool empty() const { return elements_.empty(); }
   /// Removes and returns the elements, the one pushed first first.
-  std::vector<xercesc::DOMElement*> takeAll();
+  std::vector<XmlElement*> takeAll();
 
  private:
-  std::vector<xercesc::DOMElement*> elements_;
+  std::vector<XmlElement*> elements_;
 };
 
 /// Appends every element of the stack to the parent, the element pushed first becoming
 /// the first of them; leaves the stack empty and returns the parent.
-xercesc::DOMElement* appendElementStack(ElementStack& stack, xercesc::DOMElement* parent);
-
-/// Sets every attribute of `source` on `target`, with the same names and values, in the
-/// order the source holds them.
-void copyAttributes(xercesc::DOMElement* target, const xercesc::DOMElement* source);
+XmlElement* appendElementStack(ElementStack& stack, XmlElement* parent);
 
 }  // namespace quillon

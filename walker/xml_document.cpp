@@ -1,0 +1,142 @@
+// The compact document: elements, attributes in name order, deep copies and counts.
+#include "xml_document.hpp"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace quillon {
+
+void XmlElement::appendChild(XmlElement* child) {
+  if (child->parent_) child->detach();
+  child->parent_ = this;
+  if (lastChild_) {
+    lastChild_->next_ = child;
+  } else {
+    firstChild_ = child;
+  }
+  lastChild_ = child;
+}
+
+void XmlElement::detach() {
+  XmlElement* parent = parent_;
+  XmlElement* before = nullptr;
+  for (XmlElement* e = parent->firstChild_; e != this; e = e->next_) before = e;
+  (before ? before->next_ : parent->firstChild_) = next_;
+  if (parent->lastChild_ == this) parent->lastChild_ = before;
+  parent_ = nullptr;
+  next_ = nullptr;
+}
+
+std::string_view TextArena::store(std::string_view text) {
+  if (text.empty()) return {};
+  if (text.size() > kBlockSize / 4) {
+    large_.push_back(std::make_unique<char[]>(text.size()));
+    std::memcpy(large_.back().get(), text.data(), text.size());
+    return {large_.back().get(), text.size()};
+  }
+  if (kBlockSize - used_ < text.size()) {
+    std::size_t next = started_ ? block_ + 1 : 0;
+    if (next == blocks_.size()) blocks_.push_back(std::make_unique<char[]>(kBlockSize));
+    block_ = next;
+    used_ = 0;
+    started_ = true;
+  }
+  char* start = blocks_[block_].get() + used_;
+  std::memcpy(start, text.data(), text.size());
+  used_ += text.size();
+  return {start, text.size()};
+}
+
+void TextArena::release() {
+  large_.clear();
+  started_ = false;
+  used_ = kBlockSize;
+}
+
+XmlName XmlDocument::intern(std::string_view name) {
+  auto found = nameNumbers_.find(name);
+  if (found != nameNumbers_.end()) return found->second;
+  if (names_.size() > UINT16_MAX) throw std::length_error("too many names in one document");
+  XmlName number = static_cast<XmlName>(names_.size());
+  names_.emplace_back(name);
+  nameNumbers_.emplace(names_.back(), number);
+  return number;
+}
+
+XmlElement* XmlDocument::createElement(std::string_view name) {
+  XmlElement* element = elements_.create();
+  element->name_ = intern(name);
+  return element;
+}
+
+void XmlDocument::setAttribute(XmlElement* element, std::string_view name,
+                               std::string_view value) {
+  setAttributeByName(element, intern(name), values_.store(value));
+}
+
+// Keeps the attributes in the byte order of their names, as they are written.
+void XmlDocument::setAttributeByName(XmlElement* element, XmlName name,
+                                     std::string_view value) {
+  XmlAttribute** link = &element->attributes_;
+  while (*link && (*link)->name != name && names_[(*link)->name] < names_[name]) {
+    link = &(*link)->next;
+  }
+  if (*link && (*link)->name == name) {
+    (*link)->value = value;
+    return;
+  }
+  XmlAttribute* attribute = attributes_.create();
+  attribute->name = name;
+  attribute->value = value;
+  attribute->next = *link;
+  *link = attribute;
+}
+
+void XmlDocument::copyAttributes(XmlElement* target, const XmlElement* source) {
+  for (const XmlAttribute* a = source->attributes_; a; a = a->next) {
+    setAttributeByName(target, a->name, a->value);
+  }
+}
+
+// Copies level by level with an explicit list of pending pairs instead of recursion.
+XmlElement* XmlDocument::deepCopy(const XmlElement* element) {
+  XmlElement* copy = elements_.create();
+  std::vector<std::pair<const XmlElement*, XmlElement*>> pending{{element, copy}};
+  while (!pending.empty()) {
+    auto [original, duplicate] = pending.back();
+    pending.pop_back();
+    duplicate->name_ = original->name_;
+    copyAttributes(duplicate, original);
+    for (const XmlElement* child = original->firstChild_; child; child = child->next_) {
+      XmlElement* childCopy = elements_.create();
+      duplicate->appendChild(childCopy);
+      pending.emplace_back(child, childCopy);
+    }
+  }
+  return copy;
+}
+
+// Goes down to first children and along to next siblings, climbing back through the
+// parents, without recursion.
+std::size_t XmlDocument::countElements(const XmlElement* element) {
+  std::size_t count = 0;
+  const XmlElement* e = element;
+  while (e) {
+    ++count;
+    if (e->firstChild_) {
+      e = e->firstChild_;
+      continue;
+    }
+    while (e != element && !e->next_) e = e->parent_;
+    e = e == element ? nullptr : e->next_;
+  }
+  return count;
+}
+
+void XmlDocument::release() {
+  elements_.release();
+  attributes_.release();
+  values_.release();
+}
+
+}  // namespace quillon
