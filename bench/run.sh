@@ -1,0 +1,221 @@
+#!/usr/bin/env bash
+# Measures quillon's wall time and peak memory on a few inputs, next to the time
+# `xmllint --huge --format` takes over quillon's own output, and prints a Markdown table.
+#   bench/run.sh                       build a release binary and measure it
+#   QUILLON=path/to/quillon bench/run.sh   measure that binary instead (no build)
+# Environment: RUNS (runs per small input, default 7), RUNS_LARGE (runs for the two large
+# generated inputs, default 3), CORPUS (default: ../shared/corpus beside the repo).
+set -euo pipefail
+export LC_ALL=C  # a decimal point in EPOCHREALTIME and in numbers
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+corpus=${CORPUS:-$repo/../shared/corpus}
+runs=${RUNS:-7}
+runs_large=${RUNS_LARGE:-3}
+
+# The script only checks for its tools; installing them is left to the user.
+check_tools() {
+  local missing=() tool package
+  local tools=("xmllint:libxml2-utils" "/usr/bin/time:time" "python3:python3")
+  [ -z "${QUILLON:-}" ] && tools+=("cmake:cmake" "ninja:ninja-build")
+  for entry in "${tools[@]}"; do
+    tool=${entry%%:*}
+    package=${entry#*:}
+    command -v "$tool" >/dev/null 2>&1 || missing+=("$package")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Missing Debian packages: ${missing[*]}" >&2
+    echo "Install them with: sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+}
+check_tools
+
+if [ -n "${QUILLON:-}" ]; then
+  quillon=$(realpath "$QUILLON")
+  [ -x "$quillon" ] || { echo "QUILLON=$QUILLON is not an executable" >&2; exit 1; }
+else
+  cmake -S "$repo" -B "$repo/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DBUILD_TESTING=OFF >/dev/null
+  cmake --build "$repo/build-release" --target quillon >/dev/null
+  quillon=$repo/build-release/driver/quillon
+fi
+[ -d "$corpus" ] || { echo "No corpus folder at $corpus (set CORPUS=)" >&2; exit 1; }
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+results=$scratch/results.tsv
+started=$EPOCHREALTIME
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+
+log() { echo "$*" >&2; }
+
+# timed COMMAND...: runs it under /usr/bin/time, sets elapsed_us and peak_kib, and
+# stops the whole script with the command's messages if it fails.
+timed() {
+  local t0=$EPOCHREALTIME status=0
+  /usr/bin/time -f %M -o "$scratch/mem" "$@" </dev/null >/dev/null 2>"$scratch/err" || status=$?
+  local t1=$EPOCHREALTIME
+  if [ "$status" -ne 0 ]; then
+    log "failed (exit $status): $*"
+    cat "$scratch/err" >&2
+    exit 1
+  fi
+  elapsed_us=$(( ${t1/./} - ${t0/./} ))
+  peak_kib=$(tail -n 1 "$scratch/mem")
+}
+
+# measure LABEL SOURCE RUNS: alternates quillon runs and xmllint runs over its output.
+measure() {
+  local label=$1 source=$2 n=$3 i q_times=() x_times=() peak=0
+  log "measuring $label, runs: $n"
+  for ((i = 0; i < n; i++)); do
+    timed "$quillon" "$source"
+    q_times+=("$elapsed_us")
+    (( peak_kib > peak )) && peak=$peak_kib
+    timed xmllint --huge --format "$source.xml"
+    x_times+=("$elapsed_us")
+  done
+  local IFS=,
+  printf '%s\t%s\t%s\t%s\t%s\n' "$label" "$(stat -c %s "$source")" "${q_times[*]}" \
+    "$peak" "${x_times[*]}" >>"$results"
+}
+
+# (a) a large real file: packed records of gas data.
+gases=$corpus/msl-2.2.2/Modelica/Media/IdealGases/Common/SingleGasesData.mo
+mkdir "$scratch/a"
+cp "$gases" "$scratch/a/SingleGasesData.mo"
+
+# (b) 40 copies of it, each in a package of its own. The file opens with a within
+# clause, which may only stand at the top of a file, so each copy drops it.
+mkdir "$scratch/b"
+for ((i = 1; i <= 40; i++)); do
+  echo "package P$i"
+  grep -v '^within ' "$gases"
+  echo "end P$i;"
+done >"$scratch/b/Gases40.mo"
+
+# (c) a flattened model: 100,000 declarations and 300,000 equations.
+mkdir "$scratch/c"
+python3 - "$scratch/c/Flat.mo" <<'EOF'
+import random
+import sys
+
+rng = random.Random(2005)
+n = 25000  # variables of each of the four kinds
+
+def num():
+    return f"{rng.uniform(-10, 10):.4f}"
+
+def coefficient():
+    return f"{rng.uniform(0.1, 10):.4f}e-2"
+
+def pick(prefix):
+    return f"{prefix}{rng.randint(1, n)}"
+
+shapes = [
+    lambda x, y, p, z: f"der({x}) = -0.5*{x} + 2*{pick('x')};",
+    lambda x, y, p, z: f"{y} = sin(time) * {x} + 1.0e-3;",
+    lambda x, y, p, z: f"{y} = if {x} > 0 then {x} else -{x};",
+    lambda x, y, p, z: f"{z} = {p} * ({x} - {pick('y')}) / (1 + {x}^2);",
+    lambda x, y, p, z: f"0 = exp(-{z}) - cos({num()}*time + {p});",
+    lambda x, y, p, z: f"{y} = noEvent(if {z} < 0.0 then 0 else sqrt({z}));",
+    lambda x, y, p, z: f"{z} = max({x}, min({y}, {num()})) + abs({p});",
+    lambda x, y, p, z: f"der({x}) = {p}*({pick('x')} - {x}) - {coefficient()}*{y};",
+]
+
+with open(sys.argv[1], "w") as out:
+    out.write('model Flat "generated flat model"\n')
+    for i in range(1, n + 1):
+        out.write(f"  Real x{i}(start = {num()});\n")
+        out.write(f"  Real y{i};\n")
+        out.write(f"  parameter Real p{i} = {num()};\n")
+        out.write(f'  Real z{i}(start = {num()}, fixed = true) "auxiliary {i}";\n')
+    out.write("equation\n")
+    for k in range(300000):
+        i = k % n + 1
+        out.write("  " + shapes[k % len(shapes)](f"x{i}", f"y{i}", f"p{i}", f"z{i}") + "\n")
+    out.write("end Flat;\n")
+EOF
+
+# (d) the smallest model: start-up cost.
+mkdir "$scratch/d"
+echo 'model M Real x; equation x = 1; end M;' >"$scratch/d/M.mo"
+
+measure "(a) SingleGasesData.mo" "$scratch/a/SingleGasesData.mo" "$runs"
+measure "(b) 40 × SingleGasesData.mo" "$scratch/b/Gases40.mo" "$runs_large"
+measure "(c) flat model, 300k equations" "$scratch/c/Flat.mo" "$runs_large"
+measure "(d) one-line model" "$scratch/d/M.mo" "$runs"
+
+# (e) every file of the corpus, one process each, failures included.
+log "measuring (e) the whole corpus, one process per file"
+cp -r "$corpus" "$scratch/corpus"
+find "$scratch/corpus" -name '*.mo' | sort >"$scratch/sources"
+touch "$scratch/failed" "$scratch/xmllint-failed"
+t0=$EPOCHREALTIME
+/usr/bin/time -f %M -o "$scratch/mem" bash -c '
+  while IFS= read -r f; do
+    "$1" "$f" </dev/null >/dev/null 2>&1 || echo "$f" >>"$2"
+  done' _ "$quillon" "$scratch/failed" <"$scratch/sources"
+t1=$EPOCHREALTIME
+q_total=$(( ${t1/./} - ${t0/./} ))
+e_peak=$(tail -n 1 "$scratch/mem")
+find "$scratch/corpus" -name '*.mo.xml' | sort >"$scratch/outputs"
+t0=$EPOCHREALTIME
+bash -c '
+  while IFS= read -r f; do
+    xmllint --huge --format "$f" >/dev/null 2>&1 || echo "$f" >>"$1"
+  done' _ "$scratch/xmllint-failed" <"$scratch/outputs"
+t1=$EPOCHREALTIME
+x_total=$(( ${t1/./} - ${t0/./} ))
+files=$(wc -l <"$scratch/sources")
+failed=$(wc -l <"$scratch/failed")
+x_failed=$(wc -l <"$scratch/xmllint-failed")
+e_size=$(xargs -d '\n' cat <"$scratch/sources" | wc -c)
+printf '%s\t%s\t%s\t%s\t%s\n' "(e) corpus, $files files ($failed fail)" "$e_size" "$q_total" \
+  "$e_peak" "$x_total" >>"$results"
+[ "$x_failed" -gt 0 ] && log "xmllint rejected $x_failed of quillon's outputs"
+
+cpu=$(grep -m 1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
+ram_gib=$(awk '/MemTotal/ {printf "%.1f", $2 / 1048576}' /proc/meminfo)
+machine="Machine: $cpu, $(nproc) cores, $ram_gib GiB RAM, Linux $(uname -r), $(date -u '+%Y-%m-%d %H:%M UTC')"
+machine+="; load average before $load_before, after $(cut -d' ' -f1-3 /proc/loadavg)"
+
+python3 - "$results" "$runs" "$runs_large" "$machine" <<'EOF'
+import statistics
+import sys
+
+path, runs, runs_large, machine = sys.argv[1:]
+
+def size(n):
+    return f"{n / 1e6:.2f} MB" if n >= 10000 else f"{n} B"
+
+def duration(us):
+    if us >= 1e6:
+        return f"{us / 1e6:.2f} s"
+    return f"{us / 1e3:.0f} ms" if us >= 1e4 else f"{us / 1e3:.1f} ms"
+
+def memory(kib):
+    n = kib * 1024
+    return f"{n / 1e9:.2f} GB" if n >= 1e9 else f"{n / 1e6:.1f} MB"
+
+print("| input | size | quillon time | quillon peak memory | xmllint --format time "
+      "| ratio | memory ÷ input | time per MB |")
+print("|---|---:|---:|---:|---:|---:|---:|---:|")
+for line in open(path, encoding="utf-8"):
+    label, nbytes, q, peak, x = line.rstrip("\n").split("\t")
+    nbytes, peak = int(nbytes), int(peak)
+    q = statistics.median(int(t) for t in q.split(","))
+    x = statistics.median(int(t) for t in x.split(","))
+    whole_corpus = label.startswith("(e)")
+    ratio = f"{q / x:.1f}" if x > 0 else "—"
+    per_input = "—" if whole_corpus else f"{peak * 1024 / nbytes:,.0f}×"
+    print(f"| {label} | {size(nbytes)} | {duration(q)} | {memory(peak)} | {duration(x)} "
+          f"| {ratio} | {per_input} | {duration(q / (nbytes / 1e6))} |")
+print()
+print(f"Times are medians of {runs} runs ({runs_large} for (b) and (c)); (e) is one "
+      "sequential pass, its memory the largest of any one process. MB = 10^6 bytes.")
+print()
+print(machine)
+EOF
+log "whole run: $(( (${EPOCHREALTIME/./} - ${started/./}) / 1000000 )) s"
