@@ -7,8 +7,8 @@
 set -euo pipefail
 
 cd "$(dirname "$0")"
-packages=(cmake ninja-build g++ libantlr-dev libxerces-c-dev googletest libgtest-dev
-          libxml2-utils xsltproc)
+packages=(cmake ninja-build g++ libantlr-dev libxerces-c-dev libxml2-dev googletest
+          libgtest-dev libxml2-utils xsltproc)
 
 install_missing() {
   local missing=()

@@ -6,10 +6,9 @@
 #include <antlr/NoViableAltException.hpp>
 #include <antlr/RecognitionException.hpp>
 #include <antlr/TokenStreamRecognitionException.hpp>
-#include <xercesc/dom/DOM.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/XMLException.hpp>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
 
 #include <gtest/gtest.h>
 
@@ -63,52 +62,62 @@ MyAST* parse(const std::string& source, NodeArena& nodes) {
   return parser.getAST();
 }
 
-std::string narrow(const XMLCh* text) {
-  char* converted = xercesc::XMLString::transcode(text);
-  std::string result = converted ? converted : "";
-  xercesc::XMLString::release(&converted);
+std::string text(const xmlChar* value) {
+  return value ? reinterpret_cast<const char*>(value) : "";
+}
+
+std::string qualifiedName(const xmlNs* ns, const xmlChar* name) {
+  return ns && ns->prefix ? text(ns->prefix) + ":" + text(name) : text(name);
+}
+
+std::string valueOf(const xmlAttr* attribute) {
+  xmlChar* value = xmlNodeListGetString(attribute->doc, attribute->children, 1);
+  std::string result = text(value);
+  xmlFree(value);
   return result;
 }
 
-XmlNode toXmlNode(const xercesc::DOMElement* element) {
+XmlNode toXmlNode(const xmlNode* element) {
   XmlNode node;
-  node.name = narrow(element->getTagName());
-  const xercesc::DOMNamedNodeMap* attributes = element->getAttributes();
-  for (XMLSize_t i = 0; i < attributes->getLength(); ++i) {
-    const xercesc::DOMNode* attribute = attributes->item(i);
-    node.attributes.emplace_back(narrow(attribute->getNodeName()),
-                                 narrow(attribute->getNodeValue()));
+  node.name = qualifiedName(element->ns, element->name);
+  for (const xmlAttr* attribute = element->properties; attribute; attribute = attribute->next) {
+    node.attributes.emplace_back(qualifiedName(attribute->ns, attribute->name),
+                                 valueOf(attribute));
   }
-  for (const xercesc::DOMElement* child = element->getFirstElementChild(); child;
-       child = child->getNextElementSibling()) {
-    node.children.push_back(toXmlNode(child));
+  for (const xmlNode* child = element->children; child; child = child->next) {
+    if (child->type == XML_ELEMENT_NODE) node.children.push_back(toXmlNode(child));
   }
   return node;
 }
 
+// Why the written file could not be read: the library's words when it could not open
+// the file, else that the file is not well-formed.
+std::string readFailure(xmlParserCtxtPtr parser) {
+  const xmlError* error = xmlCtxtGetLastError(parser);
+  if (!error || error->domain != XML_FROM_IO || !error->message) {
+    return "read back: the written file is not well-formed";
+  }
+  std::string message = error->message;
+  while (!message.empty() && message.back() == '\n') message.pop_back();
+  return "read back: " + message;
+}
+
 // Reads the written file without loading the DTD its DOCTYPE names.
 std::string readBack(const std::string& path, XmlNode& root) {
-  xercesc::XMLPlatformUtils::Initialize();
+  xmlParserCtxtPtr parser = xmlNewParserCtxt();
+  if (!parser) return "read back: out of memory";
+  // Set before the read, the options also govern opening the file: nothing is printed.
+  const int options = XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  xmlCtxtUseOptions(parser, options);
+  xmlDoc* document = xmlCtxtReadFile(parser, path.c_str(), nullptr, options);
   std::string problem;
-  {
-    xercesc::XercesDOMParser parser;
-    parser.setValidationScheme(xercesc::XercesDOMParser::Val_Never);
-    parser.setLoadExternalDTD(false);
-    parser.setDoNamespaces(false);
-    try {
-      parser.parse(path.c_str());
-      if (parser.getErrorCount() != 0) {
-        problem = "read back: the written file is not well-formed";
-      } else {
-        root = toXmlNode(parser.getDocument()->getDocumentElement());
-      }
-    } catch (const xercesc::XMLException& e) {
-      problem = "read back: " + narrow(e.getMessage());
-    } catch (const xercesc::DOMException& e) {
-      problem = "read back: " + narrow(e.getMessage());
-    }
+  if (document) {
+    root = toXmlNode(xmlDocGetRootElement(document));
+    xmlFreeDoc(document);
+  } else {
+    problem = readFailure(parser);
   }
-  xercesc::XMLPlatformUtils::Terminate();
+  xmlFreeParserCtxt(parser);
   return problem;
 }
 

@@ -1,23 +1,16 @@
-// Test helper: validation of output documents against dtd/quillon-v2.dtd with Xerces,
+// Test helper: validation of output documents against dtd/quillon-v2.dtd with libxml2,
 // the DTD always read from the source tree and nothing ever fetched.
 #include "xml_validation.hpp"
 
-#include <xercesc/dom/DOMDocument.hpp>
-#include <xercesc/dom/DOMDocumentType.hpp>
-#include <xercesc/dom/DOMElement.hpp>
-#include <xercesc/dom/DOMException.hpp>
-#include <xercesc/framework/LocalFileInputSource.hpp>
-#include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
-#include <xercesc/sax/ErrorHandler.hpp>
-#include <xercesc/sax/SAXParseException.hpp>
-#include <xercesc/util/OutOfMemoryException.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/XMLEntityResolver.hpp>
-#include <xercesc/util/XMLException.hpp>
-#include <xercesc/util/XMLResourceIdentifier.hpp>
-#include <xercesc/util/XMLString.hpp>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
+#include <libxml/valid.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xmlregexp.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,118 +19,153 @@ namespace quillon::test {
 
 namespace {
 
-using namespace xercesc;
+// Network access stays off; the DTD is loaded and checked while the document is read,
+// so every problem carries the position the parser had reached.
+constexpr int kOptions =
+    XML_PARSE_DTDLOAD | XML_PARSE_DTDVALID | XML_PARSE_NONET | XML_PARSE_HUGE;
 
-std::string narrow(const XMLCh* text) {
-  if (!text) return "";
-  char* converted = XMLString::transcode(text);
-  std::string result = converted ? converted : "";
-  XMLString::release(&converted);
-  return result;
+std::string text(const xmlChar* value) {
+  return value ? reinterpret_cast<const char*>(value) : "";
 }
 
-class Wide {
- public:
-  explicit Wide(const std::string& text) : text_(XMLString::transcode(text.c_str())) {}
-  ~Wide() { XMLString::release(&text_); }
-  Wide(const Wide&) = delete;
-  Wide& operator=(const Wide&) = delete;
-  const XMLCh* get() const { return text_; }
+std::string nameOf(const xmlNode* node) {
+  std::string name = text(node->name);
+  return node->ns && node->ns->prefix ? text(node->ns->prefix) + ":" + name : name;
+}
 
- private:
-  XMLCh* text_;
-};
+// The declared content model without blanks, for example "(for_indices,equation*)".
+std::string modelText(const xmlElement* declaration) {
+  if (declaration->etype == XML_ELEMENT_TYPE_EMPTY) return "EMPTY";
+  char buffer[5000] = "";
+  xmlSnprintfElementContent(buffer, sizeof buffer, declaration->content, 1);
+  std::string model = buffer;
+  model.erase(std::remove(model.begin(), model.end(), ' '), model.end());
+  return model;
+}
 
-// Keeps the library initialised while one document is checked; the library counts
-// initialisations, so this nests with any other user in the same process.
-class XercesSession {
- public:
-  XercesSession() { XMLPlatformUtils::Initialize(); }
-  ~XercesSession() { XMLPlatformUtils::Terminate(); }
-  XercesSession(const XercesSession&) = delete;
-  XercesSession& operator=(const XercesSession&) = delete;
-};
+bool isCharacterData(xmlNode* node) {
+  return node->type == XML_CDATA_SECTION_NODE ||
+         (node->type == XML_TEXT_NODE && !xmlIsBlankNode(node));
+}
+
+std::string refused(const std::string& what, const xmlElement* declaration) {
+  return what + " is not allowed by the content model '" + modelText(declaration) + "' of '" +
+         text(declaration->name) + "'";
+}
+
+// The first child of an element declared EMPTY; "" when it has none worth naming.
+std::string emptyContentFault(xmlNode* element, const xmlElement* declaration) {
+  for (xmlNode* child = element->children; child; child = child->next) {
+    if (isCharacterData(child)) return refused("character data", declaration);
+    if (child->type == XML_ELEMENT_NODE) {
+      return refused("element '" + nameOf(child) + "'", declaration);
+    }
+  }
+  return "";
+}
+
+// Runs the children through the element's content model: the first child it refuses,
+// or the end of the element before the model is complete.
+std::string elementContentFault(xmlNode* element, xmlElement* declaration) {
+  std::unique_ptr<xmlRegExecCtxt, decltype(&xmlRegFreeExecCtxt)> run(
+      xmlRegNewExecCtxt(declaration->contModel, nullptr, nullptr), xmlRegFreeExecCtxt);
+  if (!run) return "";
+  for (xmlNode* child = element->children; child; child = child->next) {
+    if (isCharacterData(child)) return refused("character data", declaration);
+    if (child->type != XML_ELEMENT_NODE) continue;
+    std::string name = nameOf(child);
+    if (xmlRegExecPushString(run.get(), reinterpret_cast<const xmlChar*>(name.c_str()),
+                             nullptr) < 0) {
+      return refused("element '" + name + "'", declaration);
+    }
+  }
+  if (xmlRegExecPushString(run.get(), nullptr, nullptr) == 1) return "";
+  return "missing elements at the end of '" + nameOf(element) + "' for its content model '" +
+         modelText(declaration) + "'";
+}
+
+// Which child breaks the content of `element`, for a report sharper than the library's
+// list of all children; "" when that cannot be told.
+std::string contentFault(xmlNode* element) {
+  if (!element || element->type != XML_ELEMENT_NODE || !element->doc) return "";
+  xmlElement* declaration = xmlGetDtdElementDesc(element->doc->intSubset, element->name);
+  if (!declaration) declaration = xmlGetDtdElementDesc(element->doc->extSubset, element->name);
+  if (!declaration) return "";
+  if (declaration->etype == XML_ELEMENT_TYPE_EMPTY) return emptyContentFault(element, declaration);
+  if (declaration->etype != XML_ELEMENT_TYPE_ELEMENT || !declaration->contModel) return "";
+  return elementContentFault(element, declaration);
+}
+
+std::string messageOf(const xmlError& error) {
+  if (error.code == XML_DTD_CONTENT_MODEL || error.code == XML_DTD_NOT_EMPTY) {
+    std::string fault = contentFault(static_cast<xmlNode*>(error.node));
+    if (!fault.empty()) return fault;
+  }
+  std::string message = error.message ? error.message : "unknown problem";
+  while (!message.empty() && std::isspace(static_cast<unsigned char>(message.back()))) {
+    message.pop_back();
+  }
+  return message;
+}
+
+const char* kindOf(xmlErrorLevel level) {
+  if (level == XML_ERR_WARNING) return "warning";
+  return level == XML_ERR_FATAL ? "fatal error" : "error";
+}
+
+// Collects every warning and error of the read as "file:line:column: kind: text"; the
+// parser's _private holds the list.
+void collect(void* context, xmlErrorPtr error) {
+  auto* parser = static_cast<xmlParserCtxtPtr>(context);
+  auto* problems = static_cast<std::vector<std::string>*>(parser->_private);
+  problems->push_back(std::string(error->file ? error->file : "") + ":" +
+                      std::to_string(error->line) + ":" + std::to_string(error->int2) + ": " +
+                      kindOf(error->level) + ": " + messageOf(*error));
+}
 
 // Every external entity, the DOCTYPE's DTD being the only one an output names, is read
-// from the local DTD; anything else resolves to nothing and, with default resolution
-// disabled, is never fetched.
-class LocalDtdResolver : public XMLEntityResolver {
- public:
-  InputSource* resolveEntity(XMLResourceIdentifier* resource) override {
-    if (resource->getResourceIdentifierType() != XMLResourceIdentifier::ExternalEntity) {
-      return nullptr;
+// from the local DTD.
+xmlParserInputPtr localDtd(void* context, const xmlChar*, const xmlChar*) {
+  return xmlNewInputFromFile(static_cast<xmlParserCtxtPtr>(context), dtdPath().c_str());
+}
+
+// What the DTD cannot state itself: the document type's name, the document element and
+// the absence of an internal subset that could redefine the DTD.
+void checkDocumentType(xmlDoc* document, std::vector<std::string>& problems) {
+  const xmlDtd* doctype = document->intSubset;
+  if (!doctype) {
+    problems.push_back("no document type declaration: the type must be \"modelica\"");
+  } else {
+    if (text(doctype->name) != "modelica") {
+      problems.push_back("document type is \"" + text(doctype->name) + "\", not \"modelica\"");
     }
-    Wide path(dtdPath());
-    return new LocalFileInputSource(path.get());
+    if (doctype->children) problems.push_back("the document type has an internal subset");
   }
-};
+  const xmlNode* root = xmlDocGetRootElement(document);
+  if (root && nameOf(root) != "modelica") {
+    problems.push_back("document element is \"" + nameOf(root) + "\", not \"modelica\"");
+  }
+}
 
-class CollectingErrorHandler : public ErrorHandler {
- public:
-  void warning(const SAXParseException& e) override { add("warning", e); }
-  void error(const SAXParseException& e) override { add("error", e); }
-  void fatalError(const SAXParseException& e) override { add("fatal error", e); }
-  void resetErrors() override { problems.clear(); }
-
+// Reads a document with `read(parser)`, validating it as it goes, and reports every problem.
+template <typename Read>
+::testing::AssertionResult validate(Read read, const std::string& what) {
   std::vector<std::string> problems;
-
- private:
-  void add(const char* kind, const SAXParseException& e) {
-    problems.push_back(narrow(e.getSystemId()) + ":" + std::to_string(e.getLineNumber()) + ":" +
-                       std::to_string(e.getColumnNumber()) + ": " + kind + ": " +
-                       narrow(e.getMessage()));
+  xmlParserCtxtPtr parser = xmlNewParserCtxt();
+  if (!parser) return ::testing::AssertionFailure() << what << ": out of memory";
+  xmlCtxtUseOptions(parser, kOptions);  // also for opening the document itself
+  parser->_private = &problems;
+  parser->sax->serror = collect;
+  parser->sax->resolveEntity = localDtd;
+  xmlDoc* document = read(parser);
+  if (document) {
+    checkDocumentType(document, problems);
+    if (!parser->valid && problems.empty()) problems.push_back("the document is not valid");
+    xmlFreeDoc(document);
+  } else if (problems.empty()) {
+    problems.push_back("the document could not be read");
   }
-};
-
-// Parses with validation always on, then checks what the DTD cannot state itself: the
-// document type's name and the absence of an internal subset that could redefine it.
-::testing::AssertionResult validate(const InputSource& source, const std::string& what) {
-  XercesSession session;
-  std::vector<std::string> problems;
-  {
-    LocalDtdResolver resolver;
-    CollectingErrorHandler errors;
-    XercesDOMParser parser;
-    parser.setValidationScheme(XercesDOMParser::Val_Always);
-    parser.setDoNamespaces(false);
-    parser.setDoSchema(false);
-    parser.setLoadExternalDTD(true);
-    parser.setDisableDefaultEntityResolution(true);
-    parser.setXMLEntityResolver(&resolver);
-    parser.setErrorHandler(&errors);
-    try {
-      parser.parse(source);
-    } catch (const OutOfMemoryException&) {
-      errors.problems.push_back("out of memory");
-    } catch (const XMLException& e) {
-      errors.problems.push_back(narrow(e.getMessage()));
-    } catch (const DOMException& e) {
-      errors.problems.push_back(narrow(e.getMessage()));
-    }
-    problems = errors.problems;
-
-    const DOMDocument* document = parser.getDocument();
-    if (document) {
-      const DOMDocumentType* doctype = document->getDoctype();
-      const DOMElement* root = document->getDocumentElement();
-      if (!doctype) {
-        if (problems.empty()) problems.push_back("no document type declaration");
-      } else {
-        if (narrow(doctype->getName()) != "modelica") {
-          problems.push_back("document type is \"" + narrow(doctype->getName()) +
-                             "\", not \"modelica\"");
-        }
-        std::string subset = narrow(doctype->getInternalSubset());
-        if (subset.find_first_not_of(" \t\r\n") != std::string::npos) {
-          problems.push_back("the document type has an internal subset");
-        }
-      }
-      if (root && narrow(root->getTagName()) != "modelica") {
-        problems.push_back("document element is \"" + narrow(root->getTagName()) +
-                           "\", not \"modelica\"");
-      }
-    }
-  }
+  xmlFreeParserCtxt(parser);
 
   if (problems.empty()) return ::testing::AssertionSuccess();
   ::testing::AssertionResult failure = ::testing::AssertionFailure();
@@ -151,17 +179,20 @@ class CollectingErrorHandler : public ErrorHandler {
 std::string dtdPath() { return QUILLON_DTD_PATH; }
 
 ::testing::AssertionResult isValidQuillonXml(const std::string& path) {
-  XercesSession session;  // the input source needs the library before validate() runs
-  Wide wide(path);
-  LocalFileInputSource source(wide.get());
-  return validate(source, path);
+  return validate(
+      [&](xmlParserCtxtPtr parser) {
+        return xmlCtxtReadFile(parser, path.c_str(), nullptr, kOptions);
+      },
+      path);
 }
 
 ::testing::AssertionResult isValidQuillonXmlText(const std::string& document) {
-  XercesSession session;
-  MemBufInputSource source(reinterpret_cast<const XMLByte*>(document.data()), document.size(),
-                           "document");
-  return validate(source, "the document");
+  return validate(
+      [&](xmlParserCtxtPtr parser) {
+        return xmlCtxtReadMemory(parser, document.data(), static_cast<int>(document.size()),
+                                 "document", nullptr, kOptions);
+      },
+      "the document");
 }
 
 }  // namespace quillon::test
