@@ -107,8 +107,9 @@ void ModelicaTreeWalker::walkDefinition(MyAST* node) {
   }
   XmlElement* definition = class_definition(node, isFinal, createElement("definition"));
   if (definition && definition->hasChildNodes()) {
-    elementCount_ += XmlDocument::countElements(definition);
-    write([&] { writer_->child(definition); });
+    std::size_t written = 0;
+    write([&] { written = writer_->child(definition); });
+    elementCount_ += written ? written : XmlDocument::countElements(definition);
   }
   document.release();
 }

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
-#include <vector>
 
 namespace quillon {
 
@@ -106,10 +105,10 @@ void DocumentWriter::begin(std::string_view dtdSystemId, const XmlElement* root,
   startTag(top);
 }
 
-void DocumentWriter::child(const XmlElement* element) {
+std::size_t DocumentWriter::child(const XmlElement* element) {
   if (!topHasChildren_) out_ += ">\n";
   topHasChildren_ = true;
-  elements(element, 2);
+  return elements(element, 2);
 }
 
 void DocumentWriter::finish() {
@@ -130,10 +129,12 @@ void DocumentWriter::finish() {
 }
 
 // Writes the subtree with an explicit stack of open elements instead of recursion.
-void DocumentWriter::elements(const XmlElement* element, std::size_t depth) {
+std::size_t DocumentWriter::elements(const XmlElement* element, std::size_t depth) {
+  std::size_t count = 0;
   std::vector<const XmlElement*> open;  // ancestors of the next element, within the subtree
   const XmlElement* next = element;
   while (next) {
+    ++count;
     indent(depth + open.size());
     startTag(next);
     if (const XmlElement* child = next->getFirstElementChild()) {
@@ -153,18 +154,24 @@ void DocumentWriter::elements(const XmlElement* element, std::size_t depth) {
     flushIfFull();
   }
   flushIfFull();
+  return count;
 }
 
 void DocumentWriter::startTag(const XmlElement* element) {
   out_ += '<';
   out_ += document_.nameText(element->name());
   for (const XmlAttribute* a = element->firstAttribute(); a; a = a->next) {
-    out_ += ' ';
-    out_ += document_.nameText(a->name);
-    out_ += "=\"";
+    out_ += attributeStart(a->name);
     appendAttributeValue(a->value, out_);
     out_ += '"';
   }
+}
+
+const std::string& DocumentWriter::attributeStart(XmlName name) {
+  if (name >= attributeStarts_.size()) attributeStarts_.resize(name + 1u);
+  std::string& start = attributeStarts_[name];
+  if (start.empty()) start = ' ' + document_.nameText(name) + "=\"";
+  return start;
 }
 
 void DocumentWriter::endTag(const XmlElement* element, std::size_t depth) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "xml_document.hpp"
 
@@ -43,8 +44,9 @@ class DocumentWriter {
   /// Writes the start of the document: the declaration, the DOCTYPE, the document
   /// element `root` and the start tag of `top`, its single child, without their ends.
   void begin(std::string_view dtdSystemId, const XmlElement* root, const XmlElement* top);
-  /// Writes one child of `top` with all its descendants.
-  void child(const XmlElement* element);
+  /// Writes one child of `top` with all its descendants; returns how many elements that
+  /// was.
+  std::size_t child(const XmlElement* element);
   /// Ends `top` and `root`, then renames the file over the output.
   void finish();
 
@@ -52,7 +54,9 @@ class DocumentWriter {
   static constexpr std::size_t kMaxIndentation = 256;
   static constexpr std::size_t kChunk = 1 << 16;
 
-  void elements(const XmlElement* element, std::size_t depth);
+  std::size_t elements(const XmlElement* element, std::size_t depth);
+  /// ' name="', made once per name.
+  const std::string& attributeStart(XmlName name);
   void startTag(const XmlElement* element);
   void endTag(const XmlElement* element, std::size_t depth);
   void indent(std::size_t depth);
@@ -63,6 +67,7 @@ class DocumentWriter {
   std::string out_;
   std::string rootName_;
   std::string topName_;
+  std::vector<std::string> attributeStarts_;
   bool topHasChildren_ = false;
 };
 

@@ -53,23 +53,30 @@ void TextArena::release() {
   used_ = kBlockSize;
 }
 
-XmlName XmlDocument::intern(std::string_view name) {
+XmlName XmlDocument::intern(const char* name) {
+  auto known = numbersByAddress_.find(name);
+  if (known != numbersByAddress_.end() && names_[known->second] == name) return known->second;
+  XmlName number;
   auto found = nameNumbers_.find(name);
-  if (found != nameNumbers_.end()) return found->second;
-  if (names_.size() > UINT16_MAX) throw std::length_error("too many names in one document");
-  XmlName number = static_cast<XmlName>(names_.size());
-  names_.emplace_back(name);
-  nameNumbers_.emplace(names_.back(), number);
+  if (found != nameNumbers_.end()) {
+    number = found->second;
+  } else {
+    if (names_.size() > UINT16_MAX) throw std::length_error("too many names in one document");
+    number = static_cast<XmlName>(names_.size());
+    names_.emplace_back(name);
+    nameNumbers_.emplace(names_.back(), number);
+  }
+  numbersByAddress_[name] = number;
   return number;
 }
 
-XmlElement* XmlDocument::createElement(std::string_view name) {
+XmlElement* XmlDocument::createElement(const char* name) {
   XmlElement* element = elements_.create();
   element->name_ = intern(name);
   return element;
 }
 
-void XmlDocument::setAttribute(XmlElement* element, std::string_view name,
+void XmlDocument::setAttribute(XmlElement* element, const char* name,
                                std::string_view value) {
   setAttributeByName(element, intern(name), values_.store(value));
 }

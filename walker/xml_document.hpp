@@ -76,9 +76,9 @@ class XmlDocument {
   XmlDocument& operator=(const XmlDocument&) = delete;
 
   /// A new element without attributes or children, unattached.
-  XmlElement* createElement(std::string_view name);
+  XmlElement* createElement(const char* name);
   /// Sets the attribute `name` of `element` to `value`, replacing an earlier value.
-  void setAttribute(XmlElement* element, std::string_view name, std::string_view value);
+  void setAttribute(XmlElement* element, const char* name, std::string_view value);
   /// A copy of `element` with its attributes and all its descendants, unattached.
   XmlElement* deepCopy(const XmlElement* element);
   /// Sets on `target` every attribute of `source`, with the same names and values.
@@ -93,11 +93,14 @@ class XmlDocument {
   void release();
 
  private:
-  XmlName intern(std::string_view name);
+  XmlName intern(const char* name);
   void setAttributeByName(XmlElement* element, XmlName name, std::string_view value);
 
   std::deque<std::string> names_;  // a deque never moves its strings
   std::unordered_map<std::string_view, XmlName> nameNumbers_;  // views into names_
+  // Names come as the same few string literals again and again: a name's number by the
+  // address of its text, checked against the text before use.
+  std::unordered_map<const char*, XmlName> numbersByAddress_;
   BlockPool<XmlElement> elements_;
   BlockPool<XmlAttribute> attributes_;
   TextArena values_;
