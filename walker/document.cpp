@@ -4,6 +4,7 @@
 #include <antlr/MismatchedTokenException.hpp>
 #include <antlr/NoViableAltException.hpp>
 
+#include <charconv>
 #include <iostream>
 
 #include "ModelicaTreeWalker.hpp"
@@ -196,9 +197,21 @@ XmlText ModelicaTreeWalker::textToXml(MyAST* node) {
   }
 }
 
+namespace {
+
+// The decimal text of a position, written into `digits`.
+std::string_view decimal(int value, char (&digits)[16]) {
+  auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+  (void)error;  // an int always fits
+  return {digits, static_cast<std::size_t>(end - digits)};
+}
+
+}  // namespace
+
 void ModelicaTreeWalker::setPositionAttributes(XmlElement* element, MyAST* node) {
-  setAttribute(element, "sline", std::to_string(node->getLine()));
-  setAttribute(element, "scolumn", std::to_string(node->getColumn()));
+  char digits[16];
+  document.setAttribute(element, "sline", decimal(node->getLine(), digits));
+  document.setAttribute(element, "scolumn", decimal(node->getColumn(), digits));
 }
 
 void ModelicaTreeWalker::copyAttributes(XmlElement* target, const XmlElement* source) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -15,7 +16,7 @@ namespace quillon {
 namespace {
 
 // Appends a value with the escapes that keep it intact when it is read back.
-void appendAttributeValue(std::string_view value, std::string& out) {
+void appendAttributeValue(std::string_view value, TextBuffer& out) {
   std::size_t plain = 0;
   for (std::size_t i = 0; i < value.size(); ++i) {
     const char* escape;
@@ -28,14 +29,29 @@ void appendAttributeValue(std::string_view value, std::string& out) {
       case '\r': escape = "&#xD;"; break;
       default: continue;
     }
-    out.append(value, plain, i - plain);
+    out += value.substr(plain, i - plain);
     out += escape;
     plain = i + 1;
   }
-  out.append(value, plain, value.size() - plain);
+  out += value.substr(plain);
 }
 
+// The blanks of the deepest indentation.
+constexpr std::string_view kBlanks =
+    "                                                                "
+    "                                                                "
+    "                                                                "
+    "                                                                ";
+
 }  // namespace
+
+void TextBuffer::grow(std::size_t more) {
+  std::size_t capacity = std::max(2 * capacity_, std::max<std::size_t>(size_ + more, 4096));
+  std::unique_ptr<char[]> data(new char[capacity]);
+  if (size_) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  capacity_ = capacity;
+}
 
 TemporaryFile::TemporaryFile(const std::string& outputName) : outputName_(outputName) {
   std::vector<char> name(outputName.begin(), outputName.end());
@@ -123,7 +139,7 @@ void DocumentWriter::finish() {
   out_ += "</";
   out_ += rootName_;
   out_ += ">\n";
-  file_.write(out_);
+  file_.write(out_.view());
   out_.clear();
   file_.commit();
 }
@@ -182,13 +198,13 @@ void DocumentWriter::endTag(const XmlElement* element, std::size_t depth) {
 }
 
 void DocumentWriter::indent(std::size_t depth) {
-  std::size_t blanks = 2 * depth;
-  out_.append(blanks < kMaxIndentation ? blanks : kMaxIndentation, ' ');
+  static_assert(kBlanks.size() == kMaxIndentation);
+  out_ += kBlanks.substr(0, std::min(2 * depth, kMaxIndentation));
 }
 
 void DocumentWriter::flushIfFull() {
   if (out_.size() < kChunk) return;
-  file_.write(out_);
+  file_.write(out_.view());
   out_.clear();
 }
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,33 @@ class TemporaryFile {
   std::string outputName_;
   std::string path_;
   std::FILE* file_ = nullptr;
+};
+
+/// Bytes collected for writing; appending is a bounds check and a copy.
+class TextBuffer {
+ public:
+  TextBuffer& operator+=(std::string_view text) {
+    if (text.size() > capacity_ - size_) grow(text.size());
+    std::memcpy(data_.get() + size_, text.data(), text.size());
+    size_ += text.size();
+    return *this;
+  }
+  TextBuffer& operator+=(char c) {
+    if (size_ == capacity_) grow(1);
+    data_[size_++] = c;
+    return *this;
+  }
+  std::size_t size() const { return size_; }
+  std::string_view view() const { return {data_.get(), size_}; }
+  void clear() { size_ = 0; }
+
+ private:
+  /// Makes room for `more` bytes beyond the current size.
+  void grow(std::size_t more);
+
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
 };
 
 /// Writes a document pretty-printed in UTF-8: the XML declaration, the DOCTYPE, then one
@@ -64,7 +93,7 @@ class DocumentWriter {
 
   TemporaryFile file_;
   const XmlDocument& document_;
-  std::string out_;
+  TextBuffer out_;
   std::string rootName_;
   std::string topName_;
   std::vector<std::string> attributeStarts_;

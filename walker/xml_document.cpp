@@ -1,6 +1,7 @@
 // The compact document: elements, attributes in name order, deep copies and counts.
 #include "xml_document.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -55,7 +56,7 @@ void TextArena::release() {
 
 XmlName XmlDocument::intern(const char* name) {
   auto known = numbersByAddress_.find(name);
-  if (known != numbersByAddress_.end() && names_[known->second] == name) return known->second;
+  if (known != numbersByAddress_.end()) return known->second;
   XmlName number;
   auto found = nameNumbers_.find(name);
   if (found != nameNumbers_.end()) {
@@ -65,9 +66,22 @@ XmlName XmlDocument::intern(const char* name) {
     number = static_cast<XmlName>(names_.size());
     names_.emplace_back(name);
     nameNumbers_.emplace(names_.back(), number);
+    rankNames();
   }
-  numbersByAddress_[name] = number;
+  numbersByAddress_.emplace(name, number);
   return number;
+}
+
+// A new name is rare (the vocabulary has about a hundred), so all ranks are made anew.
+void XmlDocument::rankNames() {
+  std::vector<XmlName> order(names_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<XmlName>(i);
+  std::sort(order.begin(), order.end(),
+            [this](XmlName a, XmlName b) { return names_[a] < names_[b]; });
+  ranks_.resize(names_.size());
+  for (std::size_t place = 0; place < order.size(); ++place) {
+    ranks_[order[place]] = static_cast<std::uint32_t>(place);
+  }
 }
 
 XmlElement* XmlDocument::createElement(const char* name) {
@@ -85,7 +99,7 @@ void XmlDocument::setAttribute(XmlElement* element, const char* name,
 void XmlDocument::setAttributeByName(XmlElement* element, XmlName name,
                                      std::string_view value) {
   XmlAttribute** link = &element->attributes_;
-  while (*link && (*link)->name != name && names_[(*link)->name] < names_[name]) {
+  while (*link && ranks_[(*link)->name] < ranks_[name]) {
     link = &(*link)->next;
   }
   if (*link && (*link)->name == name) {

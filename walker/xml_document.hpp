@@ -75,6 +75,9 @@ class XmlDocument {
   XmlDocument(const XmlDocument&) = delete;
   XmlDocument& operator=(const XmlDocument&) = delete;
 
+  // Names are given as text that never changes while the document lives (string
+  // literals): a name is looked up by the address of its text.
+
   /// A new element without attributes or children, unattached.
   XmlElement* createElement(const char* name);
   /// Sets the attribute `name` of `element` to `value`, replacing an earlier value.
@@ -94,13 +97,14 @@ class XmlDocument {
 
  private:
   XmlName intern(const char* name);
+  void rankNames();
   void setAttributeByName(XmlElement* element, XmlName name, std::string_view value);
 
   std::deque<std::string> names_;  // a deque never moves its strings
   std::unordered_map<std::string_view, XmlName> nameNumbers_;  // views into names_
-  // Names come as the same few string literals again and again: a name's number by the
-  // address of its text, checked against the text before use.
   std::unordered_map<const char*, XmlName> numbersByAddress_;
+  /// Each name's place in the byte order of all names, the order attributes are kept in.
+  std::vector<std::uint32_t> ranks_;
   BlockPool<XmlElement> elements_;
   BlockPool<XmlAttribute> attributes_;
   TextArena values_;
