@@ -164,7 +164,7 @@ class ModelicaParser {
   /// The i-th token ahead; tokens are read from the lexer only when first looked at.
   const Token& LT(std::size_t i) {
     std::size_t at = position_ - first_ + i - 1;
-    while (tokens_.size() <= at) tokens_.push_back(lexer_.nextToken());
+    if (at >= tokens_.size()) readTokens(at);
     return tokens_[at];
   }
   /// Moves past the next token.
@@ -208,6 +208,10 @@ class ModelicaParser {
   MyAST* returnAST = nullptr;
 
  private:
+  /// Reads tokens from the lexer until tokens_[at] exists. Kept out of line, so that
+  /// the rules' frames stay small however deep the recursion goes.
+  void readTokens(std::size_t at);
+
   ModelicaLexer& lexer_;
   NodeArena& nodes_;
   /// Tokens read but not yet dropped; tokens_[0] is the token at position first_.

@@ -34,6 +34,10 @@ const char* ModelicaParser::getTokenName(int type) const {
   return type >= 0 && type < kParserTokenCount ? kTokenNames[type] : "<unknown>";
 }
 
+void ModelicaParser::readTokens(std::size_t at) {
+  while (tokens_.size() <= at) tokens_.push_back(lexer_.nextToken());
+}
+
 void ModelicaParser::consume() {
   ++position_;
   std::size_t consumed = position_ - first_;

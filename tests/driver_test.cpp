@@ -183,5 +183,61 @@ TEST_F(Driver, PathBytesAreKeptAsUtf8OrLatin1) {
   }
 }
 
+// Classes are walked and written one at a time, yet the report is the one a run gives
+// that parses the whole file before it walks and writes: a syntax error anywhere comes
+// before a walker error in an earlier class, a walker error before a failure to write,
+// and the element count of all classes before that failure. No file is left behind.
+TEST_F(Driver, FailuresInSeveralClassesAreReportedInTheOrderOfTheStages) {
+  const std::string walkerError = "model A equation x = sum(v[i] for i in 1:3); end A;\n";
+  const std::string good = "model C Real x; end C;\n";
+  std::string big = "model Big";
+  for (int i = 0; i < 3000; ++i) big += " Real x" + std::to_string(i) + ";";
+  big += " end Big;\n";
+  struct Case {
+    const char* name;
+    std::string source;
+    const char* shell;  // how the program runs; $Q is the program
+    bool outputIsFolder;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"walker error, then syntax error", walkerError + "model B equation x = ; end B;\n",
+       "$Q a.mo", false, "", "Parser/Lexer/Walker Exception: a.mo:2:22: unexpected token: ;\n"},
+      {"walker error, then lexer error", walkerError + "model D Real x = 1.; end D;\n",
+       "$Q a.mo", false, "", "Parser/Lexer/Walker Exception: a.mo:2:20: unexpected char: ';'\n"},
+      {"a written class, then walker error", good + walkerError, "$Q a.mo", false, "",
+       "Parser/Lexer/Walker Exception: a.mo:2:31: unexpected AST node: for\n"},
+      {"output cannot be written, then walker error", walkerError + good, "$Q a.mo", true, "",
+       "Parser/Lexer/Walker Exception: a.mo:1:31: unexpected AST node: for\n"},
+      {"disk full in the first class, then walker error", big + walkerError,
+       "trap '' XFSZ; ulimit -f 1; $Q a.mo", false, "",
+       "Parser/Lexer/Walker Exception: a.mo:2:31: unexpected AST node: for\n"},
+      {"output cannot be written", good + good, "$Q a.mo", true,
+       "\nThe tree just created contains: 6 elements.\n",
+       "Exception: Cannot write output file a.mo.xml: Is a directory\n"},
+      {"disk full in the first class", big + good, "trap '' XFSZ; ulimit -f 1; $Q a.mo", false,
+       "\nThe tree just created contains: 3005 elements.\n",
+       "Exception: Cannot write output file a.mo.xml: File too large\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(path("a.mo"), c.source);
+    if (c.outputIsFolder) {
+      ASSERT_EQ(mkdir(path("a.mo.xml").c_str(), 0755), 0);
+    }
+    std::string line = c.shell;
+    line.replace(line.find("$Q"), 2, program());
+    RunResult run = shell(line);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err + "ERROR! File:a.mo\n");
+    if (c.outputIsFolder) {
+      EXPECT_EQ(rmdir(path("a.mo.xml").c_str()), 0) << "the folder was replaced";
+    }
+    EXPECT_TRUE(strayFiles({"a.mo"}).empty());
+  }
+}
+
 }  // namespace
 }  // namespace quillon::test
