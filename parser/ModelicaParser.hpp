@@ -180,6 +180,8 @@ class ModelicaParser {
   /// Decides an optional part: true when LA(1) begins it (is in `first`), false when
   /// LA(1) may follow it (is in `follow`); any other token raises NoViableAltException.
   bool takeOptional(const TokenSet& first, const TokenSet& follow);
+  /// The same for an optional part that begins with one token type.
+  bool takeOptional(int first, const TokenSet& follow);
   /// Runs `prefix` as a trial parse: no node is made while it runs, and the input is
   /// rewound afterwards. Answers whether the prefix parsed without a recognition error.
   bool trialParse(const std::function<void()>& prefix);

@@ -65,6 +65,13 @@ bool ModelicaParser::takeOptional(const TokenSet& first, const TokenSet& follow)
   noViableAlt();
 }
 
+bool ModelicaParser::takeOptional(int first, const TokenSet& follow) {
+  int next = LA(1);
+  if (next == first) return true;
+  if (follow.contains(next)) return false;
+  noViableAlt();
+}
+
 bool ModelicaParser::trialParse(const std::function<void()>& prefix) {
   std::size_t start = position_;
   ++guessing_;
