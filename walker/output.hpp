@@ -37,6 +37,7 @@ class TemporaryFile {
 class TextBuffer {
  public:
   TextBuffer& operator+=(std::string_view text) {
+    if (text.empty()) return *this;  // an empty view may hold no address to copy from
     if (text.size() > capacity_ - size_) grow(text.size());
     std::memcpy(data_.get() + size_, text.data(), text.size());
     size_ += text.size();
