@@ -208,7 +208,7 @@ for line in open(path, encoding="utf-8"):
     q = statistics.median(int(t) for t in q.split(","))
     x = statistics.median(int(t) for t in x.split(","))
     whole_corpus = label.startswith("(e)")
-    ratio = f"{q / x:.1f}" if x > 0 else "—"
+    ratio = f"{q / x:.2f}" if x > 0 else "—"
     per_input = "—" if whole_corpus else f"{peak * 1024 / nbytes:,.0f}×"
     print(f"| {label} | {size(nbytes)} | {duration(q)} | {memory(peak)} | {duration(x)} "
           f"| {ratio} | {per_input} | {duration(q / (nbytes / 1e6))} |")
