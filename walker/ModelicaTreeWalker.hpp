@@ -3,6 +3,7 @@
 // Contents, by grammar area:
 //   frame (document, within clause, output, shared helpers): document.cpp, output.cpp,
 //                                                          xml_helpers.cpp
+//   the compact document itself:                          xml_document.cpp
 //   class definitions:                                    class_definitions.cpp
 //   elements:                                             elements.cpp
 //   modifications:                                        modifications.cpp
