@@ -133,7 +133,7 @@ ModelicaPrinter::Expression ModelicaPrinter::primary(const xmlNode* node) {
   } else if (name == "call") {
     return {call(node), kPrimary};
   } else if (name == "output_expression_list") {
-    text = "(" + list(node) + ")";
+    return {"(" + list(node) + ")", kPrimary};
   } else if (name == "concat") {
     Children rows(input_, node);
     text = "[";
