@@ -1,6 +1,7 @@
-// The way back as a whole: for every model of the suite that translates, printing its
-// document and translating the text again gives the same document (positions and the
-// file name aside), and printing that second document gives the same text again.
+// The way back: for every model of the suite that translates, printing its document and
+// translating the text again gives the same document (positions and the file name
+// aside), and printing that second document gives the same text again; and the
+// parentheses that the printer writes, case by case.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
@@ -159,6 +160,61 @@ TEST_F(RoundTrip, SnippetsAndGeneratedModels) {
   std::vector<Source> sources = filesIn(seeds, "");
   std::size_t translated = checkAll(sources);
   EXPECT_GE(translated, 200u) << "the generated models are valid and all translate";
+}
+
+struct Parenthesised {
+  const char* source;   // the equation as written
+  const char* printed;  // the equation as printed
+};
+
+// Each operand gets parentheses exactly when the grammar would read it otherwise.
+TEST_F(RoundTrip, ExpressionsKeepTheParenthesesTheirTreeNeeds) {
+  const Parenthesised cases[] = {
+      {"x = a - (b - c)", "x = a - (b - c)"},
+      {"x = (a - b) - c", "x = a - b - c"},
+      {"x = (a * b) + c", "x = a * b + c"},
+      {"x = a * (b + c)", "x = a * (b + c)"},
+      {"x = a / (b * c)", "x = a / (b * c)"},
+      {"x = (a / b) * c", "x = a / b * c"},
+      {"x = -(a + b)", "x = -(a + b)"},
+      {"x = -a * b + c", "x = -a * b + c"},
+      {"x = (-a) * b", "x = (-a) * b"},
+      {"x = a + (-b)", "x = a + (-b)"},
+      {"x = -(-a)", "x = -(-a)"},
+      {"x = +a - b", "x = +a - b"},
+      {"x = (a ^ b) ^ c", "x = (a ^ b) ^ c"},
+      {"x = a ^ (b ^ c)", "x = a ^ (b ^ c)"},
+      {"x = -a ^ 2", "x = -a ^ 2"},
+      {"x = (-a) ^ 2", "x = (-a) ^ 2"},
+      {"x = 2 ^ (-1)", "x = 2 ^ (-1)"},
+      {"x = (a < b) == c", "x = (a < b) == c"},
+      {"x = -a < b + 1", "x = -a < b + 1"},
+      {"x = not (a and b)", "x = not (a and b)"},
+      {"x = (not a) and b", "x = not a and b"},
+      {"x = not (not a)", "x = not (not a)"},
+      {"x = not (a < b)", "x = not a < b"},
+      {"x = a or (b or c)", "x = a or (b or c)"},
+      {"x = (a or b) or c", "x = a or b or c"},
+      {"x = a or (b and c)", "x = a or b and c"},
+      {"x = (a or b) and c", "x = (a or b) and c"},
+      {"x = (if a then b else c) + 1", "x = (if a then b else c) + 1"},
+      {"x = (if a then b elseif c then d else e)", "x = if a then b elseif c then d else e"},
+      {"x = if a then b else if c then d else e", "x = if a then b else if c then d else e"},
+      {"(if a then b else c) = d", "(if a then b else c) = d"},
+      {"x = v[(1:2):3]", "x = v[(1:2):3]"},
+      {"x = v[1:(n - 1)]", "x = v[1:n - 1]"},
+      {"x = f((a, b), {c, d}, [e, (g); h, i], k = (1))", "x = f((a, b), {c, d}, [e, g; h, i], k = 1)"},
+      {"x = a[1] .b.c[end]", "x = a[1].b.c[end]"},
+      {"x = a .b", "x = a .b"},
+      {"x = 1.5e-3 + 2E4 + \"q\\\"s\"", "x = 1.5e-3 + 2E4 + \"q\\\"s\""},
+  };
+  for (const Parenthesised& row : cases) {
+    SCOPED_TRACE(row.source);
+    ASSERT_TRUE(translate("e.mo", std::string("model M\nequation\n  ") + row.source +
+                                      ";\nend M;\n"));
+    EXPECT_EQ(print("e.mo"), std::string("model M\nequation\n  ") + row.printed +
+                                 ";\nend M;\n");
+  }
 }
 
 }  // namespace
