@@ -20,10 +20,28 @@ namespace {
 constexpr int kReadOptions = XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOERROR |
                              XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
 
-// The line of the first entity declaration, kept in the context's private slot.
-struct EntityFound {
-  long line = 0;
+// What the parse met, kept in the context's private slot: the line of the first entity
+// declaration and the first error, which explains more than the last.
+struct ReadState {
+  long entityLine = 0;
+  long errorLine = 0;
+  std::string error;
 };
+
+// libxml2's message without its line break.
+std::string messageOf(const xmlError* error) {
+  std::string message = error && error->message ? error->message : "not well-formed";
+  while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+    message.pop_back();
+  return message;
+}
+
+void keepFirstError(void* context, xmlErrorPtr error) {
+  auto* state = static_cast<ReadState*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+  if (!state->error.empty() || !error || error->level < XML_ERR_ERROR) return;
+  state->error = messageOf(error);
+  state->errorLine = error->line > 0 ? error->line : 1;
+}
 
 // Stops the parse at the first entity declaration: neither an internal entity (which
 // could expand to billions of characters) nor an external one (a file or URL) is
@@ -31,8 +49,8 @@ struct EntityFound {
 void refuseEntityDeclaration(void* context, const xmlChar*, int, const xmlChar*,
                              const xmlChar*, xmlChar*) {
   auto* parser = static_cast<xmlParserCtxtPtr>(context);
-  auto* found = static_cast<EntityFound*>(parser->_private);
-  if (found->line == 0) found->line = xmlSAX2GetLineNumber(context);
+  auto* state = static_cast<ReadState*>(parser->_private);
+  if (state->entityLine == 0) state->entityLine = xmlSAX2GetLineNumber(context);
   xmlStopParser(parser);
 }
 
@@ -49,32 +67,28 @@ std::string readWhole(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// libxml2's message without its line break.
-std::string messageOf(const xmlError* error) {
-  std::string message = error && error->message ? error->message : "not well-formed";
-  while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
-    message.pop_back();
-  return message;
-}
-
 }  // namespace
 
 XmlInput::XmlInput(const std::string& path) : path_(path) {
   std::string bytes = readWhole(path);
   std::unique_ptr<xmlParserCtxt, FreeContext> context(xmlNewParserCtxt());
   if (!context) throw std::bad_alloc();
-  EntityFound found;
-  context->_private = &found;
+  ReadState state;
+  context->_private = &state;
   context->sax->entityDecl = refuseEntityDeclaration;
+  context->sax->serror = keepFirstError;
   document_.reset(xmlCtxtReadMemory(context.get(), bytes.data(), static_cast<int>(bytes.size()),
                                     path.c_str(), nullptr, kReadOptions));
-  if (found.line != 0)
-    throw PrintError(path + ":" + std::to_string(found.line) +
+  if (state.entityLine != 0)
+    throw PrintError(path + ":" + std::to_string(state.entityLine) +
                      ": entity declarations are not accepted");
   if (!document_ || !context->wellFormed) {
-    const xmlError* error = xmlCtxtGetLastError(context.get());
-    long line = error && error->line > 0 ? error->line : 1;
-    throw PrintError(path + ":" + std::to_string(line) + ": " + messageOf(error));
+    if (state.error.empty()) {
+      const xmlError* last = xmlCtxtGetLastError(context.get());
+      state.error = messageOf(last);
+      state.errorLine = last && last->line > 0 ? last->line : 1;
+    }
+    throw PrintError(path + ":" + std::to_string(state.errorLine) + ": " + state.error);
   }
   if (!root()) throw PrintError(path + ":1: the document has no element");
   refuseEntities(root());
@@ -111,8 +125,14 @@ Children::Children(const XmlInput& input, const xmlNode* parent)
       nodes_.push_back(child);
     } else if (child->type == XML_TEXT_NODE) {
       const char* text = reinterpret_cast<const char*>(child->content);
-      if (text && text[std::strspn(text, " \t\r\n")] != '\0')
-        input.fail(child, "text is not allowed inside <" + nameOf(parent) + ">");
+      std::size_t start = text ? std::strspn(text, " \t\r\n") : 0;
+      if (text && text[start] != '\0') {
+        // libxml2 gives a text the line where it ends; the message names where it starts.
+        long line = xmlGetLineNo(child);
+        for (const char* c = text + start; *c; ++c) line -= *c == '\n' ? 1 : 0;
+        throw PrintError(input.path() + ":" + std::to_string(line) +
+                         ": text is not allowed inside <" + nameOf(parent) + ">");
+      }
     }
   }
 }
