@@ -180,5 +180,24 @@ TEST_F(ToModelica, DoubleDashEndsTheOptions) {
   EXPECT_EQ(back.out, "model M\n  Real x;\nend M;\n");
 }
 
+// The README's example: a stylesheet renames a parameter, the way back makes it a model.
+TEST_F(ToModelica, TheRenameExampleTransformsAModelAndWritesItBack) {
+  const std::string examples = std::string(QUILLON_SOURCE_DIR) + "/examples/";
+  writeFile(path("pendulum.mo"), readFile(examples + "pendulum.mo"));
+  ASSERT_EQ(quillon("pendulum.mo").status, 0);
+  RunResult renamed = shell("xsltproc --nonet --novalid --stringparam from L --stringparam to "
+                            "length '" + examples + "rename.xsl' pendulum.mo.xml >renamed.xml");
+  ASSERT_EQ(renamed.status, 0) << renamed.err;
+  RunResult back = quillon("--to-modelica -o renamed.mo renamed.xml");
+  ASSERT_EQ(back.status, 0) << back.err;
+  std::string text = readFile(path("renamed.mo"));
+  for (const char* line : {"  parameter Real length = 1.0 \"Length of the rod\";\n",
+                           "  der(omega) = -g / length * sin(phi);\n",
+                           "  y = -length * cos(phi);\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+  EXPECT_EQ(text.find(" L "), std::string::npos) << text;
+  EXPECT_EQ(quillon("renamed.mo").status, 0) << "the renamed model translates";
+}
+
 }  // namespace
 }  // namespace quillon::test
