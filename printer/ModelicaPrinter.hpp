@@ -5,6 +5,8 @@
 //   expressions.cpp  operators with their parentheses, primaries, references, calls
 #pragma once
 
+#include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "xml_input.hpp"
