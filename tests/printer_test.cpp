@@ -162,6 +162,17 @@ TEST_F(RoundTrip, SnippetsAndGeneratedModels) {
   EXPECT_GE(translated, 200u) << "the generated models are valid and all translate";
 }
 
+// As deep as the translator nests: a chain of sums and calls within calls.
+TEST_F(RoundTrip, DeeplyNestedExpressions) {
+  std::string sum = "a";
+  for (int i = 0; i < 990; ++i) sum += " + a";
+  std::string calls;
+  for (int i = 0; i < 490; ++i) calls += "f(";
+  calls += "y" + std::string(490, ')');
+  EXPECT_TRUE(check({"deep", "model D\nequation\n  x = " + sum + ";\n  x = " + calls +
+                                 ";\nend D;\n"}));
+}
+
 struct Parenthesised {
   const char* source;   // the equation as written
   const char* printed;  // the equation as printed
