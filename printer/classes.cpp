@@ -87,6 +87,12 @@ std::string ModelicaPrinter::classContent(Children& children) {
   };
   while (const xmlNode* node = children.peek()) {
     std::string name = nameOf(node);
+    bool isElement = name == "import" || name == "extends" || name == "component" ||
+                     name == "definition" ||
+                     (name == "annotation" && attribute(node, "inside") == std::string("element"));
+    if (name == "constrain") input_.fail(node, "<constrain> must follow a replaceable <component>");
+    if (!isElement && name != "equation" && name != "algorithm" && name != "annotation") break;
+    children.take("an element");
     std::string line;
     if (name == "equation") {
       open(Section::kEquations, "equation");
@@ -94,13 +100,12 @@ std::string ModelicaPrinter::classContent(Children& children) {
     } else if (name == "algorithm") {
       open(Section::kAlgorithms, "algorithm");
       line = algorithm(node);
-    } else if (name == "annotation" && attribute(node, "inside") != std::string("element")) {
+    } else if (!isElement) {
       std::optional<std::string> inside = choice(node, "inside", {"equation", "algorithm"});
       if (!inside) input_.fail(node, "an <annotation> of a class lacks its inside attribute");
       open(*inside == "equation" ? Section::kEquations : Section::kAlgorithms, *inside);
       line = annotation(node);
-    } else if (name == "import" || name == "extends" || name == "component" ||
-               name == "definition" || name == "annotation") {
+    } else {
       std::optional<std::string> visible = choice(node, "visibility", {"public", "protected"});
       open(Section::kElements, visible.value_or(visibility));
       if (name == "import") line = importClause(node);
@@ -108,18 +113,13 @@ std::string ModelicaPrinter::classContent(Children& children) {
       else if (name == "annotation") line = annotation(node);
       else if (name == "component") line = component(node);
       else line = classDefinition(node);
-      children.take("an element");
       // A replaceable clause's constraining clause follows its components.
-      if (name == "component" && children.next("constrain"))
+      if (name == "component" && children.next("constrain")) {
+        if (!flag(node, "replaceable"))
+          input_.fail(children.peek(), "<constrain> must follow a replaceable <component>");
         line += " " + constrainingClause(children.take("a constraining clause"));
-      text += newline() + line + ";";
-      continue;
-    } else if (name == "constrain") {
-      input_.fail(node, "<constrain> must follow a replaceable <component>");
-    } else {
-      break;
+      }
     }
-    children.take("an element");
     text += newline() + line + ";";
   }
   return text;

@@ -93,6 +93,9 @@ TEST_F(ToModelica, BadDocumentsEndWithFileLineAndNoOutput) {
       {document("<definition ident=\"M\" restriction=\"model\" sline=\"1\" scolumn=\"1\"/>"),
        "4: <definition> is empty"},
       {model("hello"), "5: text is not allowed inside <definition>"},
+      {model("<component ident=\"x\" type=\"Real\" sline=\"1\" scolumn=\"1\"/>\n"
+             "<constrain><extends type=\"B\" sline=\"1\" scolumn=\"1\"/></constrain>"),
+       "6: <constrain> must follow a replaceable <component>"},
       {equation(""), "5: <equ_equal> lacks the right side"},
       {equation("<integer_literal value=\"1x\" sline=\"1\" scolumn=\"1\"/>"),
        "5: <integer_literal> holds \"1x\""},
