@@ -173,14 +173,14 @@ TEST_F(RoundTrip, DeeplyNestedExpressions) {
                                  ";\nend D;\n"}));
 }
 
-struct Parenthesised {
-  const char* source;   // the equation as written
-  const char* printed;  // the equation as printed
+struct Printed {
+  const char* source;   // as written
+  const char* printed;  // as printed
 };
 
 // Each operand gets parentheses exactly when the grammar would read it otherwise.
 TEST_F(RoundTrip, ExpressionsKeepTheParenthesesTheirTreeNeeds) {
-  const Parenthesised cases[] = {
+  const Printed cases[] = {
       {"x = a - (b - c)", "x = a - (b - c)"},
       {"x = (a - b) - c", "x = a - b - c"},
       {"x = (a * b) + c", "x = a * b + c"},
@@ -219,12 +219,36 @@ TEST_F(RoundTrip, ExpressionsKeepTheParenthesesTheirTreeNeeds) {
       {"x = a .b", "x = a .b"},
       {"x = 1.5e-3 + 2E4 + \"q\\\"s\"", "x = 1.5e-3 + 2E4 + \"q\\\"s\""},
   };
-  for (const Parenthesised& row : cases) {
+  for (const Printed& row : cases) {
     SCOPED_TRACE(row.source);
     ASSERT_TRUE(translate("e.mo", std::string("model M\nequation\n  ") + row.source +
                                       ";\nend M;\n"));
     EXPECT_EQ(print("e.mo"), std::string("model M\nequation\n  ") + row.printed +
                                  ";\nend M;\n");
+  }
+}
+
+// What the document does not hold comes back in its plain form, and the round trip
+// still holds, as the document is the same.
+TEST_F(RoundTrip, WhatTheDocumentDoesNotHoldComesBackPlain) {
+  const Printed cases[] = {
+      {"within;\nmodel M\n  Real x; // note\nend M;\n", "model M\n  Real x;\nend M;\n"},
+      {"model M\n  Real x, y;\nend M;\n", "model M\n  Real x;\n  Real y;\nend M;\n"},
+      {"model M\n  Real x;\ninitial equation\n  x = 0;\nend M;\n",
+       "model M\n  Real x;\nequation\n  x = 0;\nend M;\n"},
+      {"model E end E;\nmodel M\n  Real x;\nend M;\n", "model M\n  Real x;\nend M;\n"},
+      {"model M\n  extends B(redeclare model X end X);\nend M;\n",
+       "model M\n  extends B(redeclare class Unnamed end Unnamed);\nend M;\n"},
+      {"function f\nexternal \"C\";\nend f;\n", "function f\nexternal;\nend f;\n"},
+      {"model M\n  type T = Real();\n  A .B c;\nend M;\n",
+       "model M\n  type T = Real;\n  A.B c;\nend M;\n"},
+      {"function f\nalgorithm\n  (x) := g(y);\nend f;\n",
+       "function f\nalgorithm\n  x := g(y);\nend f;\n"},
+  };
+  for (const Printed& row : cases) {
+    SCOPED_TRACE(row.source);
+    ASSERT_TRUE(check({"plain", row.source}));
+    EXPECT_EQ(print("a.mo"), row.printed);
   }
 }
 
