@@ -10,7 +10,7 @@
 
 #include "options.hpp"
 #include "pipeline.hpp"
-#include "to_modelica.hpp"
+#include "printer_program.hpp"
 #include "xml_helpers.hpp"
 
 namespace {
@@ -78,7 +78,7 @@ int main(int argc, char* argv[]) {
                 << quillon::usageHint() << std::endl;
       return kFailed;
     }
-    return quillon::printDocumentBack(operands[0], options.output);
+    return quillon::runPrinterProgram(operands[0], options.output);
   }
   if (operands.empty()) {
     std::cerr << "Incorrect number of arguments\n";
