@@ -1,12 +1,16 @@
-// The program entry: quillon SOURCE [DTD-SYSTEM-ID]. Runs lexer, parser and tree walker
-// over one file, reports the outcome and sets the exit status.
+// The program entry: quillon SOURCE [DTD-SYSTEM-ID] runs lexer, parser and tree walker
+// over one file, reports the outcome and sets the exit status; quillon --to-modelica
+// DOCUMENT prints a document back as Modelica text.
 #include <sys/stat.h>
 
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "options.hpp"
 #include "pipeline.hpp"
+#include "printer_program.hpp"
 #include "xml_helpers.hpp"
 
 namespace {
@@ -52,12 +56,36 @@ int fail(std::ifstream& input, const std::string& sourcePath, const std::string&
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc < 2) {
+  quillon::Options options;
+  try {
+    options = quillon::parseOptions(argc, argv);
+  } catch (const quillon::UsageError& e) {
+    std::cerr << "quillon: " << e.what() << "\n" << quillon::usageHint() << std::endl;
+    return kFailed;
+  }
+  if (options.help) {
+    std::cout << quillon::usageText();
+    return kCompleted;
+  }
+  if (options.version) {
+    std::cout << "quillon " << QUILLON_VERSION << "\n";
+    return kCompleted;
+  }
+  const std::vector<std::string>& operands = options.operands;
+  if (options.toModelica) {
+    if (operands.size() != 1) {
+      std::cerr << "quillon: --to-modelica reads exactly one document\n"
+                << quillon::usageHint() << std::endl;
+      return kFailed;
+    }
+    return quillon::runPrinterProgram(operands[0], options.output);
+  }
+  if (operands.empty()) {
     std::cerr << "Incorrect number of arguments\n";
     return kFailed;
   }
-  const std::string sourcePath = argv[1];
-  const std::string dtdId = argc > 2 ? argv[2] : kDefaultDtdSystemId;
+  const std::string sourcePath = operands[0];
+  const std::string dtdId = operands.size() > 1 ? operands[1] : kDefaultDtdSystemId;
   std::string problem = systemIdProblem(dtdId);
   if (!problem.empty()) {
     std::cerr << "Invalid DTD system identifier (" << problem << "): " << dtdId << std::endl;

@@ -412,7 +412,8 @@ TEST(Catalog, WorksWhenInstalled) {
 
   for (const char* file : {"share/quillon/quillon-v2.dtd", "share/quillon/catalog.xml",
                            "share/man/man1/quillon.1", "share/doc/quillon/examples/components.xsl",
-                           "share/doc/quillon/examples/list-components.sh"}) {
+                           "share/doc/quillon/examples/list-components.sh",
+                           "share/doc/quillon/examples/rename.xsl"}) {
     EXPECT_TRUE(fs::exists(prefix + "/" + file)) << file;
   }
   struct stat script {};

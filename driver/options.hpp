@@ -1,0 +1,36 @@
+// The command line: options before the operands, GNU style.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+/// A command line that the program cannot run; what() says why in one line.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// What the command line asks for.
+struct Options {
+  bool help = false;        ///< --help
+  bool version = false;     ///< --version
+  bool toModelica = false;  ///< --to-modelica: print a document as Modelica text
+  std::string output;       ///< -o FILE, --output=FILE; empty for standard output
+  std::vector<std::string> operands;
+};
+
+/// Reads the options up to the first operand or "--"; everything after them is an
+/// operand. Throws UsageError for an unknown option, a missing value, or -o without
+/// --to-modelica.
+Options parseOptions(int argc, const char* const argv[]);
+
+/// The usage text that --help prints.
+std::string usageText();
+
+/// The one line that follows a usage error.
+std::string usageHint();
+
+}  // namespace quillon

@@ -1,0 +1,13 @@
+// The run of --to-modelica: one document printed back as Modelica text.
+#pragma once
+
+#include <string>
+
+namespace quillon {
+
+/// Prints the document at `documentPath` to `outputPath`, or to standard output when
+/// that is empty. Reports every failure on standard error and returns the exit status:
+/// 0 done, 1 a document or output that fails, 2 a document that cannot be opened.
+int printDocumentBack(const std::string& documentPath, const std::string& outputPath);
+
+}  // namespace quillon

@@ -1,0 +1,13 @@
+// quillon-to-modelica DOCUMENT [OUTPUT]: the program that `quillon --to-modelica` runs
+// (its options are read there) to print a document back as Modelica text.
+#include <iostream>
+
+#include "to_modelica.hpp"
+
+int main(int argc, char* argv[]) {
+  if (argc < 2 || argc > 3) {
+    std::cerr << "usage: quillon --to-modelica [-o FILE] DOCUMENT" << std::endl;
+    return 1;
+  }
+  return quillon::printDocumentBack(argv[1], argc == 3 ? argv[2] : "");
+}

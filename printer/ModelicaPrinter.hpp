@@ -1,0 +1,112 @@
+// The way back: a document of the vocabulary printed as Modelica source text.
+//   classes.cpp      the document, class definitions, external clauses
+//   elements.cpp     imports, extends, components, modifications, comments
+//   equations.cpp    equations and algorithm statements
+//   expressions.cpp  operators with their parentheses, primaries, references, calls
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+
+#include "xml_input.hpp"
+
+namespace quillon::printer {
+
+/// Reads the document at `path` and returns its Modelica text. Throws CannotOpen when
+/// the file cannot be opened, PrintError ("FILE:LINE: message") for every other
+/// problem.
+std::string printModelica(const std::string& path);
+
+/// Prints one read document; checks the vocabulary while walking it.
+class ModelicaPrinter {
+ public:
+  explicit ModelicaPrinter(const XmlInput& input) : input_(input) {}
+
+  /// The text of the whole document.
+  std::string print();
+
+ private:
+  /// An expression's text and the precedence level of its outermost operator.
+  struct Expression {
+    std::string text;
+    int level;
+  };
+
+  // classes.cpp
+  void storedDefinition(const xmlNode* quillon);
+  /// "model M ... end M" with its prefixes and constraining clause, without ";".
+  std::string classDefinition(const xmlNode* definition);
+  std::string longClass(const xmlNode* definition, Children& children, const std::string& name);
+  /// The class content up to the external clause; the current section and visibility
+  /// decide when a section keyword must be written.
+  std::string classContent(Children& children);
+  std::string externalClause(const xmlNode* external);
+  std::string derivedClass(const xmlNode* derived);
+  std::string enumeration(const xmlNode* enumeration);
+
+  // elements.cpp
+  std::string importClause(const xmlNode* import);
+  std::string extendsClause(const xmlNode* extends);
+  /// A component with all its prefixes, without ";".
+  std::string component(const xmlNode* component);
+  std::string componentDeclaration(Children& children, const xmlNode* component);
+  std::string typePrefix(const xmlNode* node);
+  std::string constrainingClause(const xmlNode* constrain);
+  std::string arraySubscripts(const xmlNode* subscripts);
+  std::string modification(const xmlNode* modification);
+  std::string arguments(Children& children);
+  std::string argument(const xmlNode* argument);
+  std::string elementModification(const xmlNode* modification);
+  std::string elementRedeclaration(const xmlNode* redeclaration);
+  /// " \"text\" annotation(...)" of a "comment", or "" for none.
+  std::string comment(const xmlNode* comment);
+  std::string stringComment(const xmlNode* stringComment);
+  std::string stringConcatenation(const xmlNode* node);
+  std::string annotation(const xmlNode* annotation);
+
+  // equations.cpp
+  std::string equation(const xmlNode* equation);
+  std::string equationForm(const xmlNode* form);
+  std::string algorithm(const xmlNode* algorithm);
+  std::string statementForm(const xmlNode* form);
+  using Item = std::string (ModelicaPrinter::*)(const xmlNode*);
+  std::string body(Children& children, const char* element, Item item);
+  std::string conditional(const xmlNode* form, Children& children, const std::string& prefix,
+                          const char* element, Item item);
+  std::string forIndices(const xmlNode* indices);
+
+  // expressions.cpp
+  std::string expression(const xmlNode* node, int loosest = 1);
+  Expression anyExpression(const xmlNode* node);
+  Expression binary(const xmlNode* node, const char* symbol, int level, int left, int right);
+  Expression ifExpression(const xmlNode* node);
+  Expression primary(const xmlNode* node);
+  std::string componentReference(const xmlNode* reference);
+  std::string call(const xmlNode* call);
+  std::string functionArguments(const xmlNode* arguments);
+  std::string list(const xmlNode* node);
+  std::string subscript(const xmlNode* node);
+  std::string stringLiteral(const xmlNode* literal);
+
+  // Attribute checks; each fails with the element's line.
+  std::string required(const xmlNode* node, const char* name);
+  std::string identifier(const xmlNode* node, const char* name);
+  std::optional<std::string> optionalIdentifier(const xmlNode* node, const char* name);
+  bool flag(const xmlNode* node, const char* name);
+  std::optional<std::string> choice(const xmlNode* node, const char* name,
+                                    std::initializer_list<const char*> values,
+                                    bool isRequired = false);
+  /// A string literal's text, which must be one the lexer reads back unchanged.
+  std::string checkedString(const xmlNode* node, const std::string& text);
+  [[noreturn]] void unexpected(const xmlNode* node, const char* where);
+
+  /// A line break and the blanks of the current depth.
+  std::string newline() const { return "\n" + std::string(2 * depth_, ' '); }
+
+  const XmlInput& input_;
+  std::string out_;
+  int depth_ = 0;
+};
+
+}  // namespace quillon::printer

@@ -1,0 +1,206 @@
+// quillon --to-modelica as a user runs it: the command line, where the text goes, and
+// documents that cannot be printed, each reported as FILE:LINE: message with status 1
+// and no output file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "run_support.hpp"
+
+namespace quillon::test {
+namespace {
+
+using ToModelica = ProgramRun;
+
+// A document whose first line inside "quillon" is line 4.
+std::string document(const std::string& body) {
+  return "<?xml version=\"1.0\"?>\n<modelica>\n<quillon file=\"a.mo\">\n" + body +
+         "\n</quillon>\n</modelica>\n";
+}
+
+// A model M holding `body` from line 5 on.
+std::string model(const std::string& body) {
+  return document("<definition ident=\"M\" restriction=\"model\" sline=\"1\" scolumn=\"1\">\n" +
+                  body + "\n</definition>");
+}
+
+std::string equation(const std::string& right) {
+  return model("<equation sline=\"1\" scolumn=\"1\"><equ_equal sline=\"1\" scolumn=\"1\">"
+               "<component_reference ident=\"x\" sline=\"1\" scolumn=\"1\"/>" +
+               right + "</equ_equal></equation>");
+}
+
+TEST_F(ToModelica, PrintsToStandardOutputOrThroughATemporaryFileToO) {
+  writeFile(path("a.mo"), "model M\n  Real x = 1 \"the x\";\nequation\n  der(x) = -x;\nend M;\n");
+  ASSERT_EQ(quillon("a.mo").status, 0);
+  const std::string text =
+      "model M\n  Real x = 1 \"the x\";\nequation\n  der(x) = -x;\nend M;\n";
+  RunResult printed = quillon("--to-modelica a.mo.xml");
+  EXPECT_EQ(printed.status, 0);
+  EXPECT_EQ(printed.out, text);
+  EXPECT_EQ(printed.err, "");
+  for (const char* option : {"-o out.mo", "-oout.mo", "--output=out.mo", "--output out.mo"}) {
+    SCOPED_TRACE(option);
+    RunResult written = quillon(std::string("--to-modelica ") + option + " a.mo.xml");
+    EXPECT_EQ(written.status, 0);
+    EXPECT_EQ(written.out + written.err, "");
+    EXPECT_EQ(readFile(path("out.mo")), text);
+    EXPECT_TRUE(strayFiles({"a.mo", "a.mo.xml", "out.mo"}).empty());
+  }
+}
+
+struct BadDocument {
+  std::string content;
+  std::string message;  // what follows "doc.xml:"
+};
+
+TEST_F(ToModelica, BadDocumentsEndWithFileLineAndNoOutput) {
+  const std::string billionLaughs =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE modelica [\n<!ENTITY a \"aaaaaaaaaa\">\n"
+      "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n<!ENTITY c \"&b;&b;&b;&b;&b;&b;\">\n]>\n"
+      "<modelica>&c;</modelica>\n";
+  const std::string externalEntity =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE modelica [\n\n<!ENTITY x SYSTEM \"file:///etc/passwd\">\n]>\n"
+      "<modelica>&x;</modelica>\n";
+  const std::string undeclaredReference =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE modelica SYSTEM \"quillon-v2.dtd\">\n<modelica>\n"
+      "<quillon file=\"a.mo\">&x;</quillon>\n</modelica>\n";
+  const BadDocument cases[] = {
+      {"", "1: Document is empty"},
+      {"<modelica>\n<quillon file=\"a\">\n</modelica>\n",
+       "3: Opening and ending tag mismatch: quillon line 2 and modelica"},
+      {billionLaughs, "3: entity declarations are not accepted"},
+      {externalEntity, "4: entity declarations are not accepted"},
+      {undeclaredReference, "4: entity references are not accepted (&x;)"},
+      {"<?xml version=\"1.0\"?>\n<html/>\n", "2: unknown element <html>"},
+      {document("<klass/>"), "4: unknown element <klass>"},
+      {document("<equation sline=\"1\" scolumn=\"1\"/>"),
+       "4: <equation> is not allowed in <quillon>"},
+      {"<modelica>\n<quillon/>\n</modelica>", "2: <quillon> lacks the attribute file"},
+      {model("<component ident=\"x\" visibility=\"public\" sline=\"1\" scolumn=\"1\"/>"),
+       "5: <component> lacks the attribute type"},
+      {model("<component ident=\"x;y\" type=\"Real\" sline=\"1\" scolumn=\"1\"/>"),
+       "5: the attribute ident of <component> is not a name: \"x;y\""},
+      {model("<component ident=\"end\" type=\"Real\" sline=\"1\" scolumn=\"1\"/>"),
+       "5: the attribute ident of <component> is not a name: \"end\""},
+      {model("<component ident=\"x\" type=\"Real\" flow=\"false\" sline=\"1\" scolumn=\"1\"/>"),
+       "5: the attribute flow of <component> is \"false\", expected one of: true"},
+      {document("<definition ident=\"M\" restriction=\"widget\" sline=\"1\" scolumn=\"1\">"
+                "\n<string_comment/></definition>"),
+       "4: the attribute restriction of <definition> is \"widget\", expected one of: class, "
+       "model, record, block, connector, type, package, function"},
+      {document("<definition ident=\"M\" restriction=\"model\" sline=\"1\" scolumn=\"1\"/>"),
+       "4: <definition> is empty"},
+      {model("hello"), "5: text is not allowed inside <definition>"},
+      {model("<component ident=\"x\" type=\"Real\" sline=\"1\" scolumn=\"1\"/>\n"
+             "<constrain><extends type=\"B\" sline=\"1\" scolumn=\"1\"/></constrain>"),
+       "6: <constrain> must follow a replaceable <component>"},
+      {equation(""), "5: <equ_equal> lacks the right side"},
+      {equation("<integer_literal value=\"1x\" sline=\"1\" scolumn=\"1\"/>"),
+       "5: <integer_literal> holds \"1x\""},
+      {equation("<real_literal value=\"3\" sline=\"1\" scolumn=\"1\"/>"),
+       "5: <real_literal> holds \"3\""},
+      {equation("<string_literal value=\"a&quot;b\" sline=\"1\" scolumn=\"1\"/>"),
+       "5: a string holds a double quote without a backslash"},
+      {equation("<string_literal value=\"a\\\" sline=\"1\" scolumn=\"1\"/>"),
+       "5: a string holds a backslash without an escape after it"},
+      {equation("<add operation=\"binary\" sline=\"1\" scolumn=\"1\">"
+                "<component_reference ident=\"a\" sline=\"1\" scolumn=\"1\"/></add>"),
+       "5: <add> lacks a right operand"},
+      {equation("<add sline=\"1\" scolumn=\"1\"><colon sline=\"1\" scolumn=\"1\"/></add>"),
+       "5: <add> lacks the attribute operation"},
+      {equation("<not sline=\"1\" scolumn=\"1\"><colon sline=\"1\" scolumn=\"1\"/></not>"),
+       "5: <colon> is not allowed in an expression"},
+  };
+  for (const BadDocument& row : cases) {
+    SCOPED_TRACE(row.content);
+    writeFile(path("doc.xml"), row.content);
+    writeFile(path("out.mo"), "kept");
+    RunResult run = quillon("--to-modelica -o out.mo doc.xml");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "doc.xml:" + row.message + "\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(readFile(path("out.mo")), "kept") << "a failed run leaves the output as it was";
+    EXPECT_TRUE(strayFiles({"doc.xml", "out.mo"}).empty());
+  }
+}
+
+TEST_F(ToModelica, AFolderOrAMissingFileIsNoDocument) {
+  ASSERT_EQ(mkdir(path("sub").c_str(), 0755), 0);
+  RunResult folder = quillon("--to-modelica -o out.mo sub");
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_EQ(folder.err, "sub:1: is a folder, not a document\n");
+  RunResult missing = quillon("--to-modelica -o out.mo missing.xml");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err, "Could not open file: missing.xml\n");
+  EXPECT_TRUE(strayFiles({"sub"}).empty());
+}
+
+TEST_F(ToModelica, HelpAndVersion) {
+  RunResult help = quillon("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  for (const char* documented : {"--to-modelica", "-o FILE", "--help", "--version", "\"--\""})
+    EXPECT_NE(help.out.find(documented), std::string::npos) << documented;
+  RunResult version = quillon("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("quillon ", 0), 0u) << version.out;
+}
+
+struct BadCommandLine {
+  const char* arguments;
+  const char* message;
+};
+
+TEST_F(ToModelica, CommandLineErrorsGiveAUsageHint) {
+  const BadCommandLine cases[] = {
+      {"--frobnicate a.mo", "unknown option --frobnicate"},
+      {"-x", "unknown option -x"},
+      {"-o out.mo a.mo", "option -o needs --to-modelica"},
+      {"--to-modelica -o", "option -o needs a file name"},
+      {"--to-modelica --output= a.xml", "option -o needs a file name"},
+      {"--to-modelica", "--to-modelica reads exactly one document"},
+      {"--to-modelica a.xml b.xml", "--to-modelica reads exactly one document"},
+  };
+  for (const BadCommandLine& row : cases) {
+    SCOPED_TRACE(row.arguments);
+    RunResult run = quillon(row.arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, std::string("quillon: ") + row.message +
+                           "\nUsage: quillon [--to-modelica [-o FILE]] FILE (see quillon --help)\n");
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST_F(ToModelica, DoubleDashEndsTheOptions) {
+  writeFile(path("-a.mo"), "model M Real x; end M;\n");
+  RunResult run = quillon("-- -a.mo");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(exists(path("-a.mo.xml")));
+  RunResult back = quillon("--to-modelica -- -a.mo.xml");
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(back.out, "model M\n  Real x;\nend M;\n");
+}
+
+// The README's example: a stylesheet renames a parameter, the way back makes it a model.
+TEST_F(ToModelica, TheRenameExampleTransformsAModelAndWritesItBack) {
+  const std::string examples = std::string(QUILLON_SOURCE_DIR) + "/examples/";
+  writeFile(path("pendulum.mo"), readFile(examples + "pendulum.mo"));
+  ASSERT_EQ(quillon("pendulum.mo").status, 0);
+  RunResult renamed = shell("xsltproc --nonet --novalid --stringparam from L --stringparam to "
+                            "length '" + examples + "rename.xsl' pendulum.mo.xml >renamed.xml");
+  ASSERT_EQ(renamed.status, 0) << renamed.err;
+  RunResult back = quillon("--to-modelica -o renamed.mo renamed.xml");
+  ASSERT_EQ(back.status, 0) << back.err;
+  std::string text = readFile(path("renamed.mo"));
+  for (const char* line : {"  parameter Real length = 1.0 \"Length of the rod\";\n",
+                           "  der(omega) = -g / length * sin(phi);\n",
+                           "  y = -length * cos(phi);\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+  EXPECT_EQ(text.find(" L "), std::string::npos) << text;
+  EXPECT_EQ(quillon("renamed.mo").status, 0) << "the renamed model translates";
+}
+
+}  // namespace
+}  // namespace quillon::test
