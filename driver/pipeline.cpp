@@ -11,6 +11,7 @@
 #include "ModelicaParser.hpp"
 #include "ModelicaTreeWalker.hpp"
 #include "MyAST.hpp"
+#include "held_failure.hpp"
 
 namespace quillon {
 
@@ -25,27 +26,6 @@ std::string readAll(std::istream& input) {
   return text;
 }
 
-// Runs the steps of the walk until one fails, and keeps that failure: it is reported
-// only if the whole file parses, as when the walk starts after the parse.
-class HeldWalk {
- public:
-  template <typename Step>
-  void run(Step step) {
-    if (failure_) return;
-    try {
-      step();
-    } catch (...) {
-      failure_ = std::current_exception();
-    }
-  }
-  void rethrowFailure() const {
-    if (failure_) std::rethrow_exception(failure_);
-  }
-
- private:
-  std::exception_ptr failure_;
-};
-
 }  // namespace
 
 // The tree is parsed, walked and released one class at a time, so that memory holds
@@ -59,7 +39,7 @@ void translate(std::istream& input, const std::string& sourcePath,
   ModelicaLexer lexer(source, sourcePath);
   ModelicaParser parser(lexer, nodes);
   ModelicaTreeWalker walker;
-  HeldWalk walk;
+  HeldFailure walk;  // reported only if the whole file parses
 
   MyAST* within = parser.stored_definition_within();
   walk.run([&] {
@@ -74,7 +54,7 @@ void translate(std::istream& input, const std::string& sourcePath,
   // A read error looks like the end of input to the lexer; never report it as success.
   if (input.bad()) throw std::runtime_error("Cannot read file " + sourcePath);
 
-  walk.rethrowFailure();
+  walk.rethrow();
   walker.endDocument();
 }
 

@@ -22,6 +22,12 @@ antlr::RefToken runtimeToken(const Token& token) {
   return copy;
 }
 
+// The last node of the sibling chain that starts at `node`, or null.
+MyAST* lastSibling(MyAST* node) {
+  while (node && node->getNextSibling()) node = node->getNextSibling();
+  return node;
+}
+
 // Consumed tokens are dropped in batches of this many when no trial parse holds them.
 constexpr std::size_t kDropBatch = 4096;
 
@@ -100,8 +106,7 @@ void RuleTree::addNode(MyAST* node) {
   } else {
     lastChild_->setNextSibling(node);
   }
-  lastChild_ = node;
-  while (lastChild_->getNextSibling()) lastChild_ = lastChild_->getNextSibling();
+  lastChild_ = lastSibling(node);
 }
 
 void RuleTree::append(int type) {
@@ -113,10 +118,7 @@ void RuleTree::root(int type) {
   if (!parser_.guessing()) {
     MyAST* node = parser_.nodeFromToken();
     node->addChild(root_);
-    lastChild_ = root_;
-    if (lastChild_) {
-      while (lastChild_->getNextSibling()) lastChild_ = lastChild_->getNextSibling();
-    }
+    lastChild_ = lastSibling(root_);
     root_ = node;
   }
   parser_.match(type);
@@ -131,10 +133,7 @@ void RuleTree::wrap(int type) {
   MyAST* node = parser_.nodes_.create();
   node->initialize(type, imaginaryText(type));
   node->setFirstChild(root_);
-  lastChild_ = root_;
-  if (lastChild_) {
-    while (lastChild_->getNextSibling()) lastChild_ = lastChild_->getNextSibling();
-  }
+  lastChild_ = lastSibling(root_);
   root_ = node;
 }
 

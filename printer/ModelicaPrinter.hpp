@@ -52,6 +52,8 @@ class ModelicaPrinter {
   std::string component(const xmlNode* component);
   std::string componentDeclaration(Children& children, const xmlNode* component);
   std::string typePrefix(const xmlNode* node);
+  /// [final] [inner|outer] [replaceable]: the prefixes that classes and components share.
+  std::string elementPrefixes(const xmlNode* node);
   std::string constrainingClause(const xmlNode* constrain);
   std::string arraySubscripts(const xmlNode* subscripts);
   std::string modification(const xmlNode* modification);

@@ -27,11 +27,7 @@ void ModelicaPrinter::storedDefinition(const xmlNode* quillon) {
 // class_definition: [final] [inner|outer] [replaceable] [encapsulated] [partial]
 //                   restriction IDENT class_specifier [constraining_clause comment]
 std::string ModelicaPrinter::classDefinition(const xmlNode* definition) {
-  std::string text;
-  if (flag(definition, "final")) text += "final ";
-  if (std::optional<std::string> where = choice(definition, "innerouter", {"inner", "outer"}))
-    text += *where + " ";
-  if (flag(definition, "replaceable")) text += "replaceable ";
+  std::string text = elementPrefixes(definition);
   if (flag(definition, "encapsulated")) text += "encapsulated ";
   if (flag(definition, "partial")) text += "partial ";
   text += *choice(definition, "restriction",

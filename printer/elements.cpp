@@ -51,11 +51,7 @@ std::string ModelicaPrinter::constrainingClause(const xmlNode* constrain) {
 // component_clause with one declaration:
 //   [final] [inner|outer] [replaceable] type_prefix type [array_subscripts] declaration
 std::string ModelicaPrinter::component(const xmlNode* component) {
-  std::string text;
-  if (flag(component, "final")) text += "final ";
-  if (std::optional<std::string> where = choice(component, "innerouter", {"inner", "outer"}))
-    text += *where + " ";
-  if (flag(component, "replaceable")) text += "replaceable ";
+  std::string text = elementPrefixes(component);
   choice(component, "visibility", {"public", "protected"});
   Children children(input_, component);
   return text + componentDeclaration(children, component);
@@ -74,6 +70,15 @@ std::string ModelicaPrinter::componentDeclaration(Children& children, const xmlN
     text += modification(children.take("a modification"));
   if (const xmlNode* note = children.optional("comment")) text += comment(note);
   children.finish();
+  return text;
+}
+
+std::string ModelicaPrinter::elementPrefixes(const xmlNode* node) {
+  std::string text;
+  if (flag(node, "final")) text += "final ";
+  if (std::optional<std::string> where = choice(node, "innerouter", {"inner", "outer"}))
+    text += *where + " ";
+  if (flag(node, "replaceable")) text += "replaceable ";
   return text;
 }
 

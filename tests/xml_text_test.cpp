@@ -32,7 +32,6 @@ TEST(XmlText, ConvertsUtf8OrElseLatin1) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
-    EXPECT_EQ(toXmlUtf8(c.bytes), c.text);
     EXPECT_EQ(XmlText(c.bytes).get(), c.text);
   }
 }

@@ -15,13 +15,14 @@
 #pragma once
 
 #include <cstddef>
-#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "ModelicaTokenTypes.hpp"
 #include "MyAST.hpp"
+#include "held_failure.hpp"
 #include "output.hpp"
 #include "xml_document.hpp"
 #include "xml_helpers.hpp"
@@ -342,6 +343,8 @@ class ModelicaTreeWalker {
   /// error at an empty position or at a node without position is reported.
   int lastMatchedLine_ = 0;
   int lastMatchedColumn_ = 0;
+  /// The line and column an error about `node` reports.
+  std::pair<int, int> errorPosition(const MyAST* node) const;
 
   /// Throws NoViableAltException for `node` (an empty position when null).
   [[noreturn]] void noViableAlt(MyAST* node);
@@ -365,14 +368,9 @@ class ModelicaTreeWalker {
  private:
   /// Writes the start of the document and the frame's elements, once.
   void writeStart();
-  /// Runs one step of writing unless writing has failed; holds back a failure until
-  /// endDocument().
-  template <typename Writing>
-  void write(Writing writing);
-
   std::unique_ptr<DocumentWriter> writer_;
-  /// Why the output cannot be written, once that is known.
-  std::exception_ptr writeFailure_;
+  /// A failure to write, held back until endDocument().
+  HeldFailure writing_;
   std::string dtdSystemId_;
   /// Elements written or to be written: "modelica", "quillon" and the definitions.
   std::size_t elementCount_ = 0;

@@ -92,7 +92,7 @@ void ModelicaTreeWalker::beginDocument(const std::string& outputName,
   quillonElement = createElement("quillon");
   setAttribute(quillonElement, "file", sourcePath);
   elementCount_ = 2;
-  write([&] { writer_ = std::make_unique<DocumentWriter>(outputName, document); });
+  writing_.run([&] { writer_ = std::make_unique<DocumentWriter>(outputName, document); });
 }
 
 void ModelicaTreeWalker::walkWithin(MyAST* within) { within_clause(within, quillonElement); }
@@ -109,7 +109,7 @@ void ModelicaTreeWalker::walkDefinition(MyAST* node) {
   XmlElement* definition = class_definition(node, isFinal, createElement("definition"));
   if (definition && definition->hasChildNodes()) {
     std::size_t written = 0;
-    write([&] { written = writer_->child(definition); });
+    writing_.run([&] { written = writer_->child(definition); });
     elementCount_ += written ? written : XmlDocument::countElements(definition);
   }
   document.release();
@@ -119,7 +119,7 @@ void ModelicaTreeWalker::endDocument() {
   writeStart();
   std::cout << std::endl;
   std::cout << "The tree just created contains: " << elementCount_ << " elements." << std::endl;
-  if (writeFailure_) std::rethrow_exception(writeFailure_);
+  writing_.rethrow();
   writer_->finish();
 }
 
@@ -127,19 +127,9 @@ void ModelicaTreeWalker::endDocument() {
 // are written, only the definitions' elements are made.
 void ModelicaTreeWalker::writeStart() {
   if (!rootElement) return;
-  write([&] { writer_->begin(dtdSystemId_, rootElement, quillonElement); });
+  writing_.run([&] { writer_->begin(dtdSystemId_, rootElement, quillonElement); });
   rootElement = nullptr;
   quillonElement = nullptr;
-}
-
-template <typename Writing>
-void ModelicaTreeWalker::write(Writing writing) {
-  if (writeFailure_) return;
-  try {
-    writing();
-  } catch (const std::exception&) {
-    writeFailure_ = std::current_exception();
-  }
 }
 
 // within_clause: #("within" [name])
@@ -161,21 +151,24 @@ XmlElement* ModelicaTreeWalker::within_clause(MyAST* node, XmlElement* element) 
 }
 
 void ModelicaTreeWalker::noViableAlt(MyAST* node) {
-  bool positioned = node && node->getLine() != 0;
-  throw PositionedNoViableAlt(node, positioned ? node->getLine() : lastMatchedLine_,
-                              positioned ? node->getColumn() : lastMatchedColumn_, sourcePath_);
+  auto [line, column] = errorPosition(node);
+  throw PositionedNoViableAlt(node, line, column, sourcePath_);
 }
 
 void ModelicaTreeWalker::match(MyAST* node, int type) {
   if (typeOf(node) != type) {
-    bool positioned = node && node->getLine() != 0;
-    throw PositionedMismatch(node, type, getNumTokens(), positioned ? node->getLine() : lastMatchedLine_,
-                             positioned ? node->getColumn() : lastMatchedColumn_, sourcePath_);
+    auto [line, column] = errorPosition(node);
+    throw PositionedMismatch(node, type, getNumTokens(), line, column, sourcePath_);
   }
   if (node->getLine() != 0) {
     lastMatchedLine_ = node->getLine();
     lastMatchedColumn_ = node->getColumn();
   }
+}
+
+std::pair<int, int> ModelicaTreeWalker::errorPosition(const MyAST* node) const {
+  if (node && node->getLine() != 0) return {node->getLine(), node->getColumn()};
+  return {lastMatchedLine_, lastMatchedColumn_};
 }
 
 void ModelicaTreeWalker::setAttribute(XmlElement* element, const char* name,

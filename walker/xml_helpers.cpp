@@ -109,8 +109,6 @@ XmlText::XmlText(std::string_view text) {
   }
 }
 
-std::string toXmlUtf8(std::string_view text) { return std::string(XmlText(text).get()); }
-
 std::vector<XmlElement*> ElementStack::takeAll() {
   std::vector<XmlElement*> taken;
   taken.swap(elements_);

@@ -40,9 +40,6 @@ class UnrepresentableText : public std::runtime_error {
   char32_t character_;
 };
 
-/// The text converted as XmlText does.
-std::string toXmlUtf8(std::string_view text);
-
 /// "U+0007": the usual notation of a character in messages.
 std::string characterName(char32_t character);
 
