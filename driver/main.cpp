@@ -19,8 +19,10 @@ constexpr int kCompleted = 0;
 constexpr int kFailed = 1;
 constexpr int kCannotOpen = 2;
 
-// Named in the output's DOCTYPE unless the second argument names another.
+// Named in the output's DOCTYPE unless the second argument names another: the
+// vocabulary of the default language, and that of Modelica 3.6.
 const char* const kDefaultDtdSystemId = "https://quillon.example/dtd/quillon-v2.dtd";
+const char* const kModelica36DtdSystemId = "https://quillon.example/dtd/quillon-v3.dtd";
 
 // After an error the program waits for one character, so that a console window opened
 // for it stays readable; end of input (as in scripts) ends the wait at once.
@@ -85,7 +87,10 @@ int main(int argc, char* argv[]) {
     return kFailed;
   }
   const std::string sourcePath = operands[0];
-  const std::string dtdId = operands.size() > 1 ? operands[1] : kDefaultDtdSystemId;
+  const bool modelica36 = options.language == quillon::Language::Modelica36;
+  const std::string dtdId = operands.size() > 1 ? operands[1]
+                            : modelica36        ? kModelica36DtdSystemId
+                                                : kDefaultDtdSystemId;
   std::string problem = systemIdProblem(dtdId);
   if (!problem.empty()) {
     std::cerr << "Invalid DTD system identifier (" << problem << "): " << dtdId << std::endl;
@@ -101,7 +106,7 @@ int main(int argc, char* argv[]) {
   }
 
   try {
-    quillon::translate(input, sourcePath, sourcePath + ".xml", dtdId);
+    quillon::translate(input, sourcePath, sourcePath + ".xml", dtdId, options.language);
   } catch (...) {
     return fail(input, sourcePath, quillon::describeCurrentException());
   }

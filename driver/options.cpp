@@ -7,6 +7,7 @@ Options parseOptions(int argc, const char* const argv[]) {
   Options options;
   int index = 1;
   bool hasOutput = false;
+  bool hasLanguage = false;
   for (; index < argc; ++index) {
     std::string argument = argv[index];
     if (argument == "--") {
@@ -20,6 +21,12 @@ Options parseOptions(int argc, const char* const argv[]) {
       options.version = true;
     } else if (argument == "--to-modelica") {
       options.toModelica = true;
+    } else if (argument == "--modelica" || argument.rfind("--modelica=", 0) == 0) {
+      if (argument != "--modelica=3.6") {
+        throw UsageError("option --modelica takes the version 3.6 (--modelica=3.6)");
+      }
+      options.language = Language::Modelica36;
+      hasLanguage = true;
     } else if (argument.rfind("-o", 0) == 0 || argument.rfind("--output", 0) == 0) {
       hasOutput = true;
       if (argument == "-o" || argument == "--output") {
@@ -40,17 +47,25 @@ Options parseOptions(int argc, const char* const argv[]) {
   for (; index < argc; ++index) options.operands.emplace_back(argv[index]);
   if (hasOutput && !options.toModelica && !options.help && !options.version)
     throw UsageError("option -o needs --to-modelica");
+  if (hasLanguage && options.toModelica) {
+    throw UsageError("option --modelica is for translating a source, not with --to-modelica");
+  }
   return options;
 }
 
 std::string usageText() {
-  return "Usage: quillon SOURCE [DTD-SYSTEM-ID]\n"
+  return "Usage: quillon [--modelica=3.6] SOURCE [DTD-SYSTEM-ID]\n"
          "       quillon --to-modelica [-o FILE] DOCUMENT\n"
          "\n"
          "Translates the Modelica file SOURCE into the XML document SOURCE.xml, whose\n"
          "DOCTYPE names DTD-SYSTEM-ID (by default the program's own DTD).\n"
          "\n"
          "Options (before the operands; \"--\" ends them):\n"
+         "  --modelica=3.6   read SOURCE as Modelica 3.6: the whole language, and\n"
+         "                   everything that the default reads; the document names\n"
+         "                   quillon-v3.dtd. Without it the program reads its fixed\n"
+         "                   subset of the language, written around 2005, and the\n"
+         "                   document names quillon-v2.dtd\n"
          "  --to-modelica    read DOCUMENT, an XML document of the program's vocabulary,\n"
          "                   and write it back as Modelica source text on standard output;\n"
          "                   comments, blank lines and the layout of the original source\n"
@@ -63,7 +78,8 @@ std::string usageText() {
 }
 
 std::string usageHint() {
-  return "Usage: quillon [--to-modelica [-o FILE]] FILE (see quillon --help)";
+  return "Usage: quillon [--modelica=3.6] SOURCE | --to-modelica [-o FILE] DOCUMENT "
+         "(see quillon --help)";
 }
 
 }  // namespace quillon

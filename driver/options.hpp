@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "language.hpp"
+
 namespace quillon {
 
 /// A command line that the program cannot run; what() says why in one line.
@@ -19,12 +21,14 @@ struct Options {
   bool version = false;     ///< --version
   bool toModelica = false;  ///< --to-modelica: print a document as Modelica text
   std::string output;       ///< -o FILE, --output=FILE; empty for standard output
+  /// --modelica=3.6: the language the source is read in
+  Language language = Language::Subset;
   std::vector<std::string> operands;
 };
 
 /// Reads the options up to the first operand or "--"; everything after them is an
-/// operand. Throws UsageError for an unknown option, a missing value, or -o without
-/// --to-modelica.
+/// operand. Throws UsageError for an unknown option, a missing value, -o without
+/// --to-modelica, or --modelica with another version than 3.6 or with --to-modelica.
 Options parseOptions(int argc, const char* const argv[]);
 
 /// The usage text that --help prints.

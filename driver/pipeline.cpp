@@ -33,12 +33,13 @@ std::string readAll(std::istream& input) {
 // whole tree were parsed first and walked afterwards: a syntax error anywhere comes
 // before a walker error, and the element count before a failure to write.
 void translate(std::istream& input, const std::string& sourcePath,
-               const std::string& outputName, const std::string& dtdSystemId) {
+               const std::string& outputName, const std::string& dtdSystemId,
+               Language language) {
   const std::string source = readAll(input);
   NodeArena nodes;
-  ModelicaLexer lexer(source, sourcePath);
-  ModelicaParser parser(lexer, nodes);
-  ModelicaTreeWalker walker;
+  ModelicaLexer lexer(source, sourcePath, language);
+  ModelicaParser parser(lexer, nodes, language);
+  ModelicaTreeWalker walker(language);
   HeldFailure walk;  // reported only if the whole file parses
 
   MyAST* within = parser.stored_definition_within();

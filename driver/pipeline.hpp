@@ -4,14 +4,18 @@
 #include <istream>
 #include <string>
 
+#include "language.hpp"
+
 namespace quillon {
 
 /// Lexes and parses `input`, the text of `sourcePath`, and walks the tree into the XML
-/// document written to `outputName` (whose DOCTYPE names `dtdSystemId`). Prints the
+/// document written to `outputName` (whose DOCTYPE names `dtdSystemId`), reading the
+/// source in `language`. Prints the
 /// element count on standard output. Every failure leaves as an exception: the
 /// runtime's for lexer, parser and walker errors, std::exception for others.
 void translate(std::istream& input, const std::string& sourcePath,
-               const std::string& outputName, const std::string& dtdSystemId);
+               const std::string& outputName, const std::string& dtdSystemId,
+               Language language = Language::Subset);
 
 /// The report of the exception being handled, for the console:
 /// "Parser/Lexer/Walker Exception: ..." for lexer, parser and walker errors,

@@ -4,6 +4,7 @@
 
 #include <antlr/MismatchedCharException.hpp>
 #include <antlr/NoViableAltForCharException.hpp>
+#include <antlr/RecognitionException.hpp>
 #include <antlr/TokenStreamRecognitionException.hpp>
 
 #include <algorithm>
@@ -96,12 +97,39 @@ constexpr ReservedWord kReservedWords[] = {
 static_assert(std::size(kReservedWords) == WITHIN - ALGORITHM + 1,
               "one reserved word per keyword type");
 
-// The keyword type of a reserved word, or IDENT.
-int keywordOrIdent(std::string_view text) {
+// The keyword type of a reserved word, or IDENT. Modelica 3.6 reserves neither
+// "boundary" nor "results".
+int keywordOrIdent(std::string_view text, bool modelica36) {
   const ReservedWord* word = std::lower_bound(
       std::begin(kReservedWords), std::end(kReservedWords), text,
       [](const ReservedWord& entry, std::string_view key) { return entry.text < key; });
-  return word != std::end(kReservedWords) && word->text == text ? word->type : IDENT;
+  if (word == std::end(kReservedWords) || word->text != text) return IDENT;
+  if (modelica36 && (word->type == BOUNDARY || word->type == RESULTS)) return IDENT;
+  return word->type;
+}
+
+// One character of a quoted identifier other than an escape: a letter, digit or "_",
+// a blank, a double quote, or one of the listed marks.
+bool isQuotedIdentChar(int c) {
+  if (isNondigit(c) || isDigit(c)) return true;
+  for (const char* mark = "!#$%&()*+,-./:;<>=?@[]^{}|~ \""; *mark; ++mark) {
+    if (c == static_cast<unsigned char>(*mark)) return true;
+  }
+  return false;
+}
+
+// What the element-wise operator that begins with ". followed by `c`" is, or null
+// when `c` makes no such operator.
+const char* elementwiseOperator(int c) {
+  switch (c) {
+    case '+': return "\".+\" is element-wise addition";
+    case '-': return "\".-\" is element-wise subtraction";
+    case '*': return "\".*\" is element-wise multiplication (or, after an import name, all "
+                     "of its names)";
+    case '/': return "\"./\" is element-wise division";
+    case '^': return "\".^\" is element-wise power";
+    default: return nullptr;
+  }
 }
 
 // The runtime's character mismatch, built without a scanner object.
@@ -119,8 +147,13 @@ class CharMismatch : public antlr::MismatchedCharException {
 
 }  // namespace
 
-ModelicaLexer::ModelicaLexer(std::string_view source, std::string fileName)
-    : source_(source), fileName_(std::move(fileName)) {}
+ModelicaLexer::ModelicaLexer(std::string_view source, std::string fileName,
+                             Language language)
+    : source_(source),
+      fileName_(std::move(fileName)),
+      modelica36_(language == Language::Modelica36) {
+  if (modelica36_ && source_.substr(0, 3) == "\xEF\xBB\xBF") position_ = 3;
+}
 
 Token ModelicaLexer::nextToken() {
   for (;;) {
@@ -138,7 +171,7 @@ Token ModelicaLexer::nextToken() {
       token.text = source_.substr(start + 1, position_ - start - 2);
     } else if (token.type != EOF_) {
       token.text = source_.substr(start, position_ - start);
-      if (token.type == IDENT) token.type = keywordOrIdent(token.text);
+      if (token.type == IDENT) token.type = keywordOrIdent(token.text, modelica36_);
     }
     return token;
   }
@@ -163,7 +196,13 @@ int ModelicaLexer::scanToken() {
     case '+': consume(); return PLUS;
     case ',': consume(); return COMMA;
     case '-': consume(); return MINUS;
-    case '.': consume(); return DOT;
+    case '.':
+      if (modelica36_) return dotToken();
+      consume();
+      return DOT;
+    case '\'':
+      if (modelica36_) return quotedIdentifier();
+      noViableChar();
     case ';': consume(); return SEMICOLON;
     case '^': consume(); return POWER;
     default:
@@ -203,22 +242,90 @@ void ModelicaLexer::whiteSpace() {
   }
 }
 
-// IDENT: NONDIGIT ( NONDIGIT | DIGIT | '.' )*, then looked up among the reserved words.
+// IDENT: NONDIGIT ( NONDIGIT | DIGIT | '.' )*, not ending with '.', then looked up
+// among the reserved words. In Modelica 3.6 no dots: NONDIGIT ( NONDIGIT | DIGIT )*.
 int ModelicaLexer::identifier() {
+  std::size_t start = position_;
   consume();
-  while (isNondigit(LA(1)) || isDigit(LA(1)) || LA(1) == '.') consume();
+  for (;;) {
+    int c = LA(1);
+    if (!(isNondigit(c) || isDigit(c) || (c == '.' && !modelica36_))) break;
+    consume();
+  }
+  if (source_[position_ - 1] == '.') nameEndsWithDot(start);
   return IDENT;
 }
 
+void ModelicaLexer::nameEndsWithDot(std::size_t start) {
+  std::string name(source_.substr(start, position_ - start));
+  std::string message = "the name \"" + name + "\" ends with a dot";
+  int next = LA(1);
+  if (const char* what = elementwiseOperator(next)) {
+    message += std::string(": ") + what + ", read with --modelica=3.6";
+  } else if (next == ' ' || next == '\t' || next == '\n' || next == '\r' || next == '/') {
+    message += ": a blank, line break or comment after the dot of a name is read with "
+               "--modelica=3.6";
+  }
+  throw antlr::RecognitionException(message, fileName_, line_, column_ - 1);
+}
+
+// Q-IDENT: '\'' ( Q-CHAR | S-ESCAPE )* '\'', the quotes kept in the token's text.
+int ModelicaLexer::quotedIdentifier() {
+  match('\'');
+  for (;;) {
+    int c = LA(1);
+    if (c == '\\') {
+      consume();
+      if (!isEscapeChar(LA(1))) noViableChar();
+      consume();
+    } else if (isQuotedIdentChar(c)) {
+      consume();
+    } else {
+      break;  // the closing quote's match reports any other character
+    }
+  }
+  match('\'');
+  return IDENT;
+}
+
+int ModelicaLexer::dotToken() {
+  int type = 0;
+  switch (LA(2)) {
+    case '+': type = DOTPLUS; break;
+    case '-': type = DOTMINUS; break;
+    case '*': type = DOTSTAR; break;
+    case '/': type = DOTSLASH; break;
+    case '^': type = DOTPOWER; break;
+    default: break;
+  }
+  if (type != 0) {
+    consume();
+    consume();
+    return type;
+  }
+  if (isDigit(LA(2))) {
+    consume();
+    digits();
+    if (LA(1) == 'e' || LA(1) == 'E') exponent();
+    return UNSIGNED_REAL;
+  }
+  consume();
+  return DOT;
+}
+
 // UNSIGNED_INTEGER: DIGIT+
-// UNSIGNED_REAL:    DIGIT+ ( '.' DIGIT+ )? ( EXPONENT )?, with a fraction or an exponent
+// UNSIGNED_REAL:    DIGIT+ ( '.' DIGIT+ )? ( EXPONENT )?, with a fraction or an exponent.
+// In Modelica 3.6 the digits of the fraction may be left out: "1." and "1.e3".
 int ModelicaLexer::number() {
   int type = UNSIGNED_INTEGER;
   digits();
   if (LA(1) == '.') {
     consume();
-    if (!isDigit(LA(1))) noViableChar();
-    digits();
+    if (isDigit(LA(1))) {
+      digits();
+    } else if (!modelica36_) {
+      noViableChar();
+    }
     type = UNSIGNED_REAL;
   }
   if (LA(1) == 'e' || LA(1) == 'E') {

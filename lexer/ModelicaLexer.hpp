@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "ModelicaTokenTypes.hpp"
+#include "language.hpp"
 
 namespace quillon {
 
@@ -18,12 +19,18 @@ struct Token {
 };
 
 /// Reads the source byte by byte (no character set conversion) and delivers one token
-/// per nextToken() call, skipping white space and comments. Identifiers may hold dots,
-/// so a.b.c is one token. Columns count tab stops every 8 columns. The source must
-/// outlive the lexer and every token it delivered.
+/// per nextToken() call, skipping white space and comments. Columns count tab stops
+/// every 8 columns. The source must outlive the lexer and every token it delivered.
+///
+/// In the subset an identifier may hold dots, so a.b.c is one token, but it may not end
+/// with one. In Modelica 3.6 the dots of a name are tokens of their own, identifiers may
+/// be quoted ('x y', quotes kept in the text), ".+", ".-", ".*", "./" and ".^" are
+/// operators, a real number may be written "1." or ".5", "boundary" and "results" are
+/// names, and a UTF-8 byte order mark at the start of the source is skipped.
 class ModelicaLexer {
  public:
-  ModelicaLexer(std::string_view source, std::string fileName);
+  ModelicaLexer(std::string_view source, std::string fileName,
+                Language language = Language::Subset);
 
   /// The next token; after the last one a token of type EOF_, again and again. An error
   /// leaves as the runtime's TokenStreamRecognitionException.
@@ -41,6 +48,12 @@ class ModelicaLexer {
 
   void whiteSpace();
   int identifier();
+  /// A subset identifier whose last character is a dot: the error at that dot.
+  [[noreturn]] void nameEndsWithDot(std::size_t start);
+  int quotedIdentifier();
+  /// A token that begins with a dot in Modelica 3.6: an element-wise operator, a real
+  /// number such as ".5", or the dot itself.
+  int dotToken();
   int number();
   void digits();
   void exponent();
@@ -79,6 +92,7 @@ class ModelicaLexer {
 
   std::string_view source_;
   std::string fileName_;
+  bool modelica36_ = false;
   std::size_t position_ = 0;
   int line_ = 1;
   int column_ = 1;

@@ -145,16 +145,40 @@ enum ModelicaTokenTypes {
   CODE_INITIALEQUATION = 130,
   CODE_ALGORITHM = 131,
   CODE_INITIALALGORITHM = 132,
+  // Tokens and node types of the Modelica 3.6 mode only.
+  DOTPLUS = 133,
+  DOTMINUS = 134,
+  DOTSTAR = 135,
+  DOTSLASH = 136,
+  DOTPOWER = 137,
+  UNARY_DOTPLUS = 138,
+  UNARY_DOTMINUS = 139,
+  CLASS_ANNOTATION = 140,
+  CONSTRAINEDBY = 141,
+  STREAM = 142,
+  PURE = 143,
+  IMPURE = 144,
+  OPERATOR = 145,
+  EXPANDABLE = 146,
+  BREAK = 147,
+  RETURN = 148,
+  MULTIPLE_IMPORT = 149,
+  OMITTED_EXPRESSION = 150,
+  ELEMENT_REPLACEABLE = 151,
+  DER = 152,
 };
 
 /// Number of token types the parser knows: 0 to UNQUALIFIED.
 constexpr int kParserTokenCount = UNQUALIFIED + 1;
-/// Number of token types the walker knows: 0 to CODE_INITIALALGORITHM.
-constexpr int kWalkerTokenCount = CODE_INITIALALGORITHM + 1;
+/// Number of token types of the default language's tree vocabulary: 0 to
+/// CODE_INITIALALGORITHM.
+constexpr int kDefaultTokenCount = CODE_INITIALALGORITHM + 1;
+/// Number of all token types, those of the Modelica 3.6 mode included: 0 to DER.
+constexpr int kTokenCount = DER + 1;
 
 /// Names of all token types, indexed by type; a keyword's name is its text in double quotes.
-/// The parser's name table is the first kParserTokenCount entries, the walker's all of them.
-extern const char* const kTokenNames[kWalkerTokenCount];
+/// The default parser's name table is the first kParserTokenCount entries.
+extern const char* const kTokenNames[kTokenCount];
 
 /// The name of a token type for messages; "<unknown>" for a number outside the vocabulary.
 const char* tokenName(int type);

@@ -4,7 +4,7 @@
 namespace quillon {
 
 // ORDER TOKEN: one entry per enumerator of ModelicaTokenTypes, in the same order.
-const char* const kTokenNames[kWalkerTokenCount] = {
+const char* const kTokenNames[kTokenCount] = {
     "<0>",  // 0
     "EOF",  // 1
     "<2>",  // 2
@@ -138,13 +138,33 @@ const char* const kTokenNames[kWalkerTokenCount] = {
     "CODE_INITIALEQUATION",  // 130
     "CODE_ALGORITHM",  // 131
     "CODE_INITIALALGORITHM",  // 132
+    "DOTPLUS",  // 133
+    "DOTMINUS",  // 134
+    "DOTSTAR",  // 135
+    "DOTSLASH",  // 136
+    "DOTPOWER",  // 137
+    "UNARY_DOTPLUS",  // 138
+    "UNARY_DOTMINUS",  // 139
+    "CLASS_ANNOTATION",  // 140
+    "CONSTRAINEDBY",  // 141
+    "STREAM",  // 142
+    "PURE",  // 143
+    "IMPURE",  // 144
+    "OPERATOR",  // 145
+    "EXPANDABLE",  // 146
+    "BREAK",  // 147
+    "RETURN",  // 148
+    "MULTIPLE_IMPORT",  // 149
+    "OMITTED_EXPRESSION",  // 150
+    "ELEMENT_REPLACEABLE",  // 151
+    "DER",  // 152
 };
 
-static_assert(sizeof(kTokenNames) / sizeof(kTokenNames[0]) == kWalkerTokenCount,
+static_assert(sizeof(kTokenNames) / sizeof(kTokenNames[0]) == kTokenCount,
               "one name per token type");
 
 const char* tokenName(int type) {
-  if (type < 0 || type >= kWalkerTokenCount) return "<unknown>";
+  if (type < 0 || type >= kTokenCount) return "<unknown>";
   return kTokenNames[type];
 }
 

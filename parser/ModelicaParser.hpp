@@ -8,11 +8,16 @@
 //   modifications, comments and annotations:                modifications.cpp
 //   equation and algorithm sections, for indices:           equations.cpp
 //   expressions:                                            expressions.cpp
+//   rules that only Modelica 3.6 has, and its names:          modelica36.cpp
+//
+// In Modelica 3.6 (Language::Modelica36) the rules accept the whole language and
+// everything that the subset accepts; the subset's rules run unchanged otherwise.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ModelicaLexer.hpp"
@@ -22,20 +27,27 @@
 
 namespace quillon {
 
+class RuleTree;
+
 /// Errors leave as the runtime's recognition exceptions (MismatchedTokenException,
 /// NoViableAltException) with the source path, line and column of the token.
 class ModelicaParser {
  public:
   /// A parser on the lexer's tokens, looking two tokens ahead; its nodes come from
-  /// `nodes`, which must outlive every tree the parser returns.
-  ModelicaParser(ModelicaLexer& lexer, NodeArena& nodes);
+  /// `nodes`, which must outlive every tree the parser returns. The lexer must read the
+  /// same language.
+  ModelicaParser(ModelicaLexer& lexer, NodeArena& nodes,
+                 Language language = Language::Subset);
+
+  /// Whether the parser reads Modelica 3.6.
+  bool modelica36() const { return modelica36_; }
 
   /// The tree left by the rule that ran last.
   MyAST* getAST() const { return returnAST; }
 
   const std::string& getFilename() const { return lexer_.getFilename(); }
   /// The parser's token types, 0 to UNQUALIFIED, with their names for messages.
-  int getNumTokens() const { return kParserTokenCount; }
+  int getNumTokens() const { return modelica36_ ? kTokenCount : kParserTokenCount; }
   const char* getTokenName(int type) const;
 
   /// Deepest nesting of expressions, statements and classes the parser accepts; deeper
@@ -157,6 +169,44 @@ class ModelicaParser {
   void array_subscripts();
   void subscript();
 
+  // Rules of Modelica 3.6 only (modelica36.cpp).
+
+  /// [ "." ] IDENT { "." IDENT }: one IDENT node holding the dotted text as written
+  /// without the blanks and comments around its dots.
+  void dotted_name();
+  /// [ "." ] IDENT [ array_subscripts ] { "." IDENT [ array_subscripts ] }: the same
+  /// tree as the subset's for a.b.c[1], or one part per name part when a part before the
+  /// last has subscripts.
+  void component_reference_parts();
+  /// class-prefixes words before the class kind: "pure", "impure", "operator",
+  /// "expandable". Answers whether "operator" stood for the class kind itself.
+  bool class_prefix_words(RuleTree& tree);
+  /// Whether a class definition begins here, with or without Modelica 3.6's words.
+  bool classDefinitionAhead();
+  void der_class_specifier();
+  void external_clause_36(RuleTree& tree);
+  void equality_or_call_equation_36(RuleTree& tree);
+  void import_name_36();
+  void constraining_clause_36();
+  void condition_attribute();
+  void argument_36();
+  void inheritance_modification();
+  void element_replaceable();
+  void modification_expression();
+  void statement_36();
+  void function_arguments_36();
+  void function_argument();
+  void function_partial_application();
+  void output_expression_list();
+  void array_arguments();
+
+  /// `annotation ;` as an item of a list. In Modelica 3.6 an annotation that the end of
+  /// the class follows is kept as the class's annotation and the list ends (false).
+  bool annotationItem(RuleTree& tree);
+  /// The class annotation kept by annotationItem or the external clause, wrapped in
+  /// CLASS_ANNOTATION, or null; taking it clears it.
+  MyAST* takeClassAnnotation();
+
   // The token operations the rules are made of.
 
   /// The type of the i-th token ahead (1 or 2).
@@ -174,6 +224,14 @@ class ModelicaParser {
  protected:
   friend class RuleTree;
   friend class NestingGuard;
+
+  /// Whether the i-th token ahead is the name `word`: in Modelica 3.6 a keyword such as
+  /// "constrainedby" that the lexer delivers as a name, as the subset reads it.
+  bool isWord(std::size_t i, std::string_view word) {
+    return LA(i) == IDENT && LT(i).text == word;
+  }
+  /// Mode-dependent sets of tokens that begin an expression, an equation and a statement.
+  const TokenSet& expressionStart() const;
 
   /// Throws NoViableAltException at the next token.
   [[noreturn]] void noViableAlt();
@@ -223,6 +281,8 @@ class ModelicaParser {
   std::size_t position_ = 0;
   int guessing_ = 0;
   int nestingDepth_ = 0;
+  bool modelica36_ = false;
+  MyAST* classAnnotation_ = nullptr;
 };
 
 }  // namespace quillon

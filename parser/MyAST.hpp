@@ -1,7 +1,10 @@
 // The syntax tree node and the arena that owns a tree's nodes.
 #pragma once
 
+#include <deque>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "ModelicaLexer.hpp"
 #include "block_pool.hpp"
@@ -30,6 +33,11 @@ class MyAST {
   }
 
   int getType() const { return type_; }
+  /// Gives a node made from a token the type of the construct it stands for (a word of
+  /// Modelica 3.6 that the lexer delivers as a name, such as "constrainedby").
+  void setType(int type) { type_ = type; }
+  /// Replaces the text, which must live as long as the node.
+  void setText(std::string_view text) { text_ = text; }
   std::string_view getText() const { return text_; }
   MyAST* getFirstChild() const { return down_; }
   MyAST* getNextSibling() const { return right_; }
@@ -61,9 +69,12 @@ class NodeArena {
     ++made_;
     return nodes_.create();
   }
+  /// Keeps `text` until the next release, for a node's text that is not in the source.
+  std::string_view keepText(std::string text) { return texts_.emplace_back(std::move(text)); }
   /// Releases every node made so far; the memory is kept for the nodes made next.
   void release() {
     nodes_.release();
+    texts_.clear();
     made_ = 0;
   }
   /// The number of nodes made since the last release.
@@ -71,6 +82,7 @@ class NodeArena {
 
  private:
   BlockPool<MyAST, 4096> nodes_;
+  std::deque<std::string> texts_;
   std::size_t made_ = 0;
 };
 

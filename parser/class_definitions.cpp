@@ -43,7 +43,7 @@ MyAST* ModelicaParser::stored_definition_within() {
 
 // One iteration of ( ( "final" )? class_definition ";"! )*, or EOF! after the last.
 MyAST* ModelicaParser::stored_definition_next() {
-  if (!(kClassDefinitionStart | TokenSet{FINAL}).contains(LA(1))) {
+  if (LA(1) != FINAL && !classDefinitionAhead()) {
     match(EOF_);
     return nullptr;
   }
@@ -69,6 +69,10 @@ void ModelicaParser::within_clause() {
 // name_path: IDENT | IDENT DOT^ name_path
 // A name whose parts arrive as separate tokens nests to the right: #(DOT A #(DOT B C)).
 void ModelicaParser::name_path() {
+  if (modelica36_) {
+    dotted_name();
+    return;
+  }
   NestingGuard nesting(*this);
   RuleTree tree(*this);
   if (LA(1) == IDENT && kNameEnd.contains(LA(2))) {
@@ -85,14 +89,27 @@ void ModelicaParser::name_path() {
 }
 
 // class_definition: ( "encapsulated" )? ( "partial" )? class_type IDENT class_specifier
+// Modelica 3.6 adds the words of class_prefix_words before the class kind, and the
+// class extends form: class_type "extends" IDENT ( class_modification )? class_specifier.
 void ModelicaParser::class_definition() {
   NestingGuard nesting(*this);
   RuleTree tree(*this);
   if (takeOptional({ENCAPSULATED}, kClassKinds | TokenSet{PARTIAL})) tree.append(ENCAPSULATED);
   if (takeOptional({PARTIAL}, kClassKinds)) tree.append(PARTIAL);
-  class_type();
-  tree.add(returnAST);
-  tree.append(IDENT);
+  if (!(modelica36_ && class_prefix_words(tree))) {
+    class_type();
+    tree.add(returnAST);
+  }
+  if (modelica36_ && LA(1) == EXTENDS) {
+    tree.append(EXTENDS);
+    tree.append(IDENT);
+    if (LA(1) == LPAR) {
+      class_modification();
+      tree.add(returnAST);
+    }
+  } else {
+    tree.append(IDENT);
+  }
   class_specifier();
   tree.add(returnAST);
   tree.wrap(CLASS_DEFINITION);
@@ -113,16 +130,23 @@ void ModelicaParser::class_type() {
 //                  comment
 //                | EQUALS^ enumeration
 // The name after "end" is not compared with the class name.
+// In Modelica 3.6 anything but "=" begins the long form, which reports what it expects,
+// and "= der(" the der class specifier.
 void ModelicaParser::class_specifier() {
   RuleTree tree(*this);
-  if (kLongSpecifierStart.contains(LA(1))) {
+  if (modelica36_ && LA(1) == EQUALS && isWord(2, "der") && LT(3).type == LPAR) {
+    der_class_specifier();
+    return;
+  }
+  if (kLongSpecifierStart.contains(LA(1)) || (modelica36_ && LA(1) != EQUALS)) {
     string_comment();
     tree.add(returnAST);
     composition();
     tree.add(returnAST);
     match(END);
     match(IDENT);
-  } else if (LA(1) == EQUALS && kShortSpecifierSecond.contains(LA(2))) {
+  } else if (LA(1) == EQUALS && LA(2) != ENUMERATION &&
+             (modelica36_ || kShortSpecifierSecond.contains(LA(2)))) {
     tree.root(EQUALS);
     base_prefix();
     tree.add(returnAST);
@@ -154,12 +178,17 @@ void ModelicaParser::base_prefix() {
 }
 
 // enumeration: "enumeration"^ LPAR! enum_list RPAR! comment
+// Modelica 3.6 also has "enumeration(:)" and "enumeration()".
 void ModelicaParser::enumeration() {
   RuleTree tree(*this);
   tree.root(ENUMERATION);
   match(LPAR);
-  enum_list();
-  tree.add(returnAST);
+  if (modelica36_ && LA(1) == COLON) {
+    tree.append(COLON);
+  } else if (!(modelica36_ && LA(1) == RPAR)) {
+    enum_list();
+    tree.add(returnAST);
+  }
   match(RPAR);
   comment();
   tree.add(returnAST);
@@ -192,6 +221,7 @@ void ModelicaParser::enumeration_literal() {
 // composition: element_list ( public_element_list | protected_element_list
 //              | equation_clause | algorithm_clause | initial_equation_clause
 //              | initial_algorithm_clause )* ( external_clause )?
+// In Modelica 3.6 the class's own annotation follows, wrapped in CLASS_ANNOTATION.
 void ModelicaParser::composition() {
   RuleTree tree(*this);
   element_list();
@@ -226,6 +256,7 @@ void ModelicaParser::composition() {
     external_clause();
     tree.add(returnAST);
   }
+  tree.add(takeClassAnnotation());
   returnAST = tree.tree();
 }
 
@@ -249,9 +280,15 @@ void ModelicaParser::protected_element_list() {
 
 // external_clause: "external"^ ( language_specification )? ( external_function_call )?
 //                  ( ";"! )? ( annotation ";"! )?
+// In Modelica 3.6 an annotation after the ";" is the class's; one before it is the
+// clause's own, which the class's may follow.
 void ModelicaParser::external_clause() {
   RuleTree tree(*this);
   tree.root(EXTERNAL);
+  if (modelica36_) {
+    external_clause_36(tree);
+    return;
+  }
   if (takeOptional({STRING}, {ANNOTATION, END, SEMICOLON, IDENT})) {
     language_specification();
     tree.add(returnAST);
@@ -264,6 +301,33 @@ void ModelicaParser::external_clause() {
   if (takeOptional({ANNOTATION}, {END})) {
     annotation();
     tree.add(returnAST);
+    match(SEMICOLON);
+  }
+  returnAST = tree.tree();
+}
+
+void ModelicaParser::external_clause_36(RuleTree& tree) {
+  if (LA(1) == STRING) {
+    language_specification();
+    tree.add(returnAST);
+  }
+  if (LA(1) == IDENT) {
+    external_function_call();
+    tree.add(returnAST);
+  }
+  bool ended = false;
+  if (LA(1) == ANNOTATION) {
+    annotation();
+    tree.add(returnAST);
+    match(SEMICOLON);
+    ended = true;
+  } else if (LA(1) == SEMICOLON) {
+    match(SEMICOLON);
+    ended = true;
+  }
+  if (ended && LA(1) == ANNOTATION) {
+    annotation();
+    classAnnotation_ = returnAST;
     match(SEMICOLON);
   }
   returnAST = tree.tree();
@@ -288,7 +352,7 @@ void ModelicaParser::external_function_call() {
   }
   tree.append(IDENT);
   match(LPAR);
-  if (takeOptional(kExpressionStart, {RPAR})) {
+  if (takeOptional(expressionStart(), {RPAR})) {
     expression_list();
     tree.add(returnAST);
   }

@@ -16,6 +16,8 @@ constexpr TokenSet kClassOrComponentStart = kClassDefinitionStart | kComponentCl
 constexpr TokenSet kElementListStart =
     kClassOrComponentStart | TokenSet{ANNOTATION, EXTENDS, FINAL, IMPORT, INNER, OUTER,
                                       REPLACEABLE};
+// In Modelica 3.6 an element may also begin with "redeclare" or a global type name.
+constexpr TokenSet kElementListStart36 = kElementListStart | TokenSet{REDECLARE, DOT};
 // Second tokens of an import that names a package or a class, with or without ".*".
 constexpr TokenSet kImplicitImportSecond{ANNOTATION, DOT, SEMICOLON, STRING};
 // Second tokens after which a lone identifier ends an import name: its comment or ";".
@@ -33,12 +35,13 @@ constexpr TokenSet kDeclarationFollow{ANNOTATION, EXTENDS, RPAR, COMMA, SEMICOLO
 // The list has no node of its own; its trees go to the caller in source order.
 void ModelicaParser::element_list() {
   RuleTree tree(*this);
-  while (kElementListStart.contains(LA(1))) {
+  const TokenSet& start = modelica36_ ? kElementListStart36 : kElementListStart;
+  while (start.contains(LA(1))) {
     if (LA(1) == ANNOTATION) {
-      annotation();
-    } else {
-      element();
+      if (!annotationItem(tree)) break;
+      continue;
     }
+    element();
     tree.add(returnAST);
     match(SEMICOLON);
   }
@@ -53,6 +56,8 @@ void ModelicaParser::element_list() {
 //            ( constraining_clause comment )? )
 // The last form is wrapped in DECLARATION when it declares components, else in
 // DEFINITION; imports and extends clauses stay unwrapped.
+// Modelica 3.6 adds "redeclare" before "final", "inner outer", the words of its class
+// prefixes, "constrainedby", and an annotation after an extends clause, its last child.
 void ModelicaParser::element() {
   if (LA(1) == IMPORT) {
     import_clause();
@@ -60,14 +65,23 @@ void ModelicaParser::element() {
   }
   if (LA(1) == EXTENDS) {
     extends_clause();
+    if (modelica36_ && LA(1) == ANNOTATION) {
+      MyAST* extends = returnAST;
+      annotation();
+      if (extends) extends->addChild(returnAST);
+      returnAST = extends;
+    }
     return;
   }
   RuleTree tree(*this);
+  if (modelica36_ && LA(1) == REDECLARE) tree.append(REDECLARE);
   if (takeOptional({FINAL}, kClassOrComponentStart | TokenSet{INNER, OUTER, REPLACEABLE})) {
     tree.append(FINAL);
   }
   if (takeOptional({INNER, OUTER}, kClassOrComponentStart | TokenSet{REPLACEABLE})) {
+    bool inner = LA(1) == INNER;
     tree.append(LA(1));
+    if (modelica36_ && inner && LA(1) == OUTER) tree.append(OUTER);
   }
   bool replaceable = false;
   if (LA(1) == REPLACEABLE) {
@@ -75,16 +89,21 @@ void ModelicaParser::element() {
     replaceable = true;
   }
   bool component = false;
-  if (kClassDefinitionStart.contains(LA(1))) {
+  if (classDefinitionAhead()) {
     class_definition();
-  } else if (kComponentClauseStart.contains(LA(1))) {
+  } else if ((modelica36_ ? kComponentClauseStart36 : kComponentClauseStart).contains(LA(1))) {
     component_clause();
     component = true;
   } else {
     noViableAlt();
   }
   tree.add(returnAST);
-  if (replaceable && takeOptional({EXTENDS}, {SEMICOLON})) {
+  if (replaceable && modelica36_ && (LA(1) == EXTENDS || isWord(1, "constrainedby"))) {
+    constraining_clause_36();
+    tree.add(returnAST);
+    comment();
+    tree.add(returnAST);
+  } else if (replaceable && !modelica36_ && takeOptional({EXTENDS}, {SEMICOLON})) {
     constraining_clause();
     tree.add(returnAST);
     comment();
@@ -100,6 +119,8 @@ void ModelicaParser::import_clause() {
   tree.root(IMPORT);
   if (LA(1) == IDENT && LA(2) == EQUALS) {
     explicit_import_name();
+  } else if (modelica36_) {
+    import_name_36();
   } else if ((LA(1) == STAR || LA(1) == IDENT) && kImplicitImportSecond.contains(LA(2))) {
     implicit_import_name();
   } else {
@@ -204,9 +225,15 @@ void ModelicaParser::component_clause() {
 // type_prefix: ( "flow" )? ( "discrete" | "parameter" | "constant" )? ( "input" | "output" )?
 // Each part is skipped only on what may come after it, so a prefix out of order, or
 // anything but a type name after the prefix, is an error here.
+// Modelica 3.6 has "stream" in the place of "flow": the word followed by a prefix or
+// by a type name and a component name.
 void ModelicaParser::type_prefix() {
   RuleTree tree(*this);
-  if (takeOptional({FLOW}, {CONSTANT, DISCRETE, INPUT, OUTPUT, PARAMETER, IDENT})) {
+  if (modelica36_ && isWord(1, "stream") &&
+      (TokenSet{CONSTANT, DISCRETE, INPUT, OUTPUT, PARAMETER, DOT}.contains(LA(2)) ||
+       (LA(2) == IDENT && (LA(3) == IDENT || LA(3) == DOT)))) {
+    tree.appendAs(IDENT, STREAM);
+  } else if (takeOptional({FLOW}, {CONSTANT, DISCRETE, INPUT, OUTPUT, PARAMETER, IDENT})) {
     tree.append(FLOW);
   }
   if (takeOptional({DISCRETE, PARAMETER, CONSTANT}, {INPUT, OUTPUT, IDENT})) {
@@ -236,10 +263,15 @@ void ModelicaParser::component_list() {
 
 // component_declaration: declaration comment
 // The COMMENT is the sibling after the component's node.
+// Modelica 3.6 adds the condition: declaration ( condition_attribute )? comment.
 void ModelicaParser::component_declaration() {
   RuleTree tree(*this);
   declaration();
   tree.add(returnAST);
+  if (modelica36_ && LA(1) == IF) {
+    condition_attribute();
+    tree.add(returnAST);
+  }
   comment();
   tree.add(returnAST);
   returnAST = tree.tree();

@@ -20,6 +20,10 @@ constexpr TokenSet kEquationSecond{
     GREATER, GREATEREQ, EQEQ, LESSGT, COLON, POWER,    IDENT, UNSIGNED_INTEGER,    STRING};
 // Tokens that begin an algorithm statement.
 constexpr TokenSet kStatementStart{FOR, IF, WHEN, WHILE, LPAR, IDENT};
+// In Modelica 3.6 an equation or a statement may also begin with a global name, and an
+// equation with an element-wise sign.
+constexpr TokenSet kEquationStart36 = kEquationStart | kModelica36ExpressionExtra;
+constexpr TokenSet kStatementStart36 = kStatementStart | TokenSet{DOT};
 
 // Keywords that close an equation section: the next section, the external clause or
 // the class's "end".
@@ -32,6 +36,21 @@ constexpr TokenSet kSectionGoesOn{
     GREATEREQ, EQEQ, LESSGT,  COLON,   POWER};
 // Keywords that close the body of an if, for or when equation.
 constexpr TokenSet kBodyEnd{ELSE, ELSEIF, ELSEWHEN, END};
+
+// Whether the tokens ahead close an equation section in Modelica 3.6: the next section,
+// the external clause, the end of the class or of the input.
+bool sectionEnds36(int first, int second) {
+  switch (first) {
+    case ALGORITHM: case EQUATION: case EXTERNAL: case PROTECTED: case PUBLIC: case EOF_:
+      return true;
+    case INITIAL:
+      return second == EQUATION || second == ALGORITHM;
+    case END:
+      return second == IDENT;
+    default:
+      return false;
+  }
+}
 
 }  // namespace
 
@@ -51,6 +70,19 @@ void ModelicaParser::equation_clause() {
 // Written as a loop, so that a section of a million equations does not recurse.
 void ModelicaParser::equation_annotation_list() {
   RuleTree tree(*this);
+  if (modelica36_) {
+    while (!sectionEnds36(LA(1), LA(2))) {
+      if (LA(1) == ANNOTATION) {
+        if (!annotationItem(tree)) break;
+        continue;
+      }
+      equation();
+      tree.add(returnAST);
+      match(SEMICOLON);
+    }
+    returnAST = tree.tree();
+    return;
+  }
   while (!(kSectionEnd.contains(LA(1)) && !kSectionGoesOn.contains(LA(2)))) {
     if (!((kEquationStart.contains(LA(1)) || LA(1) == ANNOTATION) &&
           kEquationSecond.contains(LA(2)))) {
@@ -71,14 +103,14 @@ void ModelicaParser::equation_annotation_list() {
 void ModelicaParser::algorithm_clause() {
   RuleTree tree(*this);
   tree.root(ALGORITHM);
+  const TokenSet& start = modelica36_ ? kStatementStart36 : kStatementStart;
   for (;;) {
-    if (kStatementStart.contains(LA(1))) {
-      algorithm();
-    } else if (LA(1) == ANNOTATION) {
-      annotation();
-    } else {
-      break;
+    if (LA(1) == ANNOTATION) {
+      if (!annotationItem(tree)) break;
+      continue;
     }
+    if (!start.contains(LA(1))) break;
+    algorithm();
     tree.add(returnAST);
     match(SEMICOLON);
   }
@@ -135,7 +167,9 @@ void ModelicaParser::equation() {
       tree.add(returnAST);
       break;
     default:
-      if (kSimpleExpressionStart.contains(LA(1)) && kEquationSecond.contains(LA(2)) &&
+      if (modelica36_) {
+        equality_or_call_equation_36(tree);
+      } else if (kSimpleExpressionStart.contains(LA(1)) && kEquationSecond.contains(LA(2)) &&
           trialParse([this] {
             simple_expression();
             match(EQUALS);
@@ -154,6 +188,24 @@ void ModelicaParser::equation() {
   comment();
   tree.add(returnAST);
   returnAST = tree.tree();
+}
+
+// In Modelica 3.6 the call may be on any component reference: a.b[1].f(x).
+void ModelicaParser::equality_or_call_equation_36(RuleTree& tree) {
+  if (kSimpleExpressionStart36.contains(LA(1)) && trialParse([this] {
+        simple_expression();
+        match(EQUALS);
+      })) {
+    equality_equation();
+    tree.add(returnAST);
+  } else if (LA(1) == IDENT || LA(1) == DOT) {
+    component_reference();
+    tree.add(returnAST);
+    function_call();
+    tree.add(returnAST);
+  } else {
+    noViableAlt();
+  }
 }
 
 // equality_equation: simple_expression EQUALS^ expression
@@ -210,7 +262,12 @@ void ModelicaParser::connect_clause() {
 
 // connector_ref: IDENT^ ( array_subscripts )? ( DOT^ connector_ref_2 )?
 // At most two parts joined by a DOT token: #(DOT #(a #(LBRACK 1)) #(b #(LBRACK 2))).
+// In Modelica 3.6 any component reference.
 void ModelicaParser::connector_ref() {
+  if (modelica36_) {
+    component_reference_parts();
+    return;
+  }
   RuleTree tree(*this);
   tree.root(IDENT);
   if (takeOptional({LBRACK}, {RPAR, DOT, COMMA})) {
@@ -242,12 +299,14 @@ void ModelicaParser::connector_ref_2() {
 // so a body missing its "end if" is reported there rather than closed by it.
 void ModelicaParser::equation_list() {
   RuleTree tree(*this);
+  const TokenSet& start = modelica36_ ? kEquationStart36 : kEquationStart;
   for (;;) {
-    if (kBodyEnd.contains(LA(1)) && kEquationStart.contains(LA(2)) &&
-        !(LA(1) == END && LA(2) == IDENT)) {
+    if (kBodyEnd.contains(LA(1)) && start.contains(LA(2)) && !(LA(1) == END && LA(2) == IDENT)) {
       break;
     }
-    if (!(kEquationStart.contains(LA(1)) && kEquationSecond.contains(LA(2)))) noViableAlt();
+    if (!modelica36_ && !(kEquationStart.contains(LA(1)) && kEquationSecond.contains(LA(2)))) {
+      noViableAlt();
+    }
     equation();
     tree.add(returnAST);
     match(SEMICOLON);
@@ -266,6 +325,14 @@ void ModelicaParser::algorithm() {
   RuleTree tree(*this);
   switch (LA(1)) {
     case IDENT:
+      if (modelica36_) {
+        statement_36();
+      } else {
+        assign_clause_a();
+      }
+      break;
+    case DOT:
+      if (!modelica36_) noViableAlt();
       assign_clause_a();
       break;
     case LPAR:
@@ -314,10 +381,15 @@ void ModelicaParser::assign_clause_a() {
 
 // multi_assign_clause_a: LPAR! expression_list RPAR! ASSIGN^ component_reference function_call
 // Tree: #(ASSIGN #(EXPRESSION_LIST ...) function #(FUNCTION_ARGUMENTS ...)).
+// In Modelica 3.6 targets may be left out: (, y) := f(x).
 void ModelicaParser::multi_assign_clause_a() {
   RuleTree tree(*this);
   match(LPAR);
-  expression_list();
+  if (modelica36_) {
+    output_expression_list();
+  } else {
+    expression_list();
+  }
   tree.add(returnAST);
   match(RPAR);
   tree.root(ASSIGN);
@@ -371,7 +443,8 @@ void ModelicaParser::else_when_a() {
 // algorithm_list: ( algorithm ";"! )*
 void ModelicaParser::algorithm_list() {
   RuleTree tree(*this);
-  while (kStatementStart.contains(LA(1))) {
+  const TokenSet& start = modelica36_ ? kStatementStart36 : kStatementStart;
+  while (start.contains(LA(1))) {
     algorithm();
     tree.add(returnAST);
     match(SEMICOLON);
@@ -475,9 +548,11 @@ void ModelicaParser::for_index() {
 // for_indices_tail: empty | COMMA! for_index for_indices_tail
 // Written as a loop. The list ends before "loop", ")" or a name; a name followed by "in"
 // is an index that lacks its comma.
+// In Modelica 3.6 the list ends before anything but a comma, which the caller reports.
 void ModelicaParser::for_indices_tail() {
   RuleTree tree(*this);
   for (;;) {
+    if (modelica36_ && LA(1) != COMMA) break;
     if (LA(1) == COMMA) {
       match(COMMA);
       for_index();

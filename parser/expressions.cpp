@@ -35,7 +35,7 @@ void ModelicaParser::expression() {
   NestingGuard nesting(*this);
   if (LA(1) == IF) {
     if_expression();
-  } else if (kSimpleExpressionStart.contains(LA(1))) {
+  } else if ((modelica36_ ? kSimpleExpressionStart36 : kSimpleExpressionStart).contains(LA(1))) {
     simple_expression();
   } else {
     noViableAlt();
@@ -156,12 +156,14 @@ void ModelicaParser::relation() {
 
 // arithmetic_expression: unary_arithmetic_expression ( ( PLUS^ | MINUS^ ) term )*
 // The operands after the first are terms, which take no sign: "a + -b" is an error.
+// The element-wise operators of Modelica 3.6 (".+", ".-", ".*", "./", ".^") stand with
+// their plain counterparts here and below; only its lexer makes them.
 void ModelicaParser::arithmetic_expression() {
   NestingGuard chain(*this, 0);
   RuleTree tree(*this);
   unary_arithmetic_expression();
   tree.add(returnAST);
-  while (LA(1) == PLUS || LA(1) == MINUS) {
+  while (LA(1) == PLUS || LA(1) == MINUS || LA(1) == DOTPLUS || LA(1) == DOTMINUS) {
     chain.deepen();
     tree.root(LA(1));
     term();
@@ -174,8 +176,15 @@ void ModelicaParser::arithmetic_expression() {
 // With a sign: #(UNARY_PLUS t) or #(UNARY_MINUS t); the sign covers the whole term.
 void ModelicaParser::unary_arithmetic_expression() {
   RuleTree tree(*this);
-  if (LA(1) == PLUS || LA(1) == MINUS) {
-    int sign = LA(1) == PLUS ? UNARY_PLUS : UNARY_MINUS;
+  int sign = 0;
+  switch (LA(1)) {
+    case PLUS: sign = UNARY_PLUS; break;
+    case MINUS: sign = UNARY_MINUS; break;
+    case DOTPLUS: sign = UNARY_DOTPLUS; break;
+    case DOTMINUS: sign = UNARY_DOTMINUS; break;
+    default: break;
+  }
+  if (sign != 0) {
     match(LA(1));
     term();
     tree.add(returnAST);
@@ -193,7 +202,7 @@ void ModelicaParser::term() {
   RuleTree tree(*this);
   factor();
   tree.add(returnAST);
-  while (LA(1) == STAR || LA(1) == SLASH) {
+  while (LA(1) == STAR || LA(1) == SLASH || LA(1) == DOTSTAR || LA(1) == DOTSLASH) {
     chain.deepen();
     tree.root(LA(1));
     factor();
@@ -208,8 +217,8 @@ void ModelicaParser::factor() {
   RuleTree tree(*this);
   primary();
   tree.add(returnAST);
-  if (takeOptional({POWER}, kFactorFollow)) {
-    tree.root(POWER);
+  if (takeOptional({POWER, DOTPOWER}, kFactorFollow)) {
+    tree.root(LA(1));
     primary();
     tree.add(returnAST);
   }
@@ -227,12 +236,16 @@ void ModelicaParser::primary() {
   RuleTree tree(*this);
   if (kLiterals.contains(LA(1))) {
     tree.append(LA(1));
-  } else if (LA(1) == IDENT || LA(1) == INITIAL) {
+  } else if (LA(1) == IDENT || LA(1) == INITIAL || (modelica36_ && LA(1) == DOT)) {
     component_reference_function_call();
     tree.add(returnAST);
   } else if (LA(1) == LPAR) {
     tree.root(LPAR);
-    expression_list();
+    if (modelica36_) {
+      output_expression_list();
+    } else {
+      expression_list();
+    }
     tree.add(returnAST);
     match(RPAR);
   } else if (LA(1) == LBRACK) {
@@ -247,7 +260,11 @@ void ModelicaParser::primary() {
     match(RBRACK);
   } else if (LA(1) == LBRACE) {
     tree.root(LBRACE);
-    expression_list();
+    if (modelica36_) {
+      array_arguments();
+    } else {
+      expression_list();
+    }
     tree.add(returnAST);
     match(RBRACE);
   } else {
@@ -261,7 +278,7 @@ void ModelicaParser::primary() {
 // Trees: #(FUNCTION_CALL cr fc), or cr alone; #(INITIAL_FUNCTION_CALL i).
 void ModelicaParser::component_reference_function_call() {
   RuleTree tree(*this);
-  if (LA(1) == IDENT) {
+  if (LA(1) == IDENT || (modelica36_ && LA(1) == DOT)) {
     component_reference();
     tree.add(returnAST);
     if (takeOptional({LPAR}, kPrimaryFollow)) {
@@ -283,7 +300,12 @@ void ModelicaParser::component_reference_function_call() {
 // component_reference: IDENT^ ( array_subscripts )? ( DOT^ component_reference )?
 // Each identifier is the root of its own subscripts; the parts nest to the right:
 // #(DOT #(a #(LBRACK 1)) #(DOT #(b #(LBRACK 2)) c)).
+// In Modelica 3.6 component_reference_parts reads the reference.
 void ModelicaParser::component_reference() {
+  if (modelica36_) {
+    component_reference_parts();
+    return;
+  }
   RuleTree tree(*this);
   tree.root(IDENT);
   if (takeOptional({LBRACK}, kPrimaryFollow | TokenSet{LPAR, ASSIGN, DOT})) {
@@ -314,6 +336,10 @@ void ModelicaParser::function_call() {
 
 // function_arguments: for_or_expression_list ( named_arguments )?
 void ModelicaParser::function_arguments() {
+  if (modelica36_) {
+    function_arguments_36();
+    return;
+  }
   RuleTree tree(*this);
   for_or_expression_list();
   tree.add(returnAST);
@@ -390,11 +416,16 @@ void ModelicaParser::named_argument_list() {
 }
 
 // named_argument: IDENT EQUALS^ expression
+// In Modelica 3.6 the value may be a function partial application.
 void ModelicaParser::named_argument() {
   RuleTree tree(*this);
   tree.append(IDENT);
   tree.root(EQUALS);
-  expression();
+  if (modelica36_) {
+    function_argument();
+  } else {
+    expression();
+  }
   tree.add(returnAST);
   returnAST = tree.tree();
 }
@@ -442,7 +473,7 @@ void ModelicaParser::array_subscripts() {
 // subscript: expression | COLON
 void ModelicaParser::subscript() {
   RuleTree tree(*this);
-  if (kExpressionStart.contains(LA(1))) {
+  if (expressionStart().contains(LA(1))) {
     expression();
     tree.add(returnAST);
   } else if (LA(1) == COLON) {

@@ -10,8 +10,10 @@ namespace {
 // What may follow a modification: the comment of a declaration, a constraining clause,
 // or the end of the declaration or of the argument it stands in.
 constexpr TokenSet kModificationFollow{ANNOTATION, EXTENDS, RPAR, COMMA, SEMICOLON, STRING};
-// Tokens that begin an argument of a class modification.
+// Tokens that begin an argument of a class modification; Modelica 3.6 adds "replaceable"
+// without "redeclare" and a global name.
 constexpr TokenSet kArgumentStart{EACH, FINAL, REDECLARE, IDENT};
+constexpr TokenSet kArgumentStart36 = kArgumentStart | TokenSet{REPLACEABLE, DOT};
 // Tokens that begin what a redeclaration declares, after its "each" and "final".
 constexpr TokenSet kRedeclaredStart =
     kClassDefinitionStart | kComponentClauseStart | TokenSet{REPLACEABLE};
@@ -36,12 +38,12 @@ void ModelicaParser::modification() {
     tree.add(returnAST);
     if (takeOptional({EQUALS}, kModificationFollow)) {
       match(EQUALS);
-      expression();
+      modification_expression();
       tree.add(returnAST);
     }
   } else if (LA(1) == EQUALS || LA(1) == ASSIGN) {
     tree.root(LA(1));
-    expression();
+    modification_expression();
     tree.add(returnAST);
   } else {
     noViableAlt();
@@ -56,7 +58,7 @@ void ModelicaParser::class_modification() {
   NestingGuard nesting(*this);
   RuleTree tree(*this);
   match(LPAR);
-  if (takeOptional(kArgumentStart, {RPAR})) {
+  if (takeOptional(modelica36_ ? kArgumentStart36 : kArgumentStart, {RPAR})) {
     argument_list();
     tree.add(returnAST);
   }
@@ -82,6 +84,10 @@ void ModelicaParser::argument_list() {
 // argument: em:element_modification! | er:element_redeclaration!
 // #(ELEMENT_MODIFICATION em...) or #(ELEMENT_REDECLARATION er).
 void ModelicaParser::argument() {
+  if (modelica36_) {
+    argument_36();
+    return;
+  }
   RuleTree tree(*this);
   int wrapper = 0;
   if (LA(1) == EACH || LA(1) == FINAL || LA(1) == IDENT) {
@@ -100,15 +106,18 @@ void ModelicaParser::argument() {
 
 // element_modification: ( "each" )? ( "final" )? component_reference modification
 //                       string_comment
-// The modification is required: a bare name as an argument is an error.
+// The modification is required: a bare name as an argument is an error. Modelica 3.6
+// makes it optional.
 void ModelicaParser::element_modification() {
   RuleTree tree(*this);
   if (takeOptional({EACH}, {FINAL, IDENT})) tree.append(EACH);
   if (takeOptional({FINAL}, {IDENT})) tree.append(FINAL);
   component_reference();
   tree.add(returnAST);
-  modification();
-  tree.add(returnAST);
+  if (!modelica36_ || LA(1) == LPAR || LA(1) == EQUALS || LA(1) == ASSIGN) {
+    modification();
+    tree.add(returnAST);
+  }
   string_comment();
   tree.add(returnAST);
   returnAST = tree.tree();
@@ -129,15 +138,18 @@ void ModelicaParser::element_redeclaration() {
     tree.append(REPLACEABLE);
     replaceable = true;
   }
-  if (kClassDefinitionStart.contains(LA(1))) {
+  if (classDefinitionAhead()) {
     class_definition();
-  } else if (kComponentClauseStart.contains(LA(1))) {
+  } else if ((modelica36_ ? kComponentClauseStart36 : kComponentClauseStart).contains(LA(1))) {
     component_clause1();
   } else {
     noViableAlt();
   }
   tree.add(returnAST);
-  if (replaceable && takeOptional({EXTENDS}, {RPAR, COMMA})) {
+  if (replaceable && modelica36_ && (LA(1) == EXTENDS || isWord(1, "constrainedby"))) {
+    constraining_clause_36();
+    tree.add(returnAST);
+  } else if (replaceable && !modelica36_ && takeOptional({EXTENDS}, {RPAR, COMMA})) {
     constraining_clause();
     tree.add(returnAST);
   }

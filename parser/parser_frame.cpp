@@ -33,11 +33,15 @@ constexpr std::size_t kDropBatch = 4096;
 
 }  // namespace
 
-ModelicaParser::ModelicaParser(ModelicaLexer& lexer, NodeArena& nodes)
-    : lexer_(lexer), nodes_(nodes) {}
+ModelicaParser::ModelicaParser(ModelicaLexer& lexer, NodeArena& nodes, Language language)
+    : lexer_(lexer), nodes_(nodes), modelica36_(language == Language::Modelica36) {}
 
 const char* ModelicaParser::getTokenName(int type) const {
-  return type >= 0 && type < kParserTokenCount ? kTokenNames[type] : "<unknown>";
+  return type >= 0 && type < getNumTokens() ? kTokenNames[type] : "<unknown>";
+}
+
+const TokenSet& ModelicaParser::expressionStart() const {
+  return modelica36_ ? kExpressionStart36 : kExpressionStart;
 }
 
 void ModelicaParser::readTokens(std::size_t at) {
@@ -65,16 +69,19 @@ void ModelicaParser::noViableAlt() {
   throw antlr::NoViableAltException(runtimeToken(LT(1)), getFilename());
 }
 
+// The subset reports a token that can neither begin nor follow the optional part right
+// there. Modelica 3.6 leaves the part out, and the token is reported by what the rule
+// expects next: the same token, with what was expected named.
 bool ModelicaParser::takeOptional(const TokenSet& first, const TokenSet& follow) {
   if (first.contains(LA(1))) return true;
-  if (follow.contains(LA(1))) return false;
+  if (modelica36_ || follow.contains(LA(1))) return false;
   noViableAlt();
 }
 
 bool ModelicaParser::takeOptional(int first, const TokenSet& follow) {
   int next = LA(1);
   if (next == first) return true;
-  if (follow.contains(next)) return false;
+  if (modelica36_ || follow.contains(next)) return false;
   noViableAlt();
 }
 
@@ -109,14 +116,19 @@ void RuleTree::addNode(MyAST* node) {
   lastChild_ = lastSibling(node);
 }
 
-void RuleTree::append(int type) {
-  if (!parser_.guessing()) addNode(parser_.nodeFromToken());
+void RuleTree::appendAs(int type, int nodeType) {
+  if (!parser_.guessing()) {
+    MyAST* node = parser_.nodeFromToken();
+    node->setType(nodeType);
+    addNode(node);
+  }
   parser_.match(type);
 }
 
-void RuleTree::root(int type) {
+void RuleTree::rootAs(int type, int nodeType) {
   if (!parser_.guessing()) {
     MyAST* node = parser_.nodeFromToken();
+    node->setType(nodeType);
     node->addChild(root_);
     lastChild_ = lastSibling(root_);
     root_ = node;

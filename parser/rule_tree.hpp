@@ -18,9 +18,13 @@ class RuleTree {
   explicit RuleTree(ModelicaParser& parser) : parser_(parser) {}
 
   /// TYPE: matches the next token and appends its node.
-  void append(int type);
+  void append(int type) { appendAs(type, type); }
   /// TYPE^: matches the next token; its node becomes the root over all collected so far.
-  void root(int type);
+  void root(int type) { rootAs(type, type); }
+  /// TYPE as NODE-TYPE: matches the next token and appends its node, typed `nodeType`.
+  void appendAs(int type, int nodeType);
+  /// TYPE^ as NODE-TYPE: root() with the node typed `nodeType`.
+  void rootAs(int type, int nodeType);
   /// rule: appends a rule's result (a node, a sibling chain, or nothing) at the end.
   void add(MyAST* tree);
   /// wrap in TYPE: the collected list becomes the children of a new imaginary node.

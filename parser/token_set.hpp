@@ -8,7 +8,7 @@
 
 namespace quillon {
 
-/// A set of token types from 0 to kWalkerTokenCount - 1, built at compile time.
+/// A set of token types from 0 to kTokenCount - 1, built at compile time.
 class TokenSet {
  public:
   constexpr TokenSet(std::initializer_list<int> types) {
@@ -16,7 +16,7 @@ class TokenSet {
   }
 
   constexpr bool contains(int type) const {
-    return type >= 0 && type < kWalkerTokenCount &&
+    return type >= 0 && type < kTokenCount &&
            (bits_[type / 64] >> (type % 64) & 1) != 0;
   }
 
@@ -28,7 +28,7 @@ class TokenSet {
   }
 
  private:
-  static constexpr int kWords = (kWalkerTokenCount + 63) / 64;
+  static constexpr int kWords = (kTokenCount + 63) / 64;
   std::uint64_t bits_[kWords] = {};
 };
 
@@ -42,6 +42,8 @@ constexpr TokenSet kClassDefinitionStart = kClassKinds | TokenSet{ENCAPSULATED, 
 /// Tokens that begin a component clause.
 constexpr TokenSet kComponentClauseStart{CONSTANT, DISCRETE, FLOW, INPUT, OUTPUT, PARAMETER,
                                          IDENT};
+/// In Modelica 3.6 a component clause may also begin with a global type name.
+constexpr TokenSet kComponentClauseStart36 = kComponentClauseStart | TokenSet{DOT};
 /// Tokens that begin a relation.
 constexpr TokenSet kRelationStart{END,  FALSE, INITIAL, TRUE,   UNSIGNED_REAL,    LPAR,  LBRACK,
                                   LBRACE, PLUS, MINUS, IDENT, UNSIGNED_INTEGER, STRING};
@@ -49,5 +51,11 @@ constexpr TokenSet kRelationStart{END,  FALSE, INITIAL, TRUE,   UNSIGNED_REAL,  
 constexpr TokenSet kSimpleExpressionStart = kRelationStart | TokenSet{NOT};
 /// Tokens that begin an expression.
 constexpr TokenSet kExpressionStart = kSimpleExpressionStart | TokenSet{IF};
+
+// In Modelica 3.6 an expression may also begin with a global name (".a") or an
+// element-wise sign (".-a").
+constexpr TokenSet kModelica36ExpressionExtra{DOT, DOTPLUS, DOTMINUS};
+constexpr TokenSet kSimpleExpressionStart36 = kSimpleExpressionStart | kModelica36ExpressionExtra;
+constexpr TokenSet kExpressionStart36 = kExpressionStart | kModelica36ExpressionExtra;
 
 }  // namespace quillon

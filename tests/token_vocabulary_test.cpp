@@ -47,8 +47,9 @@ TEST(TokenVocabulary, ParserKnowsTypesUpToUnqualifiedAndTheWalkerAll) {
   EXPECT_EQ(parser.getNumTokens(), 122);
   EXPECT_STREQ(parser.getTokenName(UNQUALIFIED), "UNQUALIFIED");
   ModelicaTreeWalker walker;
-  EXPECT_EQ(walker.getNumTokens(), 133);
+  EXPECT_EQ(walker.getNumTokens(), 153);
   EXPECT_STREQ(walker.getTokenName(CODE_INITIALALGORITHM), "CODE_INITIALALGORITHM");
+  EXPECT_STREQ(walker.getTokenName(DER), "DER");
 }
 
 // Every keyword type's name, without its quotes, lexes as exactly that type: the

@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "ModelicaTokenTypes.hpp"
+#include "language.hpp"
 #include "MyAST.hpp"
 #include "held_failure.hpp"
 #include "output.hpp"
@@ -36,10 +37,12 @@ namespace quillon {
 /// The walker never changes the syntax tree.
 class ModelicaTreeWalker {
  public:
-  ModelicaTreeWalker() = default;
+  /// A walker of trees that the parser built for `language`.
+  explicit ModelicaTreeWalker(Language language = Language::Subset)
+      : modelica36_(language == Language::Modelica36) {}
 
   /// The walker's token types, all of the vocabulary, with their names for messages.
-  int getNumTokens() const { return kWalkerTokenCount; }
+  int getNumTokens() const { return kTokenCount; }
   const char* getTokenName(int type) const { return tokenName(type); }
 
   // Frame (document.cpp).
@@ -173,8 +176,10 @@ class ModelicaTreeWalker {
   XmlElement* argument(MyAST* node);
   /// The children of an ELEMENT_MODIFICATION: the "element_modification" element.
   XmlElement* element_modification(MyAST* node);
-  /// The "redeclare" child of an ELEMENT_REDECLARATION: "element_redeclaration".
-  XmlElement* element_redeclaration(MyAST* node);
+  /// The children of a redeclaration after "redeclare", or of an ELEMENT_REPLACEABLE
+  /// (which must then begin with "replaceable" after "each" and "final"): the element
+  /// `name`, "element_redeclaration" or "element_replaceable".
+  XmlElement* redeclaredElement(MyAST* child, const char* name, bool mustBeReplaceable);
   /// Type prefix, type name and one declaration: appends the "component" to target.
   XmlElement* component_clause1(MyAST* node, XmlElement* target);
 
@@ -293,6 +298,29 @@ class ModelicaTreeWalker {
   /// An expression or COLON: appends its element to `subscripts` and returns it.
   XmlElement* subscript(MyAST* node, XmlElement* subscripts);
 
+  // Constructs of Modelica 3.6 only (modelica36.cpp).
+
+  /// #("if" expression) after a declaration: "condition_attribute".
+  XmlElement* condition_attribute(MyAST* node);
+  /// #(MULTIPLE_IMPORT name IDENT...): "multiple_import".
+  XmlElement* multiple_import(MyAST* node);
+  /// The children of a der class specifier's EQUALS: "der_class_specifier".
+  XmlElement* der_class_specifier(MyAST* node);
+  /// #("break" IDENT) or #("break" #("connect" ...)): "inheritance_modification".
+  XmlElement* inheritance_modification(MyAST* node);
+  /// An expression, or "break" as a modification's value: "break".
+  XmlElement* modification_expression(MyAST* node);
+  /// A node that stands for one keyword: the element `name` with its position.
+  XmlElement* keywordElement(MyAST* node, const char* name);
+  /// A partial application or an expression, as an argument of a call.
+  XmlElement* function_argument(MyAST* node);
+  /// Whether a node of this type can begin an argument of a call.
+  static bool isArgumentStart(int type);
+  /// #("function" name [NAMED_ARGUMENTS]): "function_partial_application".
+  XmlElement* function_partial_application(MyAST* node);
+  /// #("for" expression index...): appends the expression and "for_indices" to `arguments`.
+  XmlElement* iterator_arguments(MyAST* node, XmlElement* arguments);
+
  private:
   // Forms shared by equations and algorithms (equations.cpp). `list` is equation_list or
   // algorithm_list; the element names are those of equations or of statements.
@@ -372,6 +400,7 @@ class ModelicaTreeWalker {
   /// A failure to write, held back until endDocument().
   HeldFailure writing_;
   std::string dtdSystemId_;
+  bool modelica36_ = false;
   /// Elements written or to be written: "modelica", "quillon" and the definitions.
   std::size_t elementCount_ = 0;
 };

@@ -22,6 +22,8 @@ XmlElement* ModelicaTreeWalker::algorithm(MyAST* node,
     case FOR: form = for_clause_a(formNode); break;
     case WHILE: form = while_clause(formNode); break;
     case WHEN: form = when_clause_a(formNode); break;
+    case BREAK: form = keywordElement(formNode, "alg_break"); break;
+    case RETURN: form = keywordElement(formNode, "alg_return"); break;
     default: noViableAlt(formNode);
   }
   return statementElement(node, "algorithm", form, parent);

@@ -6,6 +6,21 @@ namespace quillon {
 
 namespace {
 
+// The words of Modelica 3.6 that may stand before a class kind.
+bool isClassPrefixWord(int type) {
+  return type == PURE || type == IMPURE || type == EXPANDABLE || type == OPERATOR;
+}
+
+// The flag attribute of such a word.
+const char* classPrefixAttribute(MyAST* word) {
+  switch (word->getType()) {
+    case PURE: return "pure";
+    case IMPURE: return "impure";
+    case EXPANDABLE: return "expandable";
+    default: return "operator";
+  }
+}
+
 bool isClassKind(int type) {
   switch (type) {
     case BLOCK:
@@ -39,6 +54,7 @@ bool ModelicaTreeWalker::isCompositionStart(int type) {
     case DEFINITION:
     case INITIAL_EQUATION:
     case INITIAL_ALGORITHM:
+    case CLASS_ANNOTATION:
       return true;
     default:
       return false;
@@ -64,29 +80,68 @@ XmlElement* ModelicaTreeWalker::class_definition(MyAST* node, bool isFinal,
   if (typeOf(child) == ENCAPSULATED) {
     encapsulated = child;
     child = child->getNextSibling();
-  } else if (!isClassKind(typeOf(child)) && typeOf(child) != PARTIAL) {
+  } else if (!isClassKind(typeOf(child)) && typeOf(child) != PARTIAL &&
+             !isClassPrefixWord(typeOf(child))) {
     noViableAlt(child);
   }
   MyAST* partial = nullptr;
   if (typeOf(child) == PARTIAL) {
     partial = child;
     child = child->getNextSibling();
-  } else if (!isClassKind(typeOf(child))) {
+  } else if (!isClassKind(typeOf(child)) && !isClassPrefixWord(typeOf(child))) {
     noViableAlt(child);
   }
-  MyAST* kind = child;
-  class_type(child);
-  MyAST* name = retTree;
+  // Modelica 3.6: "pure", "impure", "expandable" and "operator" before the kind, or
+  // "operator" alone as the kind.
+  MyAST* firstWord = child;
+  MyAST* lastWord = nullptr;
+  while (isClassPrefixWord(typeOf(child))) {
+    lastWord = child;
+    child = child->getNextSibling();
+  }
+  MyAST* kind = nullptr;  // null for a bare "operator"
+  MyAST* name = child;
+  if (isClassKind(typeOf(child))) {
+    kind = child;
+    class_type(child);
+    name = retTree;
+  } else if (typeOf(lastWord) != OPERATOR) {
+    noViableAlt(child);
+  }
+  MyAST* extends = nullptr;
+  if (typeOf(name) == EXTENDS) {
+    extends = name;
+    name = name->getNextSibling();
+  }
   match(name, IDENT);
-  class_specifier(name->getNextSibling(), result);
-
+  MyAST* rest = name->getNextSibling();
+  std::optional<ElementStack> extendsArguments;
+  if (extends && typeOf(rest) == CLASS_MODIFICATION) {
+    extendsArguments = class_modification(rest);
+    rest = retTree;
+  }
   XmlElement* element = result.content;
+  if (extendsArguments) appendElementStack(*extendsArguments, element);
+  class_specifier(rest, result);
+
+  element = result.content;
   setTextAttribute(element, "ident", name);
   setPositionAttributes(element, name);
   if (partial) setAttribute(element, "partial", "true");
   if (isFinal) setAttribute(element, "final", "true");
   if (encapsulated) setAttribute(element, "encapsulated", "true");
-  setTextAttribute(element, "restriction", kind);
+  if (kind) {
+    setTextAttribute(element, "restriction", kind);
+  } else {
+    setAttribute(element, "restriction", "operator");
+  }
+  if (lastWord) {
+    for (MyAST* word = firstWord;; word = word->getNextSibling()) {
+      if (kind || word != lastWord) setAttribute(element, classPrefixAttribute(word), "true");
+      if (word == lastWord) break;
+    }
+  }
+  if (extends) setAttribute(element, "extends", "true");
   if (result.stringComment) element->appendChild(result.stringComment);
   if (result.derived) element->appendChild(result.derived);
   if (result.enumeration) element->appendChild(result.enumeration);
@@ -115,6 +170,8 @@ void ModelicaTreeWalker::class_specifier(MyAST* node, ClassSpecifierResult& resu
       result.derived = derived_class(form);
     } else if (typeOf(form) == ENUMERATION) {
       result.enumeration = enumeration(form);
+    } else if (typeOf(form) == DER) {
+      result.derived = der_class_specifier(form);
     } else {
       noViableAlt(form);
     }
@@ -167,6 +224,10 @@ XmlElement* ModelicaTreeWalker::composition(MyAST* node,
       noViableAlt(rest);
     }
     definition->appendChild(external);
+    node = node->getNextSibling();
+  }
+  if (typeOf(node) == CLASS_ANNOTATION) {
+    annotation(node->getFirstChild(), 0, definition, 6);
     node = node->getNextSibling();
   } else if (typeOf(node) != NULL_TREE_LOOKAHEAD) {
     noViableAlt(node);
@@ -385,11 +446,20 @@ XmlElement* ModelicaTreeWalker::derived_class(MyAST* node) {
 }
 
 // enumeration: #("enumeration" enumeration_literal enumeration_literal* [comment])
+// Modelica 3.6 adds enumeration(:), with COLON for the literals, and enumeration().
 XmlElement* ModelicaTreeWalker::enumeration(MyAST* node) {
   match(node, ENUMERATION);
   ElementStack literals;
-  literals.push(enumeration_literal(node->getFirstChild()));
-  MyAST* child = retTree;
+  MyAST* child = node->getFirstChild();
+  if (typeOf(child) == COLON) {
+    XmlElement* colon = createElement("colon");
+    setPositionAttributes(colon, child);
+    literals.push(colon);
+    child = child->getNextSibling();
+  } else if (typeOf(child) != ENUMERATION_LITERAL && typeOf(child) != COMMENT &&
+             typeOf(child) != NULL_TREE_LOOKAHEAD) {
+    noViableAlt(child);
+  }
   while (typeOf(child) == ENUMERATION_LITERAL) {
     literals.push(enumeration_literal(child));
     child = retTree;

@@ -90,11 +90,11 @@ XmlElement* ModelicaTreeWalker::annotation(MyAST* node, int visibility,
   retTree = node->getNextSibling();
 
   // Where the annotation stands; the external clause's annotation is not marked.
-  static const char* const kInside[] = {nullptr, nullptr, "element", "equation", "algorithm",
-                                        "comment"};
+  static const char* const kInside[] = {nullptr,     nullptr, "element", "equation",
+                                        "algorithm", "comment", "class",   "extends"};
   XmlElement* element = createElement("annotation");
   setPositionAttributes(element, node);
-  if (inside >= 2 && inside <= 5) setAttribute(element, "inside", kInside[inside]);
+  if (inside >= 2 && inside <= 7) setAttribute(element, "inside", kInside[inside]);
   setVisibility(visibility, element);
   if (arguments) appendElementStack(*arguments, element);
   parent->appendChild(element);

@@ -9,6 +9,7 @@ bool ModelicaTreeWalker::isTypePrefixStart(int type) {
     case CONSTANT:
     case DISCRETE:
     case FLOW:
+    case STREAM:
     case INPUT:
     case OUTPUT:
     case PARAMETER:
@@ -51,6 +52,10 @@ XmlElement* ModelicaTreeWalker::element(MyAST* node, int visibility,
       createElement(type == DECLARATION ? "component_clause" : "definition");
   setVisibility(visibility, target);
   MyAST* child = node->getFirstChild();
+  if (typeOf(child) == REDECLARE) {  // Modelica 3.6
+    setAttribute(target, "redeclare", "true");
+    child = child->getNextSibling();
+  }
   MyAST* final = nullptr;
   if (typeOf(child) == FINAL) {
     final = child;
@@ -65,8 +70,13 @@ XmlElement* ModelicaTreeWalker::element(MyAST* node, int visibility,
   } else if (!continuesBody(typeOf(child))) {
     noViableAlt(child);
   }
+  if (typeOf(innerOuter) == INNER && typeOf(child) == OUTER) {  // Modelica 3.6
+    setAttribute(target, "innerouter", "inner_outer");
+    child = child->getNextSibling();
+  } else if (innerOuter) {
+    setTextAttribute(target, "innerouter", innerOuter);
+  }
   if (final) setAttribute(target, "final", "true");
-  if (innerOuter) setTextAttribute(target, "innerouter", innerOuter);
 
   MyAST* replaceable = nullptr;
   if (typeOf(child) == REPLACEABLE) {
@@ -87,7 +97,7 @@ XmlElement* ModelicaTreeWalker::element(MyAST* node, int visibility,
     // components as their sibling, or closes the class's definition.
     XmlElement* constraint = nullptr;
     MyAST* rest = retTree;
-    if (typeOf(rest) == EXTENDS) {
+    if (typeOf(rest) == EXTENDS || typeOf(rest) == CONSTRAINEDBY) {
       constraint = constraining_clause(rest);
       XmlElement* description = comment(retTree);
       if (description) constraint->appendChild(description);
@@ -123,6 +133,9 @@ XmlElement* ModelicaTreeWalker::import_clause(MyAST* node, int visibility,
     case QUALIFIED:
     case UNQUALIFIED:
       form = qualified_or_unqualified_import(child);
+      break;
+    case MULTIPLE_IMPORT:
+      form = multiple_import(child);
       break;
     default:
       noViableAlt(child);
@@ -190,22 +203,32 @@ XmlElement* ModelicaTreeWalker::qualified_or_unqualified_import(MyAST* node) {
 //   <extends visibility="public" sline="2" scolumn="3" type="A.B">
 //     <element_modification .../>...
 //   </extends>
+//
+// Modelica 3.6 adds its annotation, the last child, and the constraining clause
+// #(CONSTRAINEDBY name [class_modification]), which gives "constrainedby".
 XmlElement* ModelicaTreeWalker::extends_clause(MyAST* node, int visibility,
                                                         XmlElement* parent) {
-  match(node, EXTENDS);
+  const bool constrainedBy = typeOf(node) == CONSTRAINEDBY;
+  if (!constrainedBy) match(node, EXTENDS);
   std::string type = name_path(node->getFirstChild());
   MyAST* rest = retTree;
   std::optional<ElementStack> arguments;
   if (typeOf(rest) == CLASS_MODIFICATION) {
     arguments = class_modification(rest);
+    rest = retTree;
+  }
+  MyAST* annotationNode = nullptr;
+  if (typeOf(rest) == ANNOTATION && !constrainedBy) {
+    annotationNode = rest;
   } else if (typeOf(rest) != NULL_TREE_LOOKAHEAD) {
     noViableAlt(rest);
   }
 
-  XmlElement* extends = createElement("extends");
+  XmlElement* extends = createElement(constrainedBy ? "constrainedby" : "extends");
   setVisibility(visibility, extends);
   setPositionAttributes(extends, node);
   if (arguments) appendElementStack(*arguments, extends);
+  if (annotationNode) annotation(annotationNode, 0, extends, 7);
   setAttribute(extends, "type", type);
   parent->appendChild(extends);
   retTree = node->getNextSibling();
@@ -246,8 +269,8 @@ void ModelicaTreeWalker::type_prefix(MyAST* node, XmlElement* attributes) {
   auto isDirection = [](int type) { return type == INPUT || type == OUTPUT; };
   auto isName = [](int type) { return type == DOT || type == IDENT; };
 
-  MyAST* flow = nullptr;
-  if (typeOf(node) == FLOW) {
+  MyAST* flow = nullptr;  // "flow", or "stream" in Modelica 3.6
+  if (typeOf(node) == FLOW || typeOf(node) == STREAM) {
     flow = node;
     node = node->getNextSibling();
   } else if (!isVariability(typeOf(node)) && !isDirection(typeOf(node)) &&
@@ -269,7 +292,11 @@ void ModelicaTreeWalker::type_prefix(MyAST* node, XmlElement* attributes) {
     noViableAlt(node);
   }
 
-  if (flow) setAttribute(attributes, "flow", "true");
+  if (typeOf(flow) == STREAM) {
+    setAttribute(attributes, "stream", "true");
+  } else if (flow) {
+    setAttribute(attributes, "flow", "true");
+  }
   if (variability) setTextAttribute(attributes, "variability", variability);
   if (direction) setTextAttribute(attributes, "direction", direction);
   retTree = node;
@@ -334,6 +361,10 @@ XmlElement* ModelicaTreeWalker::component_declaration(
     XmlElement* typeSubscripts) {
   XmlElement* component = declaration(node, attributes, typeSubscripts);
   MyAST* rest = retTree;
+  if (typeOf(rest) == IF) {  // Modelica 3.6: the condition attribute
+    component->appendChild(condition_attribute(rest));
+    rest = retTree;
+  }
   XmlElement* description = nullptr;
   switch (typeOf(rest)) {
     case COMMENT:

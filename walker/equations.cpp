@@ -20,7 +20,8 @@ XmlElement* ModelicaTreeWalker::equation(MyAST* node,
     case FOR: form = for_clause_e(formNode); break;
     case WHEN: form = when_clause_e(formNode); break;
     case CONNECT: form = connect_clause(formNode); break;
-    case IDENT: form = call_equation(formNode); break;
+    case IDENT:
+    case DOT: form = call_equation(formNode); break;
     default: noViableAlt(formNode);
   }
   return statementElement(node, "equation", form, parent);
@@ -145,16 +146,28 @@ XmlElement* ModelicaTreeWalker::connect_clause(MyAST* node) {
   return element;
 }
 
-// call_equation: IDENT function_call
+// call_equation: IDENT function_call | component_reference function_call
 //
 // Both are children of the EQUATION_STATEMENT node; no FUNCTION_CALL node joins them.
 //
 //   f(x);  <equ_call ident="f" sline=".." scolumn=".."> <function_arguments .../> </equ_call>
+//
+// A reference of several parts, #(DOT ...), which only Modelica 3.6 calls, is written as
+// a "component_reference" before the arguments, with no ident.
 XmlElement* ModelicaTreeWalker::call_equation(MyAST* node) {
-  match(node, IDENT);
+  XmlElement* reference = nullptr;
+  if (typeOf(node) == DOT) {
+    reference = component_reference(node);
+  } else {
+    match(node, IDENT);
+  }
   XmlElement* arguments = function_call(node->getNextSibling());
   XmlElement* element = createElement("equ_call");
-  setTextAttribute(element, "ident", node);
+  if (reference) {
+    element->appendChild(reference);
+  } else {
+    setTextAttribute(element, "ident", node);
+  }
   setPositionAttributes(element, node);
   element->appendChild(arguments);
   return element;

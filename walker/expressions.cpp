@@ -18,10 +18,10 @@ enum ExpressionLevel {
   kLogicalTermLevel,  // "and"
   kLogicalFactorLevel,  // "not"
   kRelationLevel,  // the six comparisons
-  kArithmeticExpressionLevel,  // binary PLUS, MINUS
-  kUnaryArithmeticExpressionLevel,  // UNARY_PLUS, UNARY_MINUS
-  kTermLevel,  // STAR, SLASH
-  kFactorLevel,  // POWER
+  kArithmeticExpressionLevel,  // binary PLUS, MINUS, DOTPLUS, DOTMINUS
+  kUnaryArithmeticExpressionLevel,  // UNARY_PLUS, UNARY_MINUS, UNARY_DOTPLUS, UNARY_DOTMINUS
+  kTermLevel,  // STAR, SLASH, DOTSTAR, DOTSLASH
+  kFactorLevel,  // POWER, DOTPOWER
   kPrimaryLevel,  // literals, references, calls, brackets
 };
 
@@ -43,6 +43,13 @@ const char* operatorElementName(int type) {
     case STAR: return "mul";
     case SLASH: return "div";
     case POWER: return "pow";
+    case DOTPLUS:
+    case UNARY_DOTPLUS: return "elementwise_add";
+    case DOTMINUS:
+    case UNARY_DOTMINUS: return "elementwise_sub";
+    case DOTSTAR: return "elementwise_mul";
+    case DOTSLASH: return "elementwise_div";
+    case DOTPOWER: return "elementwise_pow";
     default: return nullptr;
   }
 }
@@ -51,9 +58,13 @@ const char* operatorElementName(int type) {
 const char* operationOf(int type) {
   switch (type) {
     case PLUS:
-    case MINUS: return "binary";
+    case MINUS:
+    case DOTPLUS:
+    case DOTMINUS: return "binary";
     case UNARY_PLUS:
-    case UNARY_MINUS: return "unary";
+    case UNARY_MINUS:
+    case UNARY_DOTPLUS:
+    case UNARY_DOTMINUS: return "unary";
     default: return nullptr;
   }
 }
@@ -82,14 +93,21 @@ int ModelicaTreeWalker::expressionLevel(int type) {
       return kRelationLevel;
     case PLUS:
     case MINUS:
+    case DOTPLUS:
+    case DOTMINUS:
       return kArithmeticExpressionLevel;
     case UNARY_PLUS:
     case UNARY_MINUS:
+    case UNARY_DOTPLUS:
+    case UNARY_DOTMINUS:
       return kUnaryArithmeticExpressionLevel;
     case STAR:
     case SLASH:
+    case DOTSTAR:
+    case DOTSLASH:
       return kTermLevel;
     case POWER:
+    case DOTPOWER:
       return kFactorLevel;
     case END:
     case FALSE:
@@ -286,8 +304,9 @@ XmlElement* ModelicaTreeWalker::relation(MyAST* node) {
 
 // arithmetic_expression: #(PLUS arithmetic_expression term)
 //                      | #(MINUS arithmetic_expression term) | unary_arithmetic_expression
+// The element-wise operators stand at the levels of their plain counterparts.
 XmlElement* ModelicaTreeWalker::arithmetic_expression(MyAST* node) {
-  if (typeOf(node) != PLUS && typeOf(node) != MINUS) {
+  if (expressionLevel(typeOf(node)) != kArithmeticExpressionLevel) {
     return expressionAtOrBelow(node, kUnaryArithmeticExpressionLevel);
   }
   return binaryOperation(node, kArithmeticExpressionLevel, true,
@@ -298,7 +317,7 @@ XmlElement* ModelicaTreeWalker::arithmetic_expression(MyAST* node) {
 //
 // The imaginary sign node reports the position of its operand's first token.
 XmlElement* ModelicaTreeWalker::unary_arithmetic_expression(MyAST* node) {
-  if (typeOf(node) != UNARY_PLUS && typeOf(node) != UNARY_MINUS) {
+  if (expressionLevel(typeOf(node)) != kUnaryArithmeticExpressionLevel) {
     return expressionAtOrBelow(node, kTermLevel);
   }
   return unaryOperation(node, &ModelicaTreeWalker::term);
@@ -306,7 +325,7 @@ XmlElement* ModelicaTreeWalker::unary_arithmetic_expression(MyAST* node) {
 
 // term: #(STAR term factor) | #(SLASH term factor) | factor
 XmlElement* ModelicaTreeWalker::term(MyAST* node) {
-  if (typeOf(node) != STAR && typeOf(node) != SLASH) {
+  if (expressionLevel(typeOf(node)) != kTermLevel) {
     return expressionAtOrBelow(node, kFactorLevel);
   }
   return binaryOperation(node, kTermLevel, true, &ModelicaTreeWalker::term,
@@ -315,7 +334,7 @@ XmlElement* ModelicaTreeWalker::term(MyAST* node) {
 
 // factor: #(POWER primary primary) | primary
 XmlElement* ModelicaTreeWalker::factor(MyAST* node) {
-  if (typeOf(node) != POWER) return expressionAtOrBelow(node, kPrimaryLevel);
+  if (expressionLevel(typeOf(node)) != kFactorLevel) return expressionAtOrBelow(node, kPrimaryLevel);
   return binaryOperation(node, kFactorLevel, false, &ModelicaTreeWalker::primary,
                          &ModelicaTreeWalker::primary);
 }

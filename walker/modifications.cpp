@@ -26,8 +26,8 @@ XmlElement* ModelicaTreeWalker::modification(MyAST* node) {
       name = "modification_arguments";
       arguments = class_modification(node);
       MyAST* rest = retTree;
-      if (isExpressionStart(typeOf(rest))) {
-        value = expression(rest);
+      if (isExpressionStart(typeOf(rest)) || typeOf(rest) == BREAK) {
+        value = modification_expression(rest);
       } else if (typeOf(rest) != NULL_TREE_LOOKAHEAD && typeOf(rest) != STRING_COMMENT) {
         noViableAlt(rest);
       } else {
@@ -39,7 +39,7 @@ XmlElement* ModelicaTreeWalker::modification(MyAST* node) {
     case ASSIGN:
       name = typeOf(node) == EQUALS ? "modification_equals" : "modification_assign";
       position = node;
-      value = expression(node->getFirstChild());
+      value = modification_expression(node->getFirstChild());
       retTree = node->getNextSibling();
       break;
     default:
@@ -80,7 +80,12 @@ ElementStack ModelicaTreeWalker::argument_list(MyAST* node) {
   match(node, ARGUMENT_LIST);
   ElementStack arguments;
   arguments.push(argument(node->getFirstChild()));
-  while (typeOf(retTree) == ELEMENT_MODIFICATION || typeOf(retTree) == ELEMENT_REDECLARATION) {
+  for (;;) {
+    const int type = typeOf(retTree);
+    if (type != ELEMENT_MODIFICATION && type != ELEMENT_REDECLARATION &&
+        type != ELEMENT_REPLACEABLE && type != BREAK) {
+      break;
+    }
     arguments.push(argument(retTree));
   }
   retTree = node->getNextSibling();
@@ -89,14 +94,24 @@ ElementStack ModelicaTreeWalker::argument_list(MyAST* node) {
 
 // argument: #(ELEMENT_MODIFICATION element_modification)
 //         | #(ELEMENT_REDECLARATION element_redeclaration)
+//         | #(ELEMENT_REPLACEABLE ...) | #("break" ...)     (Modelica 3.6)
 XmlElement* ModelicaTreeWalker::argument(MyAST* node) {
   XmlElement* result = nullptr;
   switch (typeOf(node)) {
     case ELEMENT_MODIFICATION:
       result = element_modification(node->getFirstChild());
       break;
-    case ELEMENT_REDECLARATION:
-      result = element_redeclaration(node->getFirstChild());
+    case ELEMENT_REDECLARATION: {
+      MyAST* redeclare = node->getFirstChild();
+      match(redeclare, REDECLARE);
+      result = redeclaredElement(redeclare->getFirstChild(), "element_redeclaration", false);
+      break;
+    }
+    case ELEMENT_REPLACEABLE:
+      result = redeclaredElement(node->getFirstChild(), "element_replaceable", true);
+      break;
+    case BREAK:
+      result = inheritance_modification(node);
       break;
     default:
       noViableAlt(node);
@@ -158,6 +173,8 @@ XmlElement* ModelicaTreeWalker::element_modification(MyAST* node) {
 // element_redeclaration: #("redeclare" ["each"] ["final"]
 //     ( class_definition | component_clause1
 //     | "replaceable" ( class_definition | component_clause1 ) [constraining_clause] ))
+// element_replaceable:   #(ELEMENT_REPLACEABLE ["each"] ["final"]
+//     "replaceable" ( class_definition | component_clause1 ) [constraining_clause])
 //
 //   <element_redeclaration final="true" each="true" replaceable="true" sline=".." ...>
 //     <definition .../> or <component .../>
@@ -166,10 +183,9 @@ XmlElement* ModelicaTreeWalker::element_modification(MyAST* node) {
 //
 // "final" belongs to the redeclaration, so the redeclared class is never marked final
 // itself, and carries no visibility.
-XmlElement* ModelicaTreeWalker::element_redeclaration(MyAST* node) {
+XmlElement* ModelicaTreeWalker::redeclaredElement(MyAST* child, const char* name,
+                                                  bool mustBeReplaceable) {
   XmlElement* definition = createElement("definition");
-  match(node, REDECLARE);
-  MyAST* child = node->getFirstChild();
   auto startsBody = [](int type) {
     return type == REPLACEABLE || type == CLASS_DEFINITION || isTypePrefixStart(type);
   };
@@ -195,19 +211,21 @@ XmlElement* ModelicaTreeWalker::element_redeclaration(MyAST* node) {
   if (typeOf(child) == REPLACEABLE) {
     replaceable = child;
     child = child->getNextSibling();
+  } else if (mustBeReplaceable) {
+    match(child, REPLACEABLE);
   }
   if (typeOf(child) == CLASS_DEFINITION) {
     redeclared = class_definition(child, false, definition);
-    element = createElement("element_redeclaration");
+    element = createElement(name);
   } else if (isTypePrefixStart(typeOf(child))) {
-    element = createElement("element_redeclaration");
+    element = createElement(name);
     component_clause1(child, element);
   } else {
     noViableAlt(child);
   }
   if (replaceable) {
     MyAST* rest = retTree;
-    if (typeOf(rest) == EXTENDS) {
+    if (typeOf(rest) == EXTENDS || typeOf(rest) == CONSTRAINEDBY) {
       constraint = constraining_clause(rest);
     } else if (typeOf(rest) != NULL_TREE_LOOKAHEAD) {
       noViableAlt(rest);
@@ -219,7 +237,6 @@ XmlElement* ModelicaTreeWalker::element_redeclaration(MyAST* node) {
   if (replaceable) setAttribute(element, "replaceable", "true");
   if (redeclared && redeclared->hasChildNodes()) element->appendChild(redeclared);
   if (constraint) element->appendChild(constraint);
-  retTree = node->getNextSibling();
   return element;
 }
 

@@ -201,13 +201,19 @@ XmlElement* ModelicaTreeWalker::function_arguments(MyAST* node) {
 
 // positional_arguments: #(EXPRESSION_LIST expression expression*)
 //
-// No "comma" elements among call arguments. An iterator argument puts a "for" node here,
-// which no expression begins with: such a call cannot be written.
+// No "comma" elements among call arguments. In Modelica 3.6 an argument may be a partial
+// application, and the list may hold one iterator argument, #("for" ...); the subset
+// has no element for an iterator argument, so there such a call cannot be written.
 XmlElement* ModelicaTreeWalker::positional_arguments(MyAST* node,
                                                               XmlElement* arguments) {
   match(node, EXPRESSION_LIST);
-  arguments->appendChild(expression(node->getFirstChild()));
-  while (isExpressionStart(typeOf(retTree))) arguments->appendChild(expression(retTree));
+  MyAST* first = node->getFirstChild();
+  if (typeOf(first) == FOR && modelica36_) {
+    iterator_arguments(first, arguments);
+  } else {
+    arguments->appendChild(function_argument(first));
+  }
+  while (isArgumentStart(typeOf(retTree))) arguments->appendChild(function_argument(retTree));
   retTree = node->getNextSibling();
   return arguments;
 }
@@ -229,7 +235,7 @@ XmlElement* ModelicaTreeWalker::named_argument(MyAST* node) {
   match(node, EQUALS);
   MyAST* name = node->getFirstChild();
   match(name, IDENT);
-  XmlElement* value = expression(name->getNextSibling());
+  XmlElement* value = function_argument(name->getNextSibling());
   retTree = node->getNextSibling();
   XmlElement* argument = createElement("named_argument");
   setTextAttribute(argument, "ident", name);
@@ -261,14 +267,25 @@ XmlElement* ModelicaTreeWalker::output_expression_list(MyAST* node) {
 }
 
 // #(EXPRESSION_LIST expression expression*): the items' elements with a "comma" element
-// between each two.
+// between each two. An output list of Modelica 3.6 may leave items out, which leaves
+// nothing between their commas, or be empty.
 ElementStack ModelicaTreeWalker::commaSeparatedItems(MyAST* node) {
   match(node, EXPRESSION_LIST);
   ElementStack items;
-  items.push(expression(node->getFirstChild()));
-  while (isExpressionStart(typeOf(retTree))) {
-    items.push(createElement("comma"));
-    items.push(expression(retTree));
+  MyAST* item = node->getFirstChild();
+  if (!item) {
+    retTree = node->getNextSibling();
+    return items;
+  }
+  auto isItem = [](int type) { return type == OMITTED_EXPRESSION || isExpressionStart(type); };
+  for (bool first = true; first || isItem(typeOf(item)); first = false) {
+    if (!first) items.push(createElement("comma"));
+    if (typeOf(item) == OMITTED_EXPRESSION) {
+      retTree = item->getNextSibling();
+    } else {
+      items.push(expression(item));
+    }
+    item = retTree;
   }
   retTree = node->getNextSibling();
   return items;

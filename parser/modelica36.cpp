@@ -1,0 +1,461 @@
+// Rules that only Modelica 3.6 has: names whose dots are tokens of their own, component
+// references, class prefixes, der class specifiers, imports of several names, constraining
+// clauses, conditional declarations, the new modification arguments, break and return,
+// function arguments with partial application, output lists and array arguments.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ModelicaParser.hpp"
+#include "rule_tree.hpp"
+
+namespace quillon {
+
+namespace {
+
+// The text of a name made of several tokens: a view of the source while the tokens
+// stand side by side, the tokens' texts joined once a blank or comment parts them.
+class NameText {
+ public:
+  void add(std::string_view text) {
+    if (!started_) {
+      span_ = text;
+      started_ = true;
+    } else if (sideBySide_ && span_.data() + span_.size() == text.data()) {
+      span_ = std::string_view(span_.data(), span_.size() + text.size());
+    } else {
+      if (sideBySide_) joined_.assign(span_);
+      sideBySide_ = false;
+      joined_.append(text);
+    }
+  }
+  /// The whole text, kept in `nodes` when it is not a view of the source.
+  std::string_view keep(NodeArena& nodes) {
+    return sideBySide_ ? span_ : nodes.keepText(std::move(joined_));
+  }
+
+ private:
+  std::string_view span_;
+  std::string joined_;
+  bool sideBySide_ = true;
+  bool started_ = false;
+};
+
+// One part of a component reference: the dot before it (type 0 for the first part of a
+// name without a leading dot), its identifier and its subscripts.
+struct ReferencePart {
+  Token dot;
+  Token ident;
+  MyAST* subscripts = nullptr;
+};
+
+// Tokens after which "break" in a modification is the keyword: the end of the value.
+constexpr TokenSet kAfterModificationBreak{RPAR, COMMA, SEMICOLON, STRING, ANNOTATION};
+// Tokens after which "break" or "return" is a statement: its comment or its end.
+constexpr TokenSet kAfterStatementWord{SEMICOLON, STRING, ANNOTATION};
+
+}  // namespace
+
+// dotted_name: [ "." ] IDENT { "." IDENT }
+void ModelicaParser::dotted_name() {
+  Token first = LT(1);
+  NameText text;
+  if (LA(1) == DOT) {
+    text.add(LT(1).text);
+    match(DOT);
+  }
+  text.add(LT(1).text);
+  match(IDENT);
+  while (LA(1) == DOT && LA(2) == IDENT) {
+    text.add(LT(1).text);
+    match(DOT);
+    text.add(LT(1).text);
+    match(IDENT);
+  }
+  returnAST = nullptr;
+  if (guessing()) return;
+  MyAST* node = nodes_.create();
+  node->initialize(first);
+  node->setType(IDENT);
+  node->setText(text.keep(nodes_));
+  returnAST = node;
+}
+
+// component_reference: [ "." ] IDENT [ array_subscripts ] { "." IDENT [ array_subscripts ] }
+// Each dot after a part nests the reference one level deeper in the split form, so each
+// counts toward the nesting limit, as in the subset.
+void ModelicaParser::component_reference_parts() {
+  NestingGuard nesting(*this, 0);
+  std::vector<ReferencePart> parts;
+  for (;;) {
+    ReferencePart part;
+    if (LA(1) == DOT) {
+      part.dot = LT(1);
+      match(DOT);
+    }
+    part.ident = LT(1);
+    match(IDENT);
+    if (LA(1) == LBRACK) {
+      array_subscripts();
+      part.subscripts = returnAST;
+    }
+    parts.push_back(part);
+    if (LA(1) != DOT) break;
+    nesting.deepen();
+  }
+  returnAST = nullptr;
+  if (guessing()) return;
+
+  bool split = false;
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) split = split || parts[i].subscripts;
+  // The node of parts [from, to): the first token's position, the dotted text.
+  auto partsNode = [this, &parts](std::size_t from, std::size_t to) {
+    NameText text;
+    for (std::size_t i = from; i < to; ++i) {
+      if (parts[i].dot.type == DOT && (i > from || from == 0)) text.add(parts[i].dot.text);
+      text.add(parts[i].ident.text);
+    }
+    const ReferencePart& first = parts[from];
+    MyAST* node = nodes_.create();
+    node->initialize(from == 0 && first.dot.type == DOT ? first.dot : first.ident);
+    node->setType(IDENT);
+    node->setText(text.keep(nodes_));
+    if (parts[to - 1].subscripts) node->setFirstChild(parts[to - 1].subscripts);
+    return node;
+  };
+  if (!split) {
+    returnAST = partsNode(0, parts.size());
+    return;
+  }
+  MyAST* reference = partsNode(parts.size() - 1, parts.size());
+  for (std::size_t i = parts.size() - 1; i-- > 0;) {
+    MyAST* dot = nodes_.create();
+    dot->initialize(parts[i + 1].dot);
+    MyAST* part = partsNode(i, i + 1);
+    part->setNextSibling(reference);
+    dot->setFirstChild(part);
+    reference = dot;
+  }
+  returnAST = reference;
+}
+
+bool ModelicaParser::classDefinitionAhead() {
+  if (kClassDefinitionStart.contains(LA(1))) return true;
+  if (!modelica36_ || LA(1) != IDENT) return false;
+  if (isWord(1, "pure") || isWord(1, "impure")) return LA(2) == FUNCTION || isWord(2, "operator");
+  if (isWord(1, "expandable")) return LA(2) == CONNECTOR;
+  if (isWord(1, "operator")) return LA(2) == FUNCTION || LA(2) == RECORD || LA(2) == IDENT;
+  return false;
+}
+
+// class_prefix_words: [ "pure" | "impure" ] [ "operator" ] before "function",
+//                     "operator" before "record", "expandable" before "connector",
+//                     or "operator" alone as the class kind
+bool ModelicaParser::class_prefix_words(RuleTree& tree) {
+  if ((isWord(1, "pure") || isWord(1, "impure")) &&
+      (LA(2) == FUNCTION || isWord(2, "operator"))) {
+    tree.appendAs(IDENT, LT(1).text == "pure" ? PURE : IMPURE);
+  }
+  if (isWord(1, "expandable") && LA(2) == CONNECTOR) tree.appendAs(IDENT, EXPANDABLE);
+  if (isWord(1, "operator")) {
+    bool isKind = LA(2) != FUNCTION && LA(2) != RECORD;
+    tree.appendAs(IDENT, OPERATOR);
+    return isKind;
+  }
+  return false;
+}
+
+// der_class_specifier: EQUALS^ der! LPAR! name_path ( COMMA! IDENT )+ RPAR! comment
+// Tree: #(EQUALS #(DER name IDENT...) COMMENT).
+void ModelicaParser::der_class_specifier() {
+  RuleTree tree(*this);
+  tree.root(EQUALS);
+  RuleTree der(*this);
+  der.rootAs(IDENT, DER);
+  match(LPAR);
+  name_path();
+  der.add(returnAST);
+  do {
+    match(COMMA);
+    der.append(IDENT);
+  } while (LA(1) == COMMA);
+  match(RPAR);
+  tree.add(der.tree());
+  comment();
+  tree.add(returnAST);
+  returnAST = tree.tree();
+}
+
+// import_name_36: name [ ".*" | "." "*" | "." "{" IDENT { "," IDENT } "}" ]
+// #(QUALIFIED name), #(UNQUALIFIED name) or #(MULTIPLE_IMPORT name IDENT...).
+void ModelicaParser::import_name_36() {
+  RuleTree tree(*this);
+  dotted_name();
+  tree.add(returnAST);
+  if (LA(1) == DOTSTAR) {
+    match(DOTSTAR);
+    tree.wrap(UNQUALIFIED);
+  } else if (LA(1) == DOT && LA(2) == STAR) {
+    match(DOT);
+    match(STAR);
+    tree.wrap(UNQUALIFIED);
+  } else if (LA(1) == DOT && LA(2) == LBRACE) {
+    match(DOT);
+    match(LBRACE);
+    tree.append(IDENT);
+    while (LA(1) == COMMA) {
+      match(COMMA);
+      tree.append(IDENT);
+    }
+    match(RBRACE);
+    tree.wrap(MULTIPLE_IMPORT);
+  } else {
+    tree.wrap(QUALIFIED);
+  }
+  returnAST = tree.tree();
+}
+
+// constraining_clause_36: "constrainedby"^ name_path ( class_modification )? | extends_clause
+// Tree: #(CONSTRAINEDBY name [CLASS_MODIFICATION]), shaped as an extends clause.
+void ModelicaParser::constraining_clause_36() {
+  if (!isWord(1, "constrainedby")) {
+    extends_clause();
+    return;
+  }
+  RuleTree tree(*this);
+  tree.rootAs(IDENT, CONSTRAINEDBY);
+  name_path();
+  tree.add(returnAST);
+  if (LA(1) == LPAR) {
+    class_modification();
+    tree.add(returnAST);
+  }
+  returnAST = tree.tree();
+}
+
+// condition_attribute: "if"^ expression
+void ModelicaParser::condition_attribute() {
+  RuleTree tree(*this);
+  tree.root(IF);
+  expression();
+  tree.add(returnAST);
+  returnAST = tree.tree();
+}
+
+// argument_36: element_redeclaration | inheritance_modification
+//            | ( "each" )? ( "final" )? ( element_replaceable | element_modification )
+// Trees: #(ELEMENT_REDECLARATION ...), #(BREAK ...), #(ELEMENT_REPLACEABLE ...) or
+// #(ELEMENT_MODIFICATION ...).
+void ModelicaParser::argument_36() {
+  RuleTree tree(*this);
+  if (LA(1) == REDECLARE) {
+    element_redeclaration();
+    tree.add(returnAST);
+    tree.wrap(ELEMENT_REDECLARATION);
+  } else if (isWord(1, "break") && (LA(2) == IDENT || LA(2) == CONNECT)) {
+    inheritance_modification();
+    tree.add(returnAST);
+  } else {
+    std::size_t next = 1;
+    if (LA(next) == EACH) ++next;
+    if (LA(next) == FINAL) ++next;
+    if (LA(next) == REPLACEABLE) {
+      element_replaceable();
+      tree.add(returnAST);
+    } else {
+      element_modification();
+      tree.add(returnAST);
+      tree.wrap(ELEMENT_MODIFICATION);
+    }
+  }
+  returnAST = tree.tree();
+}
+
+// inheritance_modification: "break"^ ( connect_clause | IDENT )
+void ModelicaParser::inheritance_modification() {
+  RuleTree tree(*this);
+  tree.rootAs(IDENT, BREAK);
+  if (LA(1) == CONNECT) {
+    connect_clause();
+    tree.add(returnAST);
+  } else {
+    tree.append(IDENT);
+  }
+  returnAST = tree.tree();
+}
+
+// element_replaceable: ( "each" )? ( "final" )? "replaceable"
+//                      ( class_definition | component_clause1 ) ( constraining_clause )?
+// Tree: #(ELEMENT_REPLACEABLE ["each"] ["final"] "replaceable" ...).
+void ModelicaParser::element_replaceable() {
+  RuleTree tree(*this);
+  if (LA(1) == EACH) tree.append(EACH);
+  if (LA(1) == FINAL) tree.append(FINAL);
+  tree.append(REPLACEABLE);
+  if (classDefinitionAhead()) {
+    class_definition();
+  } else {
+    component_clause1();
+  }
+  tree.add(returnAST);
+  if (LA(1) == EXTENDS || isWord(1, "constrainedby")) {
+    constraining_clause_36();
+    tree.add(returnAST);
+  }
+  tree.wrap(ELEMENT_REPLACEABLE);
+  returnAST = tree.tree();
+}
+
+// modification_expression: expression | "break"
+void ModelicaParser::modification_expression() {
+  if (modelica36_ && isWord(1, "break") && kAfterModificationBreak.contains(LA(2))) {
+    RuleTree tree(*this);
+    tree.appendAs(IDENT, BREAK);
+    returnAST = tree.tree();
+    return;
+  }
+  expression();
+}
+
+// statement_36: "break" | "return" | assign_clause_a, the last also for a global name
+void ModelicaParser::statement_36() {
+  bool isBreak = isWord(1, "break");
+  if ((isBreak || isWord(1, "return")) && kAfterStatementWord.contains(LA(2))) {
+    RuleTree tree(*this);
+    tree.appendAs(IDENT, isBreak ? BREAK : RETURN);
+    returnAST = tree.tree();
+    return;
+  }
+  assign_clause_a();
+}
+
+// function_arguments_36:
+//     function_argument ( COMMA! function_argument )* ( COMMA! named_arguments )?
+//   | expression "for"^ for_indices
+//   | named_arguments
+// The subset's trees: #(EXPRESSION_LIST argument...) then #(NAMED_ARGUMENTS ...), or
+// #(EXPRESSION_LIST #("for" expression index...)).
+void ModelicaParser::function_arguments_36() {
+  RuleTree tree(*this);
+  auto namedAhead = [this](std::size_t i) { return LA(i) == IDENT && LA(i + 1) == EQUALS; };
+  if (LA(1) != RPAR && !namedAhead(1)) {
+    RuleTree positional(*this);
+    bool partial = LA(1) == FUNCTION;
+    function_argument();
+    positional.add(returnAST);
+    if (!partial && LA(1) == FOR) {
+      positional.root(FOR);
+      for_indices();
+      positional.add(returnAST);
+    } else {
+      while (LA(1) == COMMA && !namedAhead(2)) {
+        match(COMMA);
+        function_argument();
+        positional.add(returnAST);
+      }
+    }
+    positional.wrap(EXPRESSION_LIST);
+    tree.add(positional.tree());
+    if (LA(1) == COMMA) match(COMMA);
+  }
+  if (namedAhead(1)) {
+    named_arguments();
+    tree.add(returnAST);
+  }
+  returnAST = tree.tree();
+}
+
+// function_argument: function_partial_application | expression
+void ModelicaParser::function_argument() {
+  if (LA(1) == FUNCTION) {
+    function_partial_application();
+  } else {
+    expression();
+  }
+}
+
+// function_partial_application: "function"^ name_path LPAR! ( named_arguments )? RPAR!
+void ModelicaParser::function_partial_application() {
+  NestingGuard nesting(*this);
+  RuleTree tree(*this);
+  tree.root(FUNCTION);
+  name_path();
+  tree.add(returnAST);
+  match(LPAR);
+  if (LA(1) != RPAR) {
+    named_arguments();
+    tree.add(returnAST);
+  }
+  match(RPAR);
+  returnAST = tree.tree();
+}
+
+// output_expression_list: ( expression )? ( COMMA! ( expression )? )*
+// Always wrapped in EXPRESSION_LIST; an item left out between commas is an
+// OMITTED_EXPRESSION node, and "()" leaves the list childless.
+void ModelicaParser::output_expression_list() {
+  RuleTree tree(*this);
+  bool afterComma = false;
+  for (;;) {
+    if (LA(1) == COMMA || LA(1) == RPAR) {
+      if ((LA(1) == COMMA || afterComma) && !guessing()) {
+        MyAST* omitted = nodes_.create();
+        omitted->initialize(OMITTED_EXPRESSION, imaginaryText(OMITTED_EXPRESSION));
+        tree.add(omitted);
+      }
+    } else {
+      expression();
+      tree.add(returnAST);
+    }
+    if (LA(1) != COMMA) break;
+    match(COMMA);
+    afterComma = true;
+  }
+  tree.wrap(EXPRESSION_LIST);
+  returnAST = tree.tree();
+}
+
+// array_arguments: expression ( ( COMMA! expression )* | "for"^ for_indices )
+// Wrapped in EXPRESSION_LIST, as the arguments of a call.
+void ModelicaParser::array_arguments() {
+  RuleTree tree(*this);
+  expression();
+  tree.add(returnAST);
+  if (LA(1) == FOR) {
+    tree.root(FOR);
+    for_indices();
+    tree.add(returnAST);
+  } else {
+    while (LA(1) == COMMA) {
+      match(COMMA);
+      expression();
+      tree.add(returnAST);
+    }
+  }
+  tree.wrap(EXPRESSION_LIST);
+  returnAST = tree.tree();
+}
+
+bool ModelicaParser::annotationItem(RuleTree& tree) {
+  annotation();
+  MyAST* item = returnAST;
+  match(SEMICOLON);
+  if (modelica36_ && LA(1) == END && LA(2) == IDENT) {
+    classAnnotation_ = item;
+    return false;
+  }
+  tree.add(item);
+  return true;
+}
+
+MyAST* ModelicaParser::takeClassAnnotation() {
+  MyAST* annotation = classAnnotation_;
+  classAnnotation_ = nullptr;
+  if (!annotation || guessing()) return nullptr;
+  MyAST* wrapper = nodes_.create();
+  wrapper->initialize(CLASS_ANNOTATION, imaginaryText(CLASS_ANNOTATION));
+  wrapper->setFirstChild(annotation);
+  return wrapper;
+}
+
+}  // namespace quillon

@@ -1,0 +1,155 @@
+// Constructs to XML that only Modelica 3.6 has: condition attributes, imports of several
+// names, der class specifiers, selective extension, "break" as a modification value,
+// break and return statements, function partial applications and iterator arguments.
+#include "ModelicaTreeWalker.hpp"
+
+namespace quillon {
+
+// condition_attribute: #("if" expression)
+//
+//   if use_p  <condition_attribute sline=".." scolumn=".."> use_p </condition_attribute>
+XmlElement* ModelicaTreeWalker::condition_attribute(MyAST* node) {
+  match(node, IF);
+  XmlElement* condition = expression(node->getFirstChild());
+  retTree = node->getNextSibling();
+  XmlElement* element = createElement("condition_attribute");
+  setPositionAttributes(element, node);
+  element->appendChild(condition);
+  return element;
+}
+
+// multiple_import: #(MULTIPLE_IMPORT name IDENT IDENT*)
+//
+//   import A.B.{c, d};  <multiple_import name="A.B" ...>
+//                         <import_item ident="c" .../> <import_item ident="d" .../>
+//                       </multiple_import>
+XmlElement* ModelicaTreeWalker::multiple_import(MyAST* node) {
+  match(node, MULTIPLE_IMPORT);
+  std::string name = name_path(node->getFirstChild());
+  ElementStack items;
+  MyAST* item = retTree;
+  match(item, IDENT);
+  for (; typeOf(item) == IDENT; item = item->getNextSibling()) {
+    XmlElement* element = createElement("import_item");
+    setTextAttribute(element, "ident", item);
+    setPositionAttributes(element, item);
+    items.push(element);
+  }
+  if (item) noViableAlt(item);
+  XmlElement* element = elementFromStack(items, "multiple_import");
+  setAttribute(element, "name", name);
+  setPositionAttributes(element, node);
+  retTree = node->getNextSibling();
+  return element;
+}
+
+// der_class_specifier: #(DER name IDENT IDENT*) [COMMENT], the children of EQUALS
+//
+//   = der(f, x)  <der_class_specifier type="f" ...> <der_ident ident="x" .../> </der_class_specifier>
+XmlElement* ModelicaTreeWalker::der_class_specifier(MyAST* node) {
+  match(node, DER);
+  std::string type = name_path(node->getFirstChild());
+  ElementStack idents;
+  MyAST* ident = retTree;
+  match(ident, IDENT);
+  for (; typeOf(ident) == IDENT; ident = ident->getNextSibling()) {
+    XmlElement* element = createElement("der_ident");
+    setTextAttribute(element, "ident", ident);
+    setPositionAttributes(element, ident);
+    idents.push(element);
+  }
+  if (ident) noViableAlt(ident);
+  MyAST* rest = node->getNextSibling();
+  XmlElement* description = nullptr;
+  if (typeOf(rest) == COMMENT) {
+    description = comment(rest);
+  } else if (rest) {
+    noViableAlt(rest);
+  }
+  XmlElement* element = elementFromStack(idents, "der_class_specifier");
+  setAttribute(element, "type", type);
+  setPositionAttributes(element, node);
+  if (description) element->appendChild(description);
+  return element;
+}
+
+// inheritance_modification: #("break" IDENT) | #("break" connect_clause)
+//
+//   break x             <inheritance_modification ident="x" .../>
+//   break connect(a, b) <inheritance_modification ...> <equ_connect .../> </inheritance_modification>
+XmlElement* ModelicaTreeWalker::inheritance_modification(MyAST* node) {
+  match(node, BREAK);
+  MyAST* child = node->getFirstChild();
+  XmlElement* element = createElement("inheritance_modification");
+  if (typeOf(child) == CONNECT) {
+    element->appendChild(connect_clause(child));
+  } else {
+    match(child, IDENT);
+    setTextAttribute(element, "ident", child);
+  }
+  setPositionAttributes(element, node);
+  retTree = node->getNextSibling();
+  return element;
+}
+
+// modification_expression: expression | "break"
+XmlElement* ModelicaTreeWalker::modification_expression(MyAST* node) {
+  if (typeOf(node) != BREAK) return expression(node);
+  return keywordElement(node, "break");
+}
+
+XmlElement* ModelicaTreeWalker::keywordElement(MyAST* node, const char* name) {
+  XmlElement* element = createElement(name);
+  setPositionAttributes(element, node);
+  retTree = node->getNextSibling();
+  return element;
+}
+
+// function_argument: function_partial_application | expression
+XmlElement* ModelicaTreeWalker::function_argument(MyAST* node) {
+  if (typeOf(node) != FUNCTION) return expression(node);
+  return function_partial_application(node);
+}
+
+bool ModelicaTreeWalker::isArgumentStart(int type) {
+  return type == FUNCTION || isExpressionStart(type);
+}
+
+// function_partial_application: #("function" name [named_arguments])
+//
+//   function f(w = 5)  <function_partial_application type="f" ...>
+//                        <named_argument ident="w" ...> 5 </named_argument>
+//                      </function_partial_application>
+XmlElement* ModelicaTreeWalker::function_partial_application(MyAST* node) {
+  match(node, FUNCTION);
+  std::string type = name_path(node->getFirstChild());
+  XmlElement* element = createElement("function_partial_application");
+  MyAST* rest = retTree;
+  if (typeOf(rest) == NAMED_ARGUMENTS) {
+    named_arguments(rest, element);
+  } else if (rest) {
+    noViableAlt(rest);
+  }
+  setAttribute(element, "type", type);
+  setPositionAttributes(element, node);
+  retTree = node->getNextSibling();
+  return element;
+}
+
+// iterator_arguments: #("for" expression index...), the only child of EXPRESSION_LIST
+//
+//   f(e for i in r)  <function_arguments> e <for_indices sline=".." scolumn="..">
+//                      <for_index ident="i" ...> r </for_index>
+//                    </for_indices> </function_arguments>
+XmlElement* ModelicaTreeWalker::iterator_arguments(MyAST* node, XmlElement* arguments) {
+  match(node, FOR);
+  arguments->appendChild(expression(node->getFirstChild()));
+  XmlElement* indices = for_indices(retTree);
+  if (retTree) noViableAlt(retTree);
+  setPositionAttributes(indices, node);
+  arguments->appendChild(indices);
+  retTree = node->getNextSibling();
+  return arguments;
+}
+
+}  // namespace quillon
