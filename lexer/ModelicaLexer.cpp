@@ -262,6 +262,8 @@ void ModelicaLexer::nameEndsWithDot(std::size_t start) {
   int next = LA(1);
   if (const char* what = elementwiseOperator(next)) {
     message += std::string(": ") + what + ", read with --modelica=3.6";
+  } else if (next == '{') {
+    message += ": \"{\" after it begins an import of several names, read with --modelica=3.6";
   } else if (next == ' ' || next == '\t' || next == '\n' || next == '\r' || next == '/') {
     message += ": a blank, line break or comment after the dot of a name is read with "
                "--modelica=3.6";

@@ -28,8 +28,8 @@ std::ostream& operator<<(std::ostream& out, const Lexed& t) {
 }
 
 // Every token up to and including the end-of-input token.
-std::vector<Lexed> lex(const std::string& source) {
-  ModelicaLexer lexer(source, "input");
+std::vector<Lexed> lex(const std::string& source, Language language = Language::Subset) {
+  ModelicaLexer lexer(source, "input", language);
   std::vector<Lexed> tokens;
   for (;;) {
     Token token = lexer.nextToken();
@@ -39,9 +39,9 @@ std::vector<Lexed> lex(const std::string& source) {
 }
 
 // The lexer's error as its message text, or "ok".
-std::string lexError(const std::string& source) {
+std::string lexError(const std::string& source, Language language = Language::Subset) {
   try {
-    lex(source);
+    lex(source, language);
   } catch (const antlr::TokenStreamRecognitionException& e) {
     return e.toString();
   }
@@ -92,9 +92,8 @@ TEST(Lexer, TokensWithTextsAndPositions) {
                                    {UNSIGNED_REAL, "3.0e10", 1, 8}, {UNSIGNED_REAL, "2E-5", 1, 15},
                                    {UNSIGNED_REAL, "7e+2", 1, 20}}},
       {".5", {{DOT, ".", 1, 1}, {UNSIGNED_INTEGER, "5", 1, 2}}},
-      // Identifiers take dots, even a trailing one.
+      // Identifiers take dots, but may not end with one (see the errors).
       {"a.b.c", {{IDENT, "a.b.c", 1, 1}}},
-      {"x. y", {{IDENT, "x.", 1, 1}, {IDENT, "y", 1, 4}}},
       {"_a1.b_2", {{IDENT, "_a1.b_2", 1, 1}}},
       {"a[1].b", {{IDENT, "a", 1, 1}, {LBRACK, "[", 1, 2}, {UNSIGNED_INTEGER, "1", 1, 3},
                   {RBRACK, "]", 1, 4}, {DOT, ".", 1, 5}, {IDENT, "b", 1, 6}}},
@@ -213,6 +212,98 @@ TEST(Lexer, ErrorsNameFileLineColumnAndCharacter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     EXPECT_EQ(lexError(c.source), c.message);
+  }
+}
+
+// A name that ends with a dot is an error at that dot: what follows it is an operator,
+// an import or a blank of Modelica 3.6, which the message names with the option.
+TEST(Lexer, NameEndingWithADotIsAnErrorAtTheDot) {
+  struct Case {
+    std::string source;
+    std::string message;
+  };
+  const std::string mode = ", read with --modelica=3.6";
+  const Case cases[] = {
+      {"y = u.*v", "input:1:6: the name \"u.\" ends with a dot: \".*\" is element-wise "
+                   "multiplication (or, after an import name, all of its names)" + mode},
+      {"a.b.+c", "input:1:4: the name \"a.b.\" ends with a dot: \".+\" is element-wise addition" +
+                     mode},
+      {"u.-v", "input:1:2: the name \"u.\" ends with a dot: \".-\" is element-wise subtraction" +
+                   mode},
+      {"u./v", "input:1:2: the name \"u.\" ends with a dot: \"./\" is element-wise division" + mode},
+      {"\tu.^2", "input:1:10: the name \"u.\" ends with a dot: \".^\" is element-wise power" + mode},
+      {"A.{b}", "input:1:2: the name \"A.\" ends with a dot: \"{\" after it begins an import of "
+                "several names" + mode},
+      {"x. y", "input:1:2: the name \"x.\" ends with a dot: a blank, line break or comment after "
+               "the dot of a name is read with --modelica=3.6"},
+      {"x.\r\ny", "input:1:2: the name \"x.\" ends with a dot: a blank, line break or comment "
+                  "after the dot of a name is read with --modelica=3.6"},
+      {"x./*c*/y", "input:1:2: the name \"x.\" ends with a dot: \"./\" is element-wise division" +
+                       mode},
+      {"x.", "input:1:2: the name \"x.\" ends with a dot"},
+      {"x.)", "input:1:2: the name \"x.\" ends with a dot"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(lexError(c.source), c.message);
+  }
+}
+
+// Modelica 3.6: dots are tokens of their own, identifiers may be quoted, the element-wise
+// operators and the real numbers "1." and ".5" exist, "boundary" and "results" are names.
+TEST(Lexer, Modelica36Tokens) {
+  struct Case {
+    std::string source;
+    std::vector<Lexed> tokens;  // without the end-of-input token
+  };
+  const Case cases[] = {
+      {"a.b", {{IDENT, "a", 1, 1}, {DOT, ".", 1, 2}, {IDENT, "b", 1, 3}}},
+      {"a. /* c */ b", {{IDENT, "a", 1, 1}, {DOT, ".", 1, 2}, {IDENT, "b", 1, 12}}},
+      {".a", {{DOT, ".", 1, 1}, {IDENT, "a", 1, 2}}},
+      {"'x y'", {{IDENT, "'x y'", 1, 1}}},
+      {"'\\'' 'a\"b' '+'", {{IDENT, "'\\''", 1, 1}, {IDENT, "'a\"b'", 1, 6}, {IDENT, "'+'", 1, 12}}},
+      {"a.'b'", {{IDENT, "a", 1, 1}, {DOT, ".", 1, 2}, {IDENT, "'b'", 1, 3}}},
+      {"u.*v", {{IDENT, "u", 1, 1}, {DOTSTAR, ".*", 1, 2}, {IDENT, "v", 1, 4}}},
+      {".+ .- ./ .^", {{DOTPLUS, ".+", 1, 1}, {DOTMINUS, ".-", 1, 4}, {DOTSLASH, "./", 1, 7},
+                       {DOTPOWER, ".^", 1, 10}}},
+      {"1. 1.e-3 .5 .5E2 2.5",
+       {{UNSIGNED_REAL, "1.", 1, 1}, {UNSIGNED_REAL, "1.e-3", 1, 4}, {UNSIGNED_REAL, ".5", 1, 10},
+        {UNSIGNED_REAL, ".5E2", 1, 13}, {UNSIGNED_REAL, "2.5", 1, 18}}},
+      // The longest token wins: "2." and then "*", as the language has it.
+      {"2.*x", {{UNSIGNED_REAL, "2.", 1, 1}, {STAR, "*", 1, 3}, {IDENT, "x", 1, 4}}},
+      {"boundary results", {{IDENT, "boundary", 1, 1}, {IDENT, "results", 1, 10}}},
+      {"operator stream der", {{IDENT, "operator", 1, 1}, {IDENT, "stream", 1, 10},
+                               {IDENT, "der", 1, 17}}},
+      // A byte order mark at the start is skipped, and columns count from after it.
+      {"\xEF\xBB\xBFmodel", {{MODEL, "model", 1, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    std::vector<Lexed> tokens = lex(c.source, Language::Modelica36);
+    tokens.pop_back();
+    EXPECT_EQ(tokens, c.tokens);
+  }
+  // The subset keeps its reading of these.
+  EXPECT_EQ(lex("boundary")[0].type, BOUNDARY);
+  EXPECT_EQ(lexError("\xEF\xBB\xBFmodel"), "input:1:1: unexpected char: 0xEF");
+}
+
+TEST(Lexer, Modelica36Errors) {
+  struct Case {
+    std::string source;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"'a\tb'", "input:1:3: expecting ''''', found '0x09'"},
+      {"'open", "input:1:6: expecting ''''', found 'EOF'"},
+      {"'a\\qb'", "input:1:4: unexpected char: 'q'"},
+      {"'caf\xe9'", "input:1:5: expecting ''''', found '0xE9'"},
+      {"1.e", "input:1:4: unexpected char: EOF"},
+      {"a \xEF\xBB\xBF", "input:1:3: unexpected char: 0xEF"},  // only at the very start
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(lexError(c.source, Language::Modelica36), c.message);
   }
 }
 

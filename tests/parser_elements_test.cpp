@@ -150,9 +150,10 @@ TEST(ParserElements, Errors) {
       {"Real x, ;", "MismatchedTokenException 1:9"},
       {"Real x", "NoViableAltException 1:7"},
       // The lexer takes the dot before "*" into the identifier.
-      {"import A.B.*;", "NoViableAltException 1:8"},
-      {"import A.*;", "NoViableAltException 1:8"},
-      {"import X = A.B.*;", "NoViableAltException 1:12"},
+      // A name may not end with a dot: the lexer reports the dot.
+      {"import A.B.*;", "TokenStreamRecognitionException 1:11"},
+      {"import A.*;", "TokenStreamRecognitionException 1:9"},
+      {"import X = A.B.*;", "TokenStreamRecognitionException 1:15"},
       {"import A B;", "NoViableAltException 1:8"},
       {"import * .A;", "NoViableAltException 1:8"},
       {"import A .* .B;", "NoViableAltException 1:11"},
