@@ -5,13 +5,19 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "xml_validation.hpp"
@@ -206,6 +212,21 @@ TEST(DtdAccepts, OutputsOfEveryElementGroup) {
   }
 }
 
+// The names of the elements that the DTD text declares.
+std::set<std::string> declaredElements(const std::string& dtd) {
+  std::regex declaration("<!ELEMENT\\s+([A-Za-z_][A-Za-z0-9_]*)");
+  std::set<std::string> declared;
+  for (std::sregex_iterator it(dtd.begin(), dtd.end(), declaration), end; it != end; ++it) {
+    declared.insert((*it)[1]);
+  }
+  return declared;
+}
+
+// Whether the documents hold an element of that name.
+bool usesElement(const std::string& documents, const std::string& name) {
+  return std::regex_search(documents, std::regex("<" + name + "[ />]"));
+}
+
 // A validator builds an element's content model only when it meets that element, and only
 // then reports a content model that is not deterministic; so every declared element must
 // occur in the accepted documents above.
@@ -215,15 +236,10 @@ TEST(DtdAccepts, DocumentsThatUseEveryDeclaredElement) {
   std::string used;
   for (const ValidCase& c : validCases()) used += document(c.body, c.quillonAttributes);
 
-  std::regex declaration("<!ELEMENT\\s+([A-Za-z_][A-Za-z0-9_]*)");
-  std::set<std::string> declared;
-  for (std::sregex_iterator it(dtd.begin(), dtd.end(), declaration), end; it != end; ++it) {
-    declared.insert((*it)[1]);
-  }
+  std::set<std::string> declared = declaredElements(dtd);
   EXPECT_GT(declared.size(), 80u);
   for (const std::string& name : declared) {
-    EXPECT_TRUE(std::regex_search(used, std::regex("<" + name + "[ />]")))
-        << "no accepted document uses <" << name << ">";
+    EXPECT_TRUE(usesElement(used, name)) << "no accepted document uses <" << name << ">";
   }
 }
 
@@ -257,7 +273,8 @@ TEST(DtdAccepts, TheSameDocumentsWithLibxml2ThroughTheCatalog) {
 struct InvalidCase {
   const char* name;
   std::string document;
-  const char* mentions;  // a word the failure report must contain
+  const char* mentions;     // a word the failure report must contain
+  bool v3Accepts = false;   // quillon-v3.dtd accepts it, as a name there may be any text
 };
 
 std::string inModel(const std::string& content) {
@@ -334,7 +351,7 @@ const std::vector<InvalidCase>& invalidCases() {
        "comment"},
       {"unknown annotation place",
        inModel(R"(<annotation@ inside="section"/>)"), "section"},
-      {"within with a blank", document("", "file=\"a.mo\" within=\"a b\""), "within"},
+      {"within with a blank", document("", "file=\"a.mo\" within=\"a b\""), "within", true},
       {"no document type",
        "<modelica><quillon file=\"a.mo\"/></modelica>", "modelica"},
       {"quillon as document element",
@@ -373,6 +390,418 @@ TEST(DtdRejects, AFileThatDoesNotExist) {
 }
 
 // ---------------------------------------------------------------------------
+// The vocabulary of --modelica=3.6, quillon-v3.dtd: everything of quillon-v2.dtd and what
+// dtd/modelica-3.6.md adds.
+// ---------------------------------------------------------------------------
+
+using quillon::test::dtdPath;
+using quillon::test::dtdV3Path;
+
+const std::string kV3SystemId = "https://quillon.example/dtd/quillon-v3.dtd";
+
+// The same document naming the v3 identifier in its DOCTYPE instead of the v2 one.
+std::string namingV3(std::string text) {
+  const std::string v2 = "quillon-v2.dtd";
+  std::size_t at = text.find(v2);
+  if (at != std::string::npos) text.replace(at, v2.size(), "quillon-v3.dtd");
+  return text;
+}
+
+std::string v3Document(const ValidCase& c) {
+  return document(c.body, c.quillonAttributes, kV3SystemId);
+}
+
+// One small document per construct of modelica-3.6.md; together they use every element,
+// attribute and attribute value that quillon-v3.dtd adds.
+const std::vector<ValidCase>& v3Cases() {
+  static const std::vector<ValidCase> cases = {
+      {"names as written", R"(
+<definition ident="'a b'"@ restriction="model">
+  <import visibility="public"@><named_import ident="'I'"@ name=".A.'b c'"/></import>
+  <import visibility="public"@><qualified_import name=".A.B"@/></import>
+  <extends visibility="public"@ type=".Base.'M 1'"/>
+  <component visibility="public" type=".Modelica.Units.SI.Time" ident="'x y'"@><modification_equals@><component_reference ident="'p q'"@/></modification_equals></component>
+</definition>)",
+       "file=\"a.mo\" within=\".Lib.'a b'\""},
+
+      {"conditional declarations and type prefixes", R"(
+<definition ident="M"@ restriction="model">
+  <definition visibility="public" ident="H"@ restriction="type"><derived stream="true" type="Real"/></definition>
+  <component visibility="public" redeclare="true" innerouter="inner_outer" stream="true" type="Real" ident="p"@><modification_equals@><integer_literal value="1"@/></modification_equals><condition_attribute@><component_reference ident="use_p"@/></condition_attribute><comment@><string_comment@><string_literal value="c"@/></string_comment></comment></component>
+  <component visibility="public" type="Real" ident="q"@><condition_attribute@><not@><component_reference ident="use_p"@/></not></condition_attribute></component>
+</definition>)"},
+
+      {"constrainedby", R"(
+<definition ident="M"@ restriction="package">
+  <definition visibility="public" replaceable="true" ident="P"@ restriction="package"><derived type="W"/><constrain><constrainedby type="Q"@><element_modification@><component_reference ident="a"@/><modification_equals@><integer_literal value="1"@/></modification_equals></element_modification></constrainedby><comment@><string_comment@><string_literal value="c"@/></string_comment></comment></constrain></definition>
+  <component visibility="public" replaceable="true" type="R" ident="r"@/>
+  <constrain><constrainedby type="R0"@/></constrain>
+</definition>)"},
+
+      {"iterators in a call and in an array constructor", R"(
+<definition ident="M"@ restriction="model">
+  <component visibility="public" type="Real" ident="s"@><modification_equals@><call@><component_reference ident="sum"@/><function_arguments@><component_reference ident="x"@><array_subscripts@><component_reference ident="i"@/></array_subscripts></component_reference><for_indices@><for_index ident="i"@><range@><integer_literal value="1"@/><component_reference ident="n"@/></range></for_index></for_indices></function_arguments></call></modification_equals></component>
+  <component visibility="public" type="Real" ident="v"@><modification_equals@><array@><function_arguments><mul@><integer_literal value="2"@/><component_reference ident="i"@/></mul><for_indices@><for_index ident="i"@/><for_index ident="j"@><component_reference ident="u"@/></for_index></for_indices></function_arguments></array></modification_equals></component>
+</definition>)"},
+
+      {"element-wise operators", R"(
+<definition ident="M"@ restriction="model">
+  <component visibility="public" type="Real" ident="e"@><modification_equals@><elementwise_add@ operation="binary"><elementwise_sub@ operation="unary"><component_reference ident="a"@/></elementwise_sub><elementwise_mul@><elementwise_div@><component_reference ident="a"@/><real_literal value="1."@/></elementwise_div><elementwise_pow@><component_reference ident="b"@/><real_literal value=".5"@/></elementwise_pow></elementwise_mul></elementwise_add></modification_equals></component>
+  <component visibility="public" type="Real" ident="f"@><array_subscripts@><elementwise_sub@ operation="binary"><component_reference ident="n"@/><integer_literal value="1"@/></elementwise_sub></array_subscripts><modification_equals@><elementwise_add@ operation="unary"><real_literal value="1.e-3"@/></elementwise_add></modification_equals></component>
+</definition>)"},
+
+      {"class extends and class prefixes", R"(
+<definition ident="L"@ restriction="package">
+  <definition visibility="public" redeclare="true" ident="M"@ extends="true" restriction="model"><element_modification@><component_reference ident="a"@/><modification_equals@><integer_literal value="1"@/></modification_equals></element_modification><component visibility="public" type="Real" ident="x"@/><string_comment@><string_literal value="c"@/></string_comment></definition>
+  <definition visibility="public" ident="N"@ extends="true" restriction="model"><element_redeclaration@><component type="R" ident="r"@/></element_redeclaration></definition>
+  <definition visibility="public" ident="f"@ pure="true" restriction="function"><component visibility="public" direction="input" type="Real" ident="u"@/></definition>
+  <definition visibility="public" ident="g"@ impure="true" operator="true" restriction="function"><component visibility="public" direction="output" type="Real" ident="y"@/></definition>
+  <definition visibility="public" ident="C"@ expandable="true" restriction="connector"><component visibility="public" type="Real" ident="z"@/></definition>
+  <definition visibility="public" innerouter="inner_outer" ident="Complex"@ operator="true" restriction="record"><definition visibility="public" ident="'+'"@ restriction="operator"><definition visibility="public" ident="add"@ restriction="function"><string_comment@><string_literal value="sum"@/></string_comment></definition></definition></definition>
+</definition>)"},
+
+      {"class annotations", R"(
+<definition ident="f"@ restriction="function"><component visibility="public" direction="input" type="Real" ident="u"@/><external language_specification="C"/><annotation@ inside="class"><element_modification@><component_reference ident="Inline"@/></element_modification></annotation><string_comment@><string_literal value="wraps"@/></string_comment></definition>
+<definition ident="g"@ restriction="function"><external/><annotation@ inside="class"/></definition>
+<definition ident="M"@ restriction="model"><component visibility="public" type="Real" ident="x"@/><annotation@ inside="class"/></definition>
+<definition ident="R"@ replaceable="true" restriction="model"><external/><annotation@ inside="class"/><constrain><constrainedby type="P"@/></constrain></definition>)"},
+
+      {"extends annotations and selective extension", R"(
+<definition ident="M"@ restriction="model">
+  <extends visibility="public"@ type="P"><element_modification@><component_reference ident="a"@/><modification_equals@><integer_literal value="1"@/></modification_equals></element_modification><inheritance_modification@ ident="x"/><inheritance_modification@><equ_connect@><component_reference ident="a"@/><component_reference ident="b"@/></equ_connect></inheritance_modification><element_modification@><component_reference ident="y"@/><modification_equals@><break@/></modification_equals></element_modification><annotation@ inside="extends"><element_modification@><component_reference ident="x"@/><modification_equals@><integer_literal value="1"@/></modification_equals></element_modification></annotation></extends>
+  <extends visibility="public"@ type="Q"><annotation@ inside="extends"/></extends>
+</definition>)"},
+
+      {"replaceable arguments", R"(
+<definition ident="M"@ restriction="model">
+  <component visibility="public" type="A" ident="a"@><modification_arguments><element_replaceable each="true" final="true"@><component type="B" ident="b"@/></element_replaceable><element_replaceable@><definition ident="D"@ restriction="model"><derived type="E"/></definition><constrain><constrainedby type="F"@/><comment@><string_comment@><string_literal value="c"@/></string_comment></comment></constrain></element_replaceable></modification_arguments></component>
+</definition>)"},
+
+      {"list imports", R"(
+<definition ident="M"@ restriction="package">
+  <import visibility="public"@><multiple_import name="A.B"@><import_item ident="c"@/><import_item ident="'d e'"@/></multiple_import><comment@><string_comment@><string_literal value="two"@/></string_comment></comment></import>
+  <import visibility="protected"@><multiple_import name=".A"@><import_item ident="c"@/></multiple_import></import>
+</definition>)"},
+
+      {"break and return statements", R"(
+<definition ident="f"@ restriction="function">
+  <algorithm@><alg_while@><bool_literal value="true"@/><algorithm@><alg_break@/></algorithm></alg_while></algorithm>
+  <algorithm@><alg_return@/><comment@><string_comment@><string_literal value="done"@/></string_comment></comment></algorithm>
+</definition>)"},
+
+      {"omitted outputs", R"(
+<definition ident="f"@ restriction="function">
+  <algorithm@><alg_assign@><output_expression_list@><comma/><component_reference ident="y"@/></output_expression_list><call><component_reference ident="g"@/><function_arguments@><component_reference ident="x"@/></function_arguments></call></alg_assign></algorithm>
+  <algorithm@><alg_assign@><output_expression_list@><component_reference ident="a"@/><comma/><comma/></output_expression_list><call><component_reference ident="g"@/><function_arguments@/></call></alg_assign></algorithm>
+  <algorithm@><alg_assign@><output_expression_list@/><call><component_reference ident="g"@/><function_arguments@/></call></alg_assign></algorithm>
+</definition>)"},
+
+      {"function partial applications", R"(
+<definition ident="M"@ restriction="model">
+  <component visibility="public" type="Real" ident="r"@><modification_equals@><call@><component_reference ident="integrate"@/><function_arguments@><function_partial_application type="f"@><named_argument ident="w"@><integer_literal value="5"@/></named_argument></function_partial_application><component_reference ident="a"@/><named_argument ident="g"@><function_partial_application type="h"@/></named_argument></function_arguments></call></modification_equals></component>
+  <component visibility="public" type="Real" ident="s"@><modification_equals@><call@><component_reference ident="solve"@/><function_arguments@><component_reference ident="a"@/><function_partial_application type=".P.k"@><named_argument ident="n"@><function_partial_application type="m"@/></named_argument></function_partial_application></function_arguments></call></modification_equals></component>
+</definition>)"},
+
+      {"calls on subscripted references", R"(
+<definition ident="M"@ restriction="model">
+  <equation@><equ_call@><component_reference ident="a"@><array_subscripts@><integer_literal value="1"@/></array_subscripts><component_reference ident="f"@/></component_reference><function_arguments@><component_reference ident="x"@/></function_arguments></equ_call></equation>
+</definition>)"},
+
+      {"empty and open enumerations", R"(
+<definition ident="E"@ restriction="type"><enumeration@><colon@/></enumeration></definition>
+<definition ident="F"@ restriction="type"><enumeration@/></definition>
+<definition ident="G"@ replaceable="true" restriction="type"><enumeration@><colon@/><comment@><string_comment@><string_literal value="any"@/></string_comment></comment></enumeration><constrain><constrainedby type="H"@/></constrain></definition>)"},
+
+      {"der class specifiers", R"(
+<definition ident="d"@ restriction="function"><der_class_specifier type="f"@><der_ident ident="x"@/><der_ident ident="y"@/><comment@><string_comment@><string_literal value="c"@/></string_comment></comment></der_class_specifier></definition>
+<definition ident="e"@ replaceable="true" restriction="function"><der_class_specifier type=".P.f"@><der_ident ident="x"@/></der_class_specifier><constrain><extends@ type="G"/></constrain></definition>)"},
+  };
+  return cases;
+}
+
+// Every case is valid against v3, and each needs v3: v2 refuses it.
+TEST(DtdV3Accepts, OutputsOfEveryNewConstruct) {
+  for (const ValidCase& c : v3Cases()) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(isValidQuillonXmlText(v3Document(c), dtdV3Path()));
+    EXPECT_FALSE(isValidQuillonXmlText(document(c.body, c.quillonAttributes), dtdPath()))
+        << "the case uses nothing that quillon-v2.dtd lacks";
+  }
+}
+
+TEST(DtdV3Accepts, EveryDocumentOfV2) {
+  for (const ValidCase& c : validCases()) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(isValidQuillonXmlText(document(c.body, c.quillonAttributes, kV3SystemId),
+                                      dtdV3Path()));
+  }
+  // The golden translations of the default mode.
+  std::vector<fs::path> golden;
+  for (const fs::directory_entry& entry : fs::directory_iterator(kSourceDir + "/tests/golden")) {
+    if (entry.path().extension() == ".xml") golden.push_back(entry.path());
+  }
+  ASSERT_FALSE(golden.empty());
+  for (const fs::path& path : golden) {
+    SCOPED_TRACE(path.string());
+    std::string text = readFile(path.string());
+    ASSERT_TRUE(isValidQuillonXmlText(text, dtdPath()));
+    std::string renamed = namingV3(text);
+    ASSERT_NE(renamed.find(kV3SystemId), std::string::npos);
+    EXPECT_TRUE(isValidQuillonXmlText(renamed, dtdV3Path()));
+  }
+}
+
+// Content models are checked for determinism only when an element is met (see above).
+TEST(DtdV3Accepts, DocumentsThatUseEveryDeclaredElement) {
+  std::string dtd = readFile(dtdV3Path());
+  ASSERT_FALSE(dtd.empty()) << dtdV3Path();
+  std::string used;
+  for (const ValidCase& c : validCases()) used += document(c.body, c.quillonAttributes);
+  for (const ValidCase& c : v3Cases()) used += v3Document(c);
+  for (const std::string& name : declaredElements(dtd)) {
+    EXPECT_TRUE(usesElement(used, name)) << "no accepted document uses <" << name << ">";
+  }
+}
+
+// The declarations of a DTD as libxml2 reads them.
+struct AttributeDeclaration {
+  xmlAttributeType type;
+  xmlAttributeDefault presence;
+  std::set<std::string> values;  // of an enumerated type
+};
+
+struct DtdDeclarations {
+  std::set<std::string> elements;
+  // By element name and attribute name.
+  std::map<std::pair<std::string, std::string>, AttributeDeclaration> attributes;
+};
+
+std::string text(const xmlChar* value) { return value ? reinterpret_cast<const char*>(value) : ""; }
+
+DtdDeclarations readDeclarations(const std::string& path) {
+  DtdDeclarations out;
+  xmlDtdPtr dtd = xmlParseDTD(nullptr, reinterpret_cast<const xmlChar*>(path.c_str()));
+  if (!dtd) return out;
+  for (xmlNode* node = dtd->children; node; node = node->next) {
+    if (node->type == XML_ELEMENT_DECL) {
+      out.elements.insert(text(node->name));
+    } else if (node->type == XML_ATTRIBUTE_DECL) {
+      auto* attribute = reinterpret_cast<xmlAttribute*>(node);
+      AttributeDeclaration declaration{attribute->atype, attribute->def, {}};
+      for (xmlEnumeration* value = attribute->tree; value; value = value->next) {
+        declaration.values.insert(text(value->name));
+      }
+      out.attributes[{text(attribute->elem), text(attribute->name)}] = declaration;
+    }
+  }
+  xmlFreeDtd(dtd);
+  return out;
+}
+
+// Declaration by declaration, v3 accepts whatever v2 accepts.
+TEST(DtdV3Keeps, EveryDeclarationOfV2) {
+  DtdDeclarations v2 = readDeclarations(dtdPath());
+  DtdDeclarations v3 = readDeclarations(dtdV3Path());
+  ASSERT_FALSE(v2.elements.empty()) << dtdPath();
+  ASSERT_FALSE(v3.elements.empty()) << dtdV3Path();
+  for (const std::string& name : v2.elements) EXPECT_EQ(v3.elements.count(name), 1u) << name;
+
+  for (const auto& [key, before] : v2.attributes) {
+    std::string where = key.first + "@" + key.second;
+    auto found = v3.attributes.find(key);
+    if (found == v3.attributes.end()) {
+      ADD_FAILURE() << where << " is not declared in v3";
+      continue;
+    }
+    const AttributeDeclaration& after = found->second;
+    if (after.type != XML_ATTRIBUTE_CDATA) {
+      EXPECT_EQ(after.type, before.type) << where;
+      EXPECT_TRUE(std::includes(after.values.begin(), after.values.end(), before.values.begin(),
+                                before.values.end()))
+          << where << " lost a value";
+    }
+    if (before.presence != XML_ATTRIBUTE_REQUIRED) {
+      EXPECT_EQ(after.presence, before.presence) << where;
+    }
+  }
+  // An attribute that v3 adds to an element of v2 is absent from the v2 documents.
+  for (const auto& [key, after] : v3.attributes) {
+    if (v2.elements.count(key.first) && !v2.attributes.count(key)) {
+      EXPECT_EQ(after.presence, XML_ATTRIBUTE_IMPLIED) << key.first << "@" << key.second;
+    }
+  }
+}
+
+// Every attribute and every attribute value that v3 adds occurs in an accepted document.
+TEST(DtdV3Accepts, DocumentsThatUseEveryNewAttributeAndValue) {
+  DtdDeclarations v2 = readDeclarations(dtdPath());
+  DtdDeclarations v3 = readDeclarations(dtdV3Path());
+  ASSERT_FALSE(v3.attributes.empty()) << dtdV3Path();
+  std::string used;
+  for (const ValidCase& c : v3Cases()) used += v3Document(c);
+
+  auto occurs = [&](const std::string& element, const std::string& attribute,
+                    const std::string& value) {
+    return std::regex_search(used, std::regex("<" + element + "\\s[^>]*\\b" + attribute + "=\"" +
+                                              value));
+  };
+  for (const auto& [key, after] : v3.attributes) {
+    const auto& [element, attribute] = key;
+    auto found = v2.attributes.find(key);
+    if (found == v2.attributes.end()) {
+      EXPECT_TRUE(occurs(element, attribute, ""))
+          << "no v3 case uses " << element << "@" << attribute;
+      continue;
+    }
+    for (const std::string& value : after.values) {
+      if (found->second.values.count(value)) continue;
+      EXPECT_TRUE(occurs(element, attribute, value + "\""))
+          << "no v3 case uses " << element << "@" << attribute << "=\"" << value << "\"";
+    }
+  }
+}
+
+// The reference and the DTD name the same new elements.
+TEST(DtdV3Keeps, TheElementsOfItsReference) {
+  std::string reference = readFile(kSourceDir + "/dtd/modelica-3.6.md");
+  ASSERT_FALSE(reference.empty());
+  std::set<std::string> v2 = declaredElements(readFile(dtdPath()));
+  std::set<std::string> v3 = declaredElements(readFile(dtdV3Path()));
+
+  std::regex tag("<([a-z_]+)[ />]");
+  std::set<std::string> named;
+  for (std::sregex_iterator it(reference.begin(), reference.end(), tag), end; it != end; ++it) {
+    named.insert((*it)[1]);
+  }
+  for (const std::string& name : named) {
+    EXPECT_EQ(v3.count(name), 1u) << "modelica-3.6.md names <" << name << ">, v3 lacks it";
+  }
+  for (const std::string& name : v3) {
+    if (v2.count(name)) continue;
+    EXPECT_EQ(named.count(name), 1u) << "v3 adds <" << name << ">, modelica-3.6.md lacks it";
+  }
+}
+
+const std::vector<InvalidCase>& v3InvalidCases() {
+  auto inModelV3 = [](const std::string& content) { return namingV3(inModel(content)); };
+  auto inComponentV3 = [](const std::string& modification) {
+    return namingV3(inComponent(modification));
+  };
+  auto inAlgorithmV3 = [](const std::string& statement) {
+    return namingV3(inAlgorithm(statement));
+  };
+  static const std::vector<InvalidCase> cases = {
+      {"condition after the comment",
+       inModelV3(R"(<component visibility="public" type="Real" ident="p"@><comment@><string_comment@><string_literal value="c"@/></string_comment></comment><condition_attribute@><bool_literal value="true"@/></condition_attribute></component>)"),
+       "'condition_attribute'"},
+      {"condition of two expressions",
+       inModelV3(R"(<component visibility="public" type="Real" ident="p"@><condition_attribute@><bool_literal value="true"@/><bool_literal value="false"@/></condition_attribute></component>)"),
+       "'condition_attribute'"},
+      {"inner and outer written as both",
+       inModelV3(R"(<component visibility="public" innerouter="both" type="Real" ident="x"@/>)"), "both"},
+      {"stream flag written as false",
+       inModelV3(R"(<component visibility="public" stream="false" type="Real" ident="x"@/>)"), "false"},
+      {"element-wise product of one operand",
+       inComponentV3(R"(<modification_equals@><elementwise_mul@><component_reference ident="a"@/></elementwise_mul></modification_equals>)"),
+       "'elementwise_mul'"},
+      {"element-wise sum without operation",
+       inComponentV3(R"(<modification_equals@><elementwise_add@><integer_literal value="1"@/><integer_literal value="2"@/></elementwise_add></modification_equals>)"),
+       "operation"},
+      {"break statement with a child",
+       inAlgorithmV3(R"(<alg_break@><comment@><annotation@ inside="comment"/></comment></alg_break>)"),
+       "'alg_break'"},
+      {"return statement without a position", inAlgorithmV3("<alg_return/>"), "sline"},
+      {"constraint of both forms",
+       inModelV3(R"(<constrain><extends@ type="A"/><constrainedby type="B"@/></constrain>)"),
+       "'constrainedby'"},
+      {"iterator after two arguments",
+       inComponentV3(R"(<modification_equals@><array@><function_arguments><integer_literal value="1"@/><integer_literal value="2"@/><for_indices@><for_index ident="i"@/></for_indices></function_arguments></array></modification_equals>)"),
+       "'for_indices'"},
+      {"iterator without its expression",
+       inComponentV3(R"(<modification_equals@><array@><function_arguments><for_indices@><for_index ident="i"@/></for_indices></function_arguments></array></modification_equals>)"),
+       "'for_indices'"},
+      {"iterator after a partial application",
+       inComponentV3(R"(<modification_equals@><call@><component_reference ident="f"@/><function_arguments@><function_partial_application type="g"@/><for_indices@><for_index ident="i"@/></for_indices></function_arguments></call></modification_equals>)"),
+       "'for_indices'"},
+      {"partial application with a positional argument",
+       inComponentV3(R"(<modification_equals@><call@><component_reference ident="f"@/><function_arguments@><function_partial_application type="g"@><integer_literal value="1"@/></function_partial_application></function_arguments></call></modification_equals>)"),
+       "'function_partial_application'"},
+      {"partial application as an operand",
+       inComponentV3(R"(<modification_equals@><add@ operation="unary"><function_partial_application type="g"@/></add></modification_equals>)"),
+       "'function_partial_application'"},
+      {"class annotation after the description",
+       namingV3(document(R"(<definition ident="f"@ restriction="function"><external/><string_comment@><string_literal value="d"@/></string_comment><annotation@ inside="class"/></definition>)")),
+       "'annotation'"},
+      {"two annotations after the external clause",
+       namingV3(document(R"(<definition ident="f"@ restriction="function"><external/><annotation@ inside="class"/><annotation@ inside="class"/></definition>)")),
+       "'annotation'"},
+      {"arguments of a class extends after its content",
+       inModelV3(R"(<definition visibility="public" ident="N"@ extends="true" restriction="model"><component visibility="public" type="Real" ident="x"@/><element_modification@><component_reference ident="a"@/></element_modification></definition>)"),
+       "'element_modification'"},
+      {"arguments before a short class",
+       inModelV3(R"(<definition visibility="public" ident="N"@ restriction="type"><element_modification@><component_reference ident="a"@/></element_modification><derived type="Real"/></definition>)"),
+       "'derived'"},
+      {"enumeration of a colon and a literal",
+       namingV3(document(R"(<definition ident="E"@ restriction="type"><enumeration@><colon@/><enumeration_literal ident="a"@/></enumeration></definition>)")),
+       "'enumeration_literal'"},
+      {"list import without names",
+       inModelV3(R"(<import visibility="public"@><multiple_import name="A"@/></import>)"),
+       "multiple_import"},
+      {"der specifier without names",
+       namingV3(document(R"(<definition ident="d"@ restriction="function"><der_class_specifier type="f"@/></definition>)")),
+       "der_class_specifier"},
+      {"replaceable argument without its element",
+       inComponentV3(R"(<modification_arguments><element_replaceable@/></modification_arguments>)"),
+       "element_replaceable"},
+      {"selective extension of two connections",
+       inModelV3(R"(<extends visibility="public"@ type="P"><inheritance_modification@><equ_connect@><component_reference ident="a"@/><component_reference ident="b"@/></equ_connect><equ_connect@><component_reference ident="c"@/><component_reference ident="d"@/></equ_connect></inheritance_modification></extends>)"),
+       "'equ_connect'"},
+      {"extends annotation before the arguments",
+       inModelV3(R"(<extends visibility="public"@ type="P"><annotation@ inside="extends"/><element_modification@><component_reference ident="a"@/></element_modification></extends>)"),
+       "'element_modification'"},
+      {"break as the value of an assignment modification",
+       inComponentV3(R"(<modification_assign@><break@/></modification_assign>)"), "'break'"},
+      {"break as an operand",
+       inModelV3(R"(<equation@><equ_equal@><component_reference ident="x"@/><break@/></equ_equal></equation>)"),
+       "'break'"},
+      {"call equation on two references",
+       inModelV3(R"(<equation@><equ_call@><component_reference ident="a"@/><component_reference ident="f"@/><function_arguments@/></equ_call></equation>)"),
+       "'component_reference'"},
+      {"operator record as one restriction",
+       namingV3(document(R"(<definition ident="C"@ restriction="operator record"><derived type="A"/></definition>)")),
+       "operator record"},
+      {"annotation inside an import",
+       inModelV3(R"(<annotation@ inside="import"/>)"), "import"},
+  };
+  return cases;
+}
+
+TEST(DtdV3Rejects, DocumentsOutsideTheVocabulary) {
+  for (const InvalidCase& c : v3InvalidCases()) {
+    SCOPED_TRACE(c.name);
+    ::testing::AssertionResult result = isValidQuillonXmlText(c.document, dtdV3Path());
+    EXPECT_FALSE(result);
+    EXPECT_NE(std::string(result.message()).find(c.mentions), std::string::npos)
+        << result.message();
+  }
+}
+
+// What v2 refuses v3 refuses too, but for names, which v3 takes as written.
+TEST(DtdV3Rejects, WhatV2Rejects) {
+  for (const InvalidCase& c : invalidCases()) {
+    SCOPED_TRACE(c.name);
+    ::testing::AssertionResult result = isValidQuillonXmlText(namingV3(c.document), dtdV3Path());
+    if (c.v3Accepts) {
+      EXPECT_TRUE(result);
+      continue;
+    }
+    EXPECT_FALSE(result);
+    EXPECT_NE(std::string(result.message()).find(c.mentions), std::string::npos)
+        << result.message();
+  }
+}
+
+// ---------------------------------------------------------------------------
 // The catalog.
 // ---------------------------------------------------------------------------
 
@@ -395,6 +824,24 @@ TEST(Catalog, ResolvesTheDefaultIdentifierOffline) {
   EXPECT_NE(unresolved.status, 0);
 }
 
+TEST(Catalog, ResolvesTheV3IdentifierOffline) {
+  REQUIRE_TOOL("xmllint");
+  std::string dir = scratchDir();
+  for (const ValidCase& c : v3Cases()) {
+    SCOPED_TRACE(c.name);
+    std::string path = writeFile(dir, "valid.xml", v3Document(c));
+    CommandResult result = xmllintThroughCatalog(dir, path);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+  }
+
+  // Naming v2, a document of the mode is read against quillon-v2.dtd and refused.
+  std::string v2 = writeFile(dir, "v2.xml", document(R"(<definition ident="f"@ restriction="function"><algorithm@><alg_break@/></algorithm></definition>)"));
+  CommandResult refused = xmllintThroughCatalog(dir, v2);
+  EXPECT_NE(refused.status, 0);
+  EXPECT_NE(refused.err.find("alg_break"), std::string::npos) << refused.err;
+}
+
 TEST(Catalog, WorksWhenInstalled) {
   REQUIRE_TOOL("xmllint");
   REQUIRE_TOOL("cmake");
@@ -410,7 +857,8 @@ TEST(Catalog, WorksWhenInstalled) {
   CommandResult install = run(dir, "cmake --install " + quote(build.string()) + " --prefix " + quote(prefix));
   ASSERT_EQ(install.status, 0) << install.out << install.err;
 
-  for (const char* file : {"share/quillon/quillon-v2.dtd", "share/quillon/catalog.xml",
+  for (const char* file : {"share/quillon/quillon-v2.dtd", "share/quillon/quillon-v3.dtd",
+                           "share/quillon/modelica-3.6.md", "share/quillon/catalog.xml",
                            "share/man/man1/quillon.1", "share/doc/quillon/examples/components.xsl",
                            "share/doc/quillon/examples/list-components.sh",
                            "share/doc/quillon/examples/rename.xsl"}) {
@@ -424,6 +872,11 @@ TEST(Catalog, WorksWhenInstalled) {
   CommandResult resolved = xmllintThroughCatalog(dir, valid, prefix + "/share/quillon/catalog.xml");
   EXPECT_EQ(resolved.status, 0) << resolved.err;
   EXPECT_EQ(resolved.err, "");
+
+  std::string v3 = writeFile(dir, "v3.xml", v3Document(v3Cases().front()));
+  CommandResult resolvedV3 = xmllintThroughCatalog(dir, v3, prefix + "/share/quillon/catalog.xml");
+  EXPECT_EQ(resolvedV3.status, 0) << resolvedV3.err;
+  EXPECT_EQ(resolvedV3.err, "");
 }
 
 // ---------------------------------------------------------------------------

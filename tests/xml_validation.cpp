@@ -1,5 +1,6 @@
-// Test helper: validation of output documents against dtd/quillon-v2.dtd with libxml2,
-// the DTD always read from the source tree and nothing ever fetched.
+// Test helper: validation of output documents against dtd/quillon-v2.dtd or
+// dtd/quillon-v3.dtd with libxml2, the DTD always read from the source tree and nothing
+// ever fetched.
 #include "xml_validation.hpp"
 
 #include <libxml/parser.h>
@@ -113,20 +114,29 @@ const char* kindOf(xmlErrorLevel level) {
   return level == XML_ERR_FATAL ? "fatal error" : "error";
 }
 
-// Collects every warning and error of the read as "file:line:column: kind: text"; the
-// parser's _private holds the list.
+// One read: the DTD it validates against and the problems found; the parser's _private
+// points to it.
+struct Reading {
+  std::string dtd;
+  std::vector<std::string> problems;
+};
+
+Reading& readingOf(void* context) {
+  return *static_cast<Reading*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+}
+
+// Collects every warning and error of the read as "file:line:column: kind: text".
 void collect(void* context, xmlErrorPtr error) {
-  auto* parser = static_cast<xmlParserCtxtPtr>(context);
-  auto* problems = static_cast<std::vector<std::string>*>(parser->_private);
-  problems->push_back(std::string(error->file ? error->file : "") + ":" +
-                      std::to_string(error->line) + ":" + std::to_string(error->int2) + ": " +
-                      kindOf(error->level) + ": " + messageOf(*error));
+  readingOf(context).problems.push_back(
+      std::string(error->file ? error->file : "") + ":" + std::to_string(error->line) + ":" +
+      std::to_string(error->int2) + ": " + kindOf(error->level) + ": " + messageOf(*error));
 }
 
 // Every external entity, the DOCTYPE's DTD being the only one an output names, is read
-// from the local DTD.
+// from the read's local DTD.
 xmlParserInputPtr localDtd(void* context, const xmlChar*, const xmlChar*) {
-  return xmlNewInputFromFile(static_cast<xmlParserCtxtPtr>(context), dtdPath().c_str());
+  return xmlNewInputFromFile(static_cast<xmlParserCtxtPtr>(context),
+                             readingOf(context).dtd.c_str());
 }
 
 // What the DTD cannot state itself: the document type's name, the document element and
@@ -149,12 +159,13 @@ void checkDocumentType(xmlDoc* document, std::vector<std::string>& problems) {
 
 // Reads a document with `read(parser)`, validating it as it goes, and reports every problem.
 template <typename Read>
-::testing::AssertionResult validate(Read read, const std::string& what) {
-  std::vector<std::string> problems;
+::testing::AssertionResult validate(Read read, const std::string& what, const std::string& dtd) {
+  Reading reading{dtd, {}};
+  std::vector<std::string>& problems = reading.problems;
   xmlParserCtxtPtr parser = xmlNewParserCtxt();
   if (!parser) return ::testing::AssertionFailure() << what << ": out of memory";
   xmlCtxtUseOptions(parser, kOptions);  // also for opening the document itself
-  parser->_private = &problems;
+  parser->_private = &reading;
   parser->sax->serror = collect;
   parser->sax->resolveEntity = localDtd;
   xmlDoc* document = read(parser);
@@ -169,7 +180,7 @@ template <typename Read>
 
   if (problems.empty()) return ::testing::AssertionSuccess();
   ::testing::AssertionResult failure = ::testing::AssertionFailure();
-  failure << what << " is not valid against " << dtdPath() << ":";
+  failure << what << " is not valid against " << dtd << ":";
   for (const std::string& problem : problems) failure << "\n  " << problem;
   return failure;
 }
@@ -178,21 +189,24 @@ template <typename Read>
 
 std::string dtdPath() { return QUILLON_DTD_PATH; }
 
-::testing::AssertionResult isValidQuillonXml(const std::string& path) {
+std::string dtdV3Path() { return QUILLON_DTD_V3_PATH; }
+
+::testing::AssertionResult isValidQuillonXml(const std::string& path, const std::string& dtd) {
   return validate(
       [&](xmlParserCtxtPtr parser) {
         return xmlCtxtReadFile(parser, path.c_str(), nullptr, kOptions);
       },
-      path);
+      path, dtd);
 }
 
-::testing::AssertionResult isValidQuillonXmlText(const std::string& document) {
+::testing::AssertionResult isValidQuillonXmlText(const std::string& document,
+                                                 const std::string& dtd) {
   return validate(
       [&](xmlParserCtxtPtr parser) {
         return xmlCtxtReadMemory(parser, document.data(), static_cast<int>(document.size()),
                                  "document", nullptr, kOptions);
       },
-      "the document");
+      "the document", dtd);
 }
 
 }  // namespace quillon::test

@@ -1,4 +1,4 @@
-// Test helper: validates an output document against the source tree's DTD, offline,
+// Test helper: validates an output document against one of the source tree's DTDs, offline,
 // whatever system identifier the document's DOCTYPE names.
 #pragma once
 
@@ -11,12 +11,18 @@ namespace quillon::test {
 /// Path of dtd/quillon-v2.dtd in the source tree.
 std::string dtdPath();
 
+/// Path of dtd/quillon-v3.dtd in the source tree, the vocabulary of --modelica=3.6.
+std::string dtdV3Path();
+
 /// Succeeds when the file at `path` is well-formed, has the document type "modelica"
-/// without an internal subset, and is valid against the source tree's DTD. On failure
-/// the message lists every problem as "line:column: text".
-::testing::AssertionResult isValidQuillonXml(const std::string& path);
+/// without an internal subset, and is valid against the DTD at `dtd`, by default the
+/// source tree's quillon-v2.dtd. On failure the message lists every problem as
+/// "line:column: text".
+::testing::AssertionResult isValidQuillonXml(const std::string& path,
+                                             const std::string& dtd = dtdPath());
 
 /// The same for a document given as text.
-::testing::AssertionResult isValidQuillonXmlText(const std::string& document);
+::testing::AssertionResult isValidQuillonXmlText(const std::string& document,
+                                                 const std::string& dtd = dtdPath());
 
 }  // namespace quillon::test
