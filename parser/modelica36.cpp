@@ -136,6 +136,11 @@ void ModelicaParser::component_reference_parts() {
     dot->setFirstChild(part);
     reference = dot;
   }
+  // An imaginary node over the reference reports the outermost dot's position. The
+  // subset's outermost dot is the one after the first subscripts, so that one is taken.
+  std::size_t firstSubscripted = 0;
+  while (!parts[firstSubscripted].subscripts) ++firstSubscripted;
+  reference->initialize(parts[firstSubscripted + 1].dot);
   returnAST = reference;
 }
 

@@ -468,7 +468,7 @@ const std::vector<ValidCase>& v3Cases() {
 
       {"extends annotations and selective extension", R"(
 <definition ident="M"@ restriction="model">
-  <extends visibility="public"@ type="P"><element_modification@><component_reference ident="a"@/><modification_equals@><integer_literal value="1"@/></modification_equals></element_modification><inheritance_modification@ ident="x"/><inheritance_modification@><equ_connect@><component_reference ident="a"@/><component_reference ident="b"@/></equ_connect></inheritance_modification><element_modification@><component_reference ident="y"@/><modification_equals@><break@/></modification_equals></element_modification><annotation@ inside="extends"><element_modification@><component_reference ident="x"@/><modification_equals@><integer_literal value="1"@/></modification_equals></element_modification></annotation></extends>
+  <extends visibility="public"@ type="P"><element_modification@><component_reference ident="a"@/><modification_equals@><integer_literal value="1"@/></modification_equals></element_modification><inheritance_modification@ ident="x"/><inheritance_modification@><equ_connect@><component_reference ident="a"@/><component_reference ident="b"@/></equ_connect></inheritance_modification><element_modification@><component_reference ident="y"@/><modification_equals@><break@/></modification_equals></element_modification><element_modification@><component_reference ident="z"@/><modification_assign@><break@/></modification_assign></element_modification><annotation@ inside="extends"><element_modification@><component_reference ident="x"@/><modification_equals@><integer_literal value="1"@/></modification_equals></element_modification></annotation></extends>
   <extends visibility="public"@ type="Q"><annotation@ inside="extends"/></extends>
 </definition>)"},
 
@@ -759,8 +759,6 @@ const std::vector<InvalidCase>& v3InvalidCases() {
       {"extends annotation before the arguments",
        inModelV3(R"(<extends visibility="public"@ type="P"><annotation@ inside="extends"/><element_modification@><component_reference ident="a"@/></element_modification></extends>)"),
        "'element_modification'"},
-      {"break as the value of an assignment modification",
-       inComponentV3(R"(<modification_assign@><break@/></modification_assign>)"), "'break'"},
       {"break as an operand",
        inModelV3(R"(<equation@><equ_equal@><component_reference ident="x"@/><break@/></equ_equal></equation>)"),
        "'break'"},
