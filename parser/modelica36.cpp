@@ -29,6 +29,8 @@ class NameText {
       joined_.append(text);
     }
   }
+  /// Whether the texts added so far stand side by side in the source.
+  bool sideBySide() const { return sideBySide_; }
   /// The whole text, kept in `nodes` when it is not a view of the source.
   std::string_view keep(NodeArena& nodes) {
     return sideBySide_ ? span_ : nodes.keepText(std::move(joined_));
@@ -57,6 +59,9 @@ constexpr TokenSet kAfterStatementWord{SEMICOLON, STRING, ANNOTATION};
 }  // namespace
 
 // dotted_name: [ "." ] IDENT { "." IDENT }
+// The node takes the first token's position, or that of the first dot with a blank or
+// comment before it: where the subset, whose identifiers hold their dots, has a tree
+// joined by a dot token.
 void ModelicaParser::dotted_name() {
   Token first = LT(1);
   NameText text;
@@ -67,7 +72,9 @@ void ModelicaParser::dotted_name() {
   text.add(LT(1).text);
   match(IDENT);
   while (LA(1) == DOT && LA(2) == IDENT) {
+    bool glued = text.sideBySide();
     text.add(LT(1).text);
+    if (glued && !text.sideBySide()) first = LT(1);
     match(DOT);
     text.add(LT(1).text);
     match(IDENT);

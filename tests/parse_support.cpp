@@ -31,10 +31,11 @@ void dumpNode(const MyAST* node, std::string& out) {
 
 // Runs `parse` on a parser over `source` and dumps the tree it left.
 template <typename Parse>
-std::string runParser(const std::string& source, Parse parse) {
+std::string runParser(const std::string& source, Parse parse,
+                      Language language = Language::Subset) {
   NodeArena nodes;
-  ModelicaLexer lexer(source, "input");
-  ModelicaParser parser(lexer, nodes);
+  ModelicaLexer lexer(source, "input", language);
+  ModelicaParser parser(lexer, nodes, language);
   parse(parser);
   return dumpTree(parser.getAST());
 }
@@ -78,16 +79,17 @@ std::string dumpTree(const MyAST* tree) {
   return out;
 }
 
-std::string parseFile(const std::string& source) {
-  return runParser(source, [](ModelicaParser& parser) { parser.stored_definition(); });
+std::string parseFile(const std::string& source, Language language) {
+  return runParser(
+      source, [](ModelicaParser& parser) { parser.stored_definition(); }, language);
 }
 
 std::string parseRule(const std::string& source, void (ModelicaParser::*rule)()) {
   return runRule(source, rule);
 }
 
-std::string parseFileError(const std::string& source) {
-  return describeFailure([&] { parseFile(source); });
+std::string parseFileError(const std::string& source, Language language) {
+  return describeFailure([&] { parseFile(source, language); });
 }
 
 std::string parseRuleError(const std::string& source, void (ModelicaParser::*rule)()) {

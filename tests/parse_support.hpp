@@ -15,7 +15,7 @@ namespace quillon::test {
 std::string dumpTree(const MyAST* tree);
 
 /// The dump of the whole file's tree, rooted at STORED_DEFINITION.
-std::string parseFile(const std::string& source);
+std::string parseFile(const std::string& source, Language language = Language::Subset);
 
 /// Runs one rule on the source, requires end of input after it, and dumps the rule's
 /// tree (one node, a sibling chain, or "" for nothing).
@@ -24,7 +24,7 @@ std::string parseRule(const std::string& source, void (ModelicaParser::*rule)())
 /// How parsing the file ends: "ok", or the error's kind and position, for example
 /// "NoViableAltException 1:7", "MismatchedTokenException 2:1",
 /// "TokenStreamRecognitionException 1:3" (a lexer error), "NestingTooDeep 1:2001".
-std::string parseFileError(const std::string& source);
+std::string parseFileError(const std::string& source, Language language = Language::Subset);
 
 /// The same for one rule followed by end of input.
 std::string parseRuleError(const std::string& source, void (ModelicaParser::*rule)());

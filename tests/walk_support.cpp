@@ -1,6 +1,8 @@
 // Test helpers for the tree walker: walking snippets into files and reading them back.
 #include "walk_support.hpp"
 
+#include "mode_comparison.hpp"
+
 #include <antlr/ANTLRException.hpp>
 #include <antlr/MismatchedTokenException.hpp>
 #include <antlr/NoViableAltException.hpp>
@@ -55,9 +57,9 @@ std::string failureOf(Run run) {
   return "";
 }
 
-MyAST* parse(const std::string& source, NodeArena& nodes) {
-  ModelicaLexer lexer(source, "input");
-  ModelicaParser parser(lexer, nodes);
+MyAST* parse(const std::string& source, NodeArena& nodes, Language language) {
+  ModelicaLexer lexer(source, "input", language);
+  ModelicaParser parser(lexer, nodes, language);
   parser.stored_definition();
   return parser.getAST();
 }
@@ -186,27 +188,36 @@ const XmlNode* step(const XmlNode& from, const std::string& text) {
 
 }  // namespace
 
-Walk::Walk(const std::string& source) {
+Walk::Walk(const std::string& source, Language language) {
   NodeArena nodes;
   MyAST* tree = nullptr;
-  std::string parseFailure = failureOf([&] { tree = parse(source, nodes); });
+  std::string parseFailure = failureOf([&] { tree = parse(source, nodes, language); });
   if (!parseFailure.empty()) {
     error_ = "parse: " + parseFailure;
     return;
   }
-  walkTree(tree, source);
+  walkTree(tree, source, language);
+  // Whatever the default writes, --modelica=3.6 writes too, apart from what it writes
+  // differently on purpose.
+  if (language == Language::Subset && error_.empty() && wroteFile_) {
+    Walk modelica36(source, Language::Modelica36);
+    EXPECT_EQ(modelica36.error(), "") << "source:\n" << source;
+    if (modelica36.error().empty()) {
+      EXPECT_TRUE(sameApartFromTheMode(root_, modelica36.root())) << "source:\n" << source;
+    }
+  }
 }
 
-Walk::Walk(MyAST* tree) { walkTree(tree, "(a tree built by hand)"); }
+Walk::Walk(MyAST* tree) { walkTree(tree, "(a tree built by hand)", Language::Subset); }
 
-void Walk::walkTree(MyAST* tree, const std::string& source) {
+void Walk::walkTree(MyAST* tree, const std::string& source, Language language) {
   TemporaryFolder folder;
   std::string output = (folder.path() / "input.xml").string();
   std::string printed;
   {
     CaptureStdout capture;
     error_ = failureOf([&] {
-      ModelicaTreeWalker walker;
+      ModelicaTreeWalker walker(language);
       walker.stored_definition(tree, output, "input", "quillon-v2.dtd");
     });
     printed = capture.text();
@@ -215,7 +226,9 @@ void Walk::walkTree(MyAST* tree, const std::string& source) {
   wroteFile_ = std::filesystem::exists(output);
   if (!error_.empty() || !wroteFile_) return;
   // Every document the walker writes must be valid against the DTD.
-  EXPECT_TRUE(isValidQuillonXml(output)) << "source:\n" << source;
+  const bool modelica36 = language == Language::Modelica36;
+  EXPECT_TRUE(isValidQuillonXml(output, modelica36 ? dtdV3Path() : dtdPath()))
+      << "source:\n" << source;
   error_ = readBack(output, root_);
 }
 
@@ -269,16 +282,16 @@ MyAST* treeNode(int type, const std::string& text, int line, int column,
 
 long Walk::writtenCount() const { return root_.name.empty() ? 0 : countElements(root_); }
 
-std::string walkFact(const std::string& source, const std::string& path) {
-  Walk walk(source);
+std::string walkFact(const std::string& source, const std::string& path, Language language) {
+  Walk walk(source, language);
   if (!walk.error().empty()) return walk.error();
   return walk.fact(path);
 }
 
-void expectFacts(const std::vector<Fact>& facts) {
+void expectFacts(const std::vector<Fact>& facts, Language language) {
   for (const Fact& fact : facts) {
     SCOPED_TRACE(fact.source + " | " + fact.path);
-    EXPECT_EQ(walkFact(fact.source, fact.path), fact.expected);
+    EXPECT_EQ(walkFact(fact.source, fact.path, language), fact.expected);
   }
 }
 

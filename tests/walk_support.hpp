@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MyAST.hpp"
+#include "language.hpp"
 
 namespace quillon::test {
 
@@ -27,10 +28,11 @@ struct XmlNode {
 /// "definition/*[3]", "definition/@*".
 class Walk {
  public:
-  /// Parses `source` as a whole file, runs the walker's start rule on its tree and reads
-  /// the written file back. A written file is also checked against the DTD, as a
+  /// Parses `source` as a whole file in `language`, runs the walker's start rule on its
+  /// tree and reads the written file back. A written file is also checked against the
+  /// language's DTD (quillon-v2.dtd, or quillon-v3.dtd for Modelica 3.6), as a
   /// non-fatal test failure.
-  explicit Walk(const std::string& source);
+  explicit Walk(const std::string& source, Language language = Language::Subset);
 
   /// Runs the walker on a tree built by hand, for trees the parser never builds.
   explicit Walk(MyAST* tree);
@@ -63,7 +65,7 @@ class Walk {
 
  private:
   std::string error_;
-  void walkTree(MyAST* tree, const std::string& source);
+  void walkTree(MyAST* tree, const std::string& source, Language language);
 
   long printedCount_ = -1;
   bool wroteFile_ = false;
@@ -77,7 +79,8 @@ MyAST* treeNode(int type, const std::string& text, int line, int column,
 
 /// The walk's error, or its fact for the path: a shorthand for table-driven tests in
 /// which some rows expect a failure ("NoViableAltException 1:30") and others a value.
-std::string walkFact(const std::string& source, const std::string& path);
+std::string walkFact(const std::string& source, const std::string& path,
+                     Language language = Language::Subset);
 
 /// A table row: a snippet, a path and what walkFact() answers for the two.
 struct Fact {
@@ -87,6 +90,6 @@ struct Fact {
 };
 
 /// Checks every row with walkFact(), the snippet and the path as trace.
-void expectFacts(const std::vector<Fact>& facts);
+void expectFacts(const std::vector<Fact>& facts, Language language = Language::Subset);
 
 }  // namespace quillon::test

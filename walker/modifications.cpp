@@ -234,7 +234,7 @@ XmlElement* ModelicaTreeWalker::redeclaredElement(MyAST* child, const char* name
 
   if (final) setAttribute(element, "final", "true");
   if (each) setAttribute(element, "each", "true");
-  if (replaceable) setAttribute(element, "replaceable", "true");
+  if (replaceable && !mustBeReplaceable) setAttribute(element, "replaceable", "true");
   if (redeclared && redeclared->hasChildNodes()) element->appendChild(redeclared);
   if (constraint) element->appendChild(constraint);
   return element;
