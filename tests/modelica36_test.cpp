@@ -1,0 +1,334 @@
+// --modelica=3.6: what each construct of Modelica 3.6 that the default does not read
+// gives in the document, and where its errors are reported. Every document is checked
+// against quillon-v3.dtd as it is read back.
+#include <gtest/gtest.h>
+
+#include "parse_support.hpp"
+#include "walk_support.hpp"
+
+namespace quillon::test {
+namespace {
+
+constexpr Language k36 = Language::Modelica36;
+
+TEST(Modelica36, ConditionalDeclarations) {
+  expectFacts({
+      {"model M Real p if b \"c\"; end M;", "definition/component", "condition_attribute comment"},
+      {"model M Real p if b \"c\"; end M;", "definition/component/condition_attribute/@*",
+       "scolumn=16 sline=1"},
+      {"model M Real p if b \"c\"; end M;", "definition/component/condition_attribute",
+       "component_reference"},
+      {"model M Real p = 1 if not b; end M;", "definition/component",
+       "modification_equals condition_attribute"},
+      {"model M Real p[2] if b, q; end M;", "definition/component[2]/@ident", "q"},
+      {"model M Real p[2] if b, q; end M;", "definition/component[2]", ""},
+  },
+              k36);
+}
+
+TEST(Modelica36, ConstrainingClauses) {
+  const std::string medium =
+      "model M\n  replaceable package P = W constrainedby Q(a = 1) \"c\";\nend M;";
+  expectFacts({
+      {medium, "definition/definition", "derived constrain"},
+      {medium, "definition/definition/@replaceable", "true"},
+      {medium, "definition/definition/constrain", "constrainedby comment"},
+      {medium, "definition/definition/constrain/constrainedby/@*", "scolumn=29 sline=2 type=Q"},
+      {medium, "definition/definition/constrain/constrainedby", "element_modification"},
+      {"model M replaceable Real x constrainedby Real; end M;", "definition",
+       "component constrain"},
+      // The old form stays what it was.
+      {"model M replaceable Real x extends Real; end M;", "definition/constrain", "extends"},
+      {"model M C c(redeclare replaceable R r constrainedby S); end M;",
+       "definition/component/modification_arguments/element_redeclaration/constrain",
+       "constrainedby"},
+  },
+              k36);
+}
+
+TEST(Modelica36, IteratorsInCallsAndArrayConstructors) {
+  const std::string sum = "model M Real s = sum(x[i] for i in 1:n, j); end M;";
+  const std::string array = "model M Real v[3] = {2 * i for i in 1:3}; end M;";
+  expectFacts({
+      {sum, "definition/component/modification_equals/call/function_arguments",
+       "component_reference for_indices"},
+      {sum, "definition/component/modification_equals/call/function_arguments/for_indices/@*",
+       "scolumn=27 sline=1"},
+      {sum, "definition/component/modification_equals/call/function_arguments/for_indices",
+       "for_index for_index"},
+      {array, "definition/component/modification_equals/array/function_arguments",
+       "mul for_indices"},
+      {array, "definition/component/modification_equals/array/function_arguments/@*", ""},
+  },
+              k36);
+  // By default an array constructor takes no iterator, and the walker has no element for
+  // an iterator argument of a call.
+  EXPECT_EQ(walkFact("model M Real s[3] = {i for i in 1:3}; end M;", "definition"),
+            "parse: NoViableAltException 1:24");
+  EXPECT_EQ(walkFact("model M Real s = sum(i for i in 1:3); end M;", "definition"),
+            "NoViableAltException 1:24");
+}
+
+TEST(Modelica36, ArgumentsWithoutValue) {
+  const std::string annotation = "model M annotation(Icon(graphics), Diagram); end M;";
+  expectFacts({
+      {annotation, "definition/annotation", "element_modification element_modification"},
+      {annotation, "definition/annotation/element_modification[1]/modification_arguments/"
+                   "element_modification",
+       "component_reference"},
+      {annotation, "definition/annotation/element_modification[2]", "component_reference"},
+      {"model M extends P(final heads); end M;", "definition/extends/element_modification/@final",
+       "true"},
+  },
+              k36);
+}
+
+TEST(Modelica36, ElementwiseOperators) {
+  const std::string source = "model M Real y = .-d .^ 2 .+ a ./ b .* c; end M;";
+  expectFacts({
+      {source, "definition/component/modification_equals", "elementwise_add"},
+      {source, "definition/component/modification_equals/elementwise_add/@*", "operation=binary scolumn=27 sline=1"},
+      {source, "definition/component/modification_equals/elementwise_add", "elementwise_sub elementwise_mul"},
+      {source, "definition/component/modification_equals/elementwise_add/elementwise_sub/@operation", "unary"},
+      {source, "definition/component/modification_equals/elementwise_add/elementwise_sub", "elementwise_pow"},
+      // Left to right within a level: (a ./ b) .* c.
+      {source, "definition/component/modification_equals/elementwise_add/elementwise_mul", "elementwise_div component_reference"},
+      {"model M Real y = a .* b + c * d; end M;", "definition/component/modification_equals/add", "elementwise_mul mul"},
+      {"model M Real y = 2.*x; end M;", "definition/component/modification_equals/mul/real_literal/@value", "2."},
+  },
+              k36);
+}
+
+TEST(Modelica36, RealNumbersAsWritten) {
+  const std::string source = "model M Real x[3] = {1., .5, 1.e-3}; end M;";
+  expectFacts({
+      {source, "definition/component/modification_equals/array/function_arguments/real_literal[1]/@value", "1."},
+      {source, "definition/component/modification_equals/array/function_arguments/real_literal[2]/@value", ".5"},
+      {source, "definition/component/modification_equals/array/function_arguments/real_literal[3]/@value", "1.e-3"},
+      {source, "definition/component/modification_equals/array/function_arguments/real_literal[2]/@scolumn", "26"},
+  },
+              k36);
+}
+
+TEST(Modelica36, ClassExtendsAndElementPrefixes) {
+  const std::string extends =
+      "package P\n  redeclare model extends M(a = 1) \"c\"\n    Real x;\n  end M;\nend P;";
+  expectFacts({
+      {extends, "definition/definition/@*",
+       "extends=true ident=M redeclare=true restriction=model scolumn=27 sline=2 "
+       "visibility=public"},
+      {extends, "definition/definition", "element_modification component string_comment"},
+      {"model M redeclare Real x; end M;", "definition/component/@redeclare", "true"},
+      {"model M inner outer R r; end M;", "definition/component/@innerouter", "inner_outer"},
+      {"model M outer R r; end M;", "definition/component/@innerouter", "outer"},
+      {"model M stream Real h; flow Real f; end M;", "definition/component[1]/@stream", "true"},
+      {"model M stream Real h; end M;", "definition/component/@flow", "(absent)"},
+      {"model M stream h; end M;", "definition/component/@type", "stream"},
+  },
+              k36);
+}
+
+TEST(Modelica36, ClassPrefixes) {
+  expectFacts({
+      {"pure function f \"d\" end f;", "definition/@*",
+       "ident=f pure=true restriction=function scolumn=15 sline=1"},
+      {"impure function f \"d\" end f;", "definition/@impure", "true"},
+      {"operator record C \"d\" end C;", "definition/@*",
+       "ident=C operator=true restriction=record scolumn=17 sline=1"},
+      {"impure operator function f \"d\" end f;", "definition/@*",
+       "ident=f impure=true operator=true restriction=function scolumn=26 sline=1"},
+      {"expandable connector B \"d\" end B;", "definition/@*",
+       "expandable=true ident=B restriction=connector scolumn=22 sline=1"},
+      {"operator record C operator '+' \"d\" end '+'; end C;", "definition/definition/@*",
+       "ident='+' restriction=operator scolumn=28 sline=1 visibility=public"},
+      // Old files name components "operator"; they stay names.
+      {"model M Real operator; end M;", "definition/component/@ident", "operator"},
+      {"model M Real boundary, results; end M;", "definition/component[2]/@ident", "results"},
+  },
+              k36);
+}
+
+TEST(Modelica36, ClassAnnotations) {
+  const std::string external =
+      "function f\n  input Real x;\n  output Real y;\nexternal \"C\" y = g(x) "
+      "annotation(Library = \"m\");\n  annotation(Inline = true);\nend f;";
+  expectFacts({
+      {external, "definition", "component component external annotation"},
+      {external, "definition/annotation/@*", "inside=class scolumn=3 sline=5"},
+      {external, "definition/external", "external_equal expression_list annotation"},
+      {external, "definition/external/annotation/@inside", "(absent)"},
+      // After ";" the annotation is the class's.
+      {"function f external \"C\"; annotation(x = 1); end f;", "definition",
+       "external annotation"},
+      {"model M equation x = 1; annotation(y = 2); end M;", "definition/annotation/@inside",
+       "class"},
+      {"model M protected Real x; annotation(y = 2); end M;", "definition/annotation/@*",
+       "inside=class scolumn=27 sline=1"},
+      // Only the last annotation before "end" is the class's.
+      {"model M annotation(a = 1); annotation(b = 2); end M;", "definition/annotation[1]/@inside",
+       "element"},
+      {"model M annotation(a = 1); annotation(b = 2); end M;", "definition/annotation[2]/@inside",
+       "class"},
+      {"model M annotation(a = 1); Real x; end M;", "definition/annotation/@inside", "element"},
+      {"package P model M annotation(a = 1); end M; annotation(b = 2); end P;",
+       "definition/definition/annotation/@inside", "class"},
+      {"model M \"d\" annotation(a = 1); end M;", "definition", "annotation string_comment"},
+      {"model M extends P annotation(a = 1); end M;", "definition/extends", "annotation"},
+      {"model M extends P(x = 2) annotation(a = 1); end M;", "definition/extends/annotation/@*",
+       "inside=extends scolumn=26 sline=1"},
+  },
+              k36);
+}
+
+TEST(Modelica36, Imports) {
+  expectFacts({
+      {"model M import A.B.*; end M;", "definition/import/unqualified_import/@*",
+       "name=A.B scolumn=16 sline=1"},
+      {"model M import A.B.{c, d}; end M;", "definition/import", "multiple_import"},
+      {"model M import A.B.{c, d}; end M;", "definition/import/multiple_import/@*",
+       "name=A.B scolumn=16 sline=1"},
+      {"model M import A.B.{c, d}; end M;",
+       "definition/import/multiple_import/import_item[2]/@*", "ident=d scolumn=24 sline=1"},
+      {"model M import A. B; end M;", "definition/import/qualified_import/@name", "A.B"},
+      {"model M import S = A.B \"c\"; end M;", "definition/import", "named_import comment"},
+  },
+              k36);
+}
+
+TEST(Modelica36, NamesWithDotsQuotesAndSubscripts) {
+  expectFacts({
+      // Blanks, line breaks and comments around the dots leave one dotted name.
+      {"model M Real y = filter. u; end M;", "definition/component/modification_equals/component_reference/@*",
+       "ident=filter.u scolumn=18 sline=1"},
+      {"model M Modelica.\n  Blocks . /* c */ Types.T t; end M;", "definition/component/@type",
+       "Modelica.Blocks.Types.T"},
+      {"model M Real y = .Modelica.Constants.pi; end M;", "definition/component/modification_equals/component_reference/@*",
+       "ident=.Modelica.Constants.pi scolumn=18 sline=1"},
+      {"model M .A.B x; end M;", "definition/component/@type", ".A.B"},
+      {"model 'm x' Real 'y z'; end 'm x';", "definition/component/@ident", "'y z'"},
+      {"model M Real y = ComplexMath.'abs'(z); end M;",
+       "definition/component/modification_equals/call/component_reference/@ident", "ComplexMath.'abs'"},
+      // A subscript before the last part: one element per part.
+      {"model M Real y = a.b[1].c; end M;", "definition/component/modification_equals/component_reference/@*",
+       "ident=a scolumn=18 sline=1"},
+      {"model M Real y = a.b[1].c; end M;", "definition/component/modification_equals/component_reference/component_reference",
+       "array_subscripts component_reference"},
+      {"model M Real y = a.b[1].c; end M;",
+       "definition/component/modification_equals/component_reference/component_reference/@*", "ident=b scolumn=20 sline=1"},
+      // Only the last part subscripted: the default's form.
+      {"model M Real y = a.b.c[1]; end M;", "definition/component/modification_equals/component_reference/@ident", "a.b.c"},
+  },
+              k36);
+}
+
+TEST(Modelica36, Statements) {
+  const std::string loop =
+      "function f algorithm while true loop break; end while; return; end f;";
+  expectFacts({
+      {loop, "definition/algorithm[1]/alg_while/algorithm/alg_break/@*", "scolumn=38 sline=1"},
+      {loop, "definition/algorithm[2]", "alg_return"},
+      {"function f algorithm (, y) := g(x); end f;", "definition/algorithm/alg_assign",
+       "output_expression_list call"},
+      {"function f algorithm (, y) := g(x); end f;",
+       "definition/algorithm/alg_assign/output_expression_list", "comma component_reference"},
+      {"function f algorithm (a, , ) := g(x); end f;",
+       "definition/algorithm/alg_assign/output_expression_list",
+       "component_reference comma comma"},
+      {"function f algorithm () := g(x); end f;",
+       "definition/algorithm/alg_assign/output_expression_list", ""},
+      {"function f algorithm .A.g(x); end f;", "definition/algorithm/alg_call", 
+       "component_reference function_arguments"},
+      // A variable named "break" is still a variable.
+      {"function f algorithm break := 1; end f;",
+       "definition/algorithm/alg_assign/component_reference/@ident", "break"},
+  },
+              k36);
+}
+
+TEST(Modelica36, FunctionPartialApplication) {
+  const std::string source = "model M Real y = integrate(function f(w = 5), a, b = function g()); end M;";
+  expectFacts({
+      {source, "definition/component/modification_equals/call/function_arguments",
+       "function_partial_application component_reference named_argument"},
+      {source, "definition/component/modification_equals/call/function_arguments/function_partial_application/@*", "scolumn=28 sline=1 type=f"},
+      {source, "definition/component/modification_equals/call/function_arguments/function_partial_application", "named_argument"},
+      {source, "definition/component/modification_equals/call/function_arguments/named_argument/function_partial_application/@type", "g"},
+  },
+              k36);
+}
+
+TEST(Modelica36, RareForms) {
+  expectFacts({
+      {"type E = enumeration(:);", "definition/enumeration", "colon"},
+      {"type E = enumeration();", "definition/enumeration/@*", "scolumn=10 sline=1"},
+      {"function d = der(f, x, y) \"c\";", "definition", "der_class_specifier"},
+      {"function d = der(f, x, y) \"c\";", "definition/der_class_specifier/@*",
+       "scolumn=14 sline=1 type=f"},
+      {"function d = der(f, x, y) \"c\";", "definition/der_class_specifier",
+       "der_ident der_ident comment"},
+      {"model M extends A(break x, break connect(a.b, c)); end M;", "definition/extends",
+       "inheritance_modification inheritance_modification"},
+      {"model M extends A(break x, break connect(a.b, c)); end M;",
+       "definition/extends/inheritance_modification[1]/@*", "ident=x scolumn=19 sline=1"},
+      {"model M extends A(break x, break connect(a.b, c)); end M;",
+       "definition/extends/inheritance_modification[2]", "equ_connect"},
+      {"model M extends A(x = break, y := break); end M;",
+       "definition/extends/element_modification[1]/modification_equals", "break"},
+      {"model M extends A(x = break, y := break); end M;",
+       "definition/extends/element_modification[2]/modification_assign/break/@*",
+       "scolumn=35 sline=1"},
+      {"model M C c(each replaceable R r); end M;",
+       "definition/component/modification_arguments/element_replaceable/@*",
+       "each=true scolumn=13 sline=1"},
+      {"model M equation a[1].f(x); end M;", "definition/equation/equ_call",
+       "component_reference function_arguments"},
+      {"model M equation connect(a[1].b[2].c, d); end M;",
+       "definition/equation/equ_connect/component_reference/component_reference/@ident", "b"},
+      {"model M equation initial() = x; end M;", "definition/equation/equ_equal", "call component_reference"},
+      {"\xEF\xBB\xBFmodel M \"d\" end M;", "definition/@*", "ident=M restriction=model scolumn=7 sline=1"},
+  },
+              k36);
+}
+
+// Errors of the mode: FILE:LINE:COLUMN at the token that breaks the rule.
+TEST(Modelica36, Errors) {
+  const ErrorCase cases[] = {
+      {"model M Real x if; end M;", "NoViableAltException 1:18"},
+      {"model M Real x = a .* ; end M;", "NoViableAltException 1:23"},
+      {"model M Real x = a + .-b; end M;", "NoViableAltException 1:22"},
+      {"model M import A.{}; end M;", "MismatchedTokenException 1:19"},
+      {"model M import A.{b c}; end M;", "MismatchedTokenException 1:21"},
+      {"model M Real x = {i for i in}; end M;", "NoViableAltException 1:29"},
+      {"model M Real x = {}; end M;", "NoViableAltException 1:19"},
+      {"model M Real x = f(function g); end M;", "MismatchedTokenException 1:30"},
+      {"model M Real x = a..b; end M;", "MismatchedTokenException 1:20"},
+      {"model M Real x = a.; end M;", "MismatchedTokenException 1:20"},
+      {"function f algorithm break 1; end f;", "NoViableAltException 1:28"},
+      {"type E = enumeration(:, a);", "MismatchedTokenException 1:23"},
+      {"model M replaceable Real x constrainedby; end M;", "MismatchedTokenException 1:41"},
+      {"model M extends A(break); end M;", "ok"},
+      {"model M Real 'a\tb'; end M;", "TokenStreamRecognitionException 1:16"},
+      {"operator 'x' end 'x';", "ok"},
+      {"expandable model M end M;", "MismatchedTokenException 1:1"},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(parseFileError(c.source, k36), c.error);
+  }
+}
+
+// The limit on nesting holds in the mode too, for its own nestings as well.
+TEST(Modelica36, NestingLimit) {
+  const int depth = ModelicaParser::kMaxNestingDepth + 1;
+  EXPECT_EQ(parseFileError("model M Real x = " + repeat("{i for i in ", depth) + "1", k36)
+                .substr(0, 14),
+            "NestingTooDeep");
+  EXPECT_EQ(parseFileError("model M Real x = " + repeat("f(function g(a = ", depth), k36)
+                .substr(0, 14),
+            "NestingTooDeep");
+  std::string reference = "model M Real x = a" + repeat("[1].a", depth) + "; end M;";
+  EXPECT_EQ(parseFileError(reference, k36).substr(0, 14), "NestingTooDeep");
+}
+
+}  // namespace
+}  // namespace quillon::test
