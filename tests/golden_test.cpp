@@ -1,7 +1,10 @@
 // End-to-end golden files: every tests/golden/<name>.mo is translated by the built
 // program as a user would run it, and the document must equal tests/golden/<name>.mo.xml
-// byte for byte. With QUILLON_UPDATE_GOLDEN=1 the documents are written to the golden
-// files instead; regenerate only on purpose and read the difference before committing.
+// byte for byte; the same for tests/golden-3.6, translated with --modelica=3.6. With
+// QUILLON_UPDATE_GOLDEN=1 the documents are written to the golden files instead;
+// regenerate only on purpose and read the difference before committing. Every default
+// golden model and example model also runs in the mode, which must write the same
+// document apart from what the mode writes differently on purpose.
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -13,18 +16,22 @@
 #include <string>
 #include <vector>
 
+#include "mode_comparison.hpp"
 #include "run_support.hpp"
+#include "walk_support.hpp"
 #include "xml_validation.hpp"
 
 namespace quillon::test {
 namespace {
 
 const std::string kGoldenDir = std::string(QUILLON_SOURCE_DIR) + "/tests/golden";
+const std::string kGolden36Dir = std::string(QUILLON_SOURCE_DIR) + "/tests/golden-3.6";
+const std::string kExamplesDir = std::string(QUILLON_SOURCE_DIR) + "/examples";
 
-/// The names of the models in tests/golden, without ".mo", in sorted order.
-std::vector<std::string> goldenModels() {
+/// The names of the models in `dir`, without ".mo", in sorted order.
+std::vector<std::string> modelsIn(const std::string& dir) {
   std::vector<std::string> names;
-  if (DIR* folder = opendir(kGoldenDir.c_str())) {
+  if (DIR* folder = opendir(dir.c_str())) {
     while (dirent* entry = readdir(folder)) {
       std::string name = entry->d_name;
       const std::string suffix = ".mo";
@@ -36,6 +43,23 @@ std::vector<std::string> goldenModels() {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+/// A golden model: its folder, its name without ".mo", and whether it is read with
+/// --modelica=3.6.
+struct Golden {
+  std::string dir;
+  std::string name;
+  bool modelica36;
+};
+
+std::vector<Golden> goldenModels() {
+  std::vector<Golden> models;
+  for (const std::string& name : modelsIn(kGoldenDir)) models.push_back({kGoldenDir, name, false});
+  for (const std::string& name : modelsIn(kGolden36Dir)) {
+    models.push_back({kGolden36Dir, name, true});
+  }
+  return models;
 }
 
 bool updating() {
@@ -75,25 +99,26 @@ std::vector<std::string> lines(const std::string& text) {
          << golden.size() << " bytes in the golden file; QUILLON_UPDATE_GOLDEN=1 rewrites it)";
 }
 
-class GoldenFile : public ProgramRun, public ::testing::WithParamInterface<std::string> {};
+class GoldenFile : public ProgramRun, public ::testing::WithParamInterface<Golden> {};
 
 TEST_P(GoldenFile, TranslatesToItsGoldenDocument) {
-  const std::string name = GetParam() + ".mo";
-  const std::string source = kGoldenDir + "/" + name;
+  const Golden& model = GetParam();
+  const std::string name = model.name + ".mo";
+  const std::string source = model.dir + "/" + name;
   const std::string golden = source + ".xml";
   // The program runs inside the folder on the bare name, so that the document's "file"
   // attribute holds that name wherever the source tree lies.
   writeFile(path(name), readFile(source));
   ASSERT_EQ(readFile(path(name)), readFile(source)) << "could not copy " << source;
 
-  RunResult run = quillon(name);
+  RunResult run = quillon((model.modelica36 ? "--modelica=3.6 " : "") + name);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   ASSERT_TRUE(exists(path(name + ".xml"))) << run.out;
   std::string written = readFile(path(name + ".xml"));
   EXPECT_EQ(run.out, "\nThe tree just created contains: " + std::to_string(startTags(written)) +
                          " elements.\nSUCCESS! File:" + name + "\n");
-  EXPECT_TRUE(isValidQuillonXml(path(name + ".xml")));
+  EXPECT_TRUE(isValidQuillonXml(path(name + ".xml"), model.modelica36 ? dtdV3Path() : dtdPath()));
   EXPECT_TRUE(strayFiles({name, name + ".xml"}).empty());
 
   if (updating()) {
@@ -107,20 +132,56 @@ TEST_P(GoldenFile, TranslatesToItsGoldenDocument) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, GoldenFile, ::testing::ValuesIn(goldenModels()),
-                         [](const ::testing::TestParamInfo<std::string>& model) {
-                           std::string id = model.param;
+                         [](const ::testing::TestParamInfo<Golden>& model) {
+                           std::string id = (model.param.modelica36 ? "modelica36_" : "") +
+                                            model.param.name;
                            for (char& c : id)
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            return id;
                          });
 
-// Every golden document belongs to a model, and the folder is not empty, so that a
-// misplaced folder cannot make the comparisons above vanish unnoticed.
-TEST(GoldenFolder, HoldsModelsAndNoOrphanDocuments) {
-  std::vector<std::string> models = goldenModels();
-  EXPECT_FALSE(models.empty()) << "no models in " << kGoldenDir;
-  DIR* folder = opendir(kGoldenDir.c_str());
-  ASSERT_NE(folder, nullptr) << kGoldenDir;
+// A model of the default language translated with --modelica=3.6: the same document as
+// the default's, apart from the mode's own differences.
+class InTheMode : public ProgramRun, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(InTheMode, WritesTheDefaultsDocument) {
+  const std::string source = GetParam();
+  const std::string name = source.substr(source.rfind('/') + 1);
+  writeFile(path(name), readFile(source));
+  RunResult subset = quillon(name);
+  ASSERT_EQ(subset.status, 0) << subset.err;
+  XmlNode bySubset, byModelica36;
+  ASSERT_EQ(readDocument(path(name + ".xml"), bySubset), "");
+  RunResult modelica36 = quillon("--modelica=3.6 " + name);
+  ASSERT_EQ(modelica36.status, 0) << modelica36.err;
+  EXPECT_EQ(modelica36.out, subset.out);
+  EXPECT_TRUE(isValidQuillonXml(path(name + ".xml"), dtdV3Path()));
+  ASSERT_EQ(readDocument(path(name + ".xml"), byModelica36), "");
+  EXPECT_TRUE(sameApartFromTheMode(bySubset, byModelica36));
+}
+
+std::vector<std::string> defaultModels() {
+  std::vector<std::string> paths;
+  for (const std::string& name : modelsIn(kGoldenDir)) paths.push_back(kGoldenDir + "/" + name + ".mo");
+  for (const std::string& name : modelsIn(kExamplesDir)) {
+    paths.push_back(kExamplesDir + "/" + name + ".mo");
+  }
+  return paths;
+}
+
+INSTANTIATE_TEST_SUITE_P(GoldenAndExamples, InTheMode, ::testing::ValuesIn(defaultModels()),
+                         [](const ::testing::TestParamInfo<std::string>& model) {
+                           std::string id = model.param.substr(model.param.rfind('/') + 1);
+                           for (char& c : id)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return id;
+                         });
+
+void expectModelsWithoutOrphans(const std::string& dir) {
+  std::vector<std::string> models = modelsIn(dir);
+  EXPECT_FALSE(models.empty()) << "no models in " << dir;
+  DIR* folder = opendir(dir.c_str());
+  ASSERT_NE(folder, nullptr) << dir;
   while (dirent* entry = readdir(folder)) {
     std::string file = entry->d_name;
     const std::string suffix = ".mo.xml";
@@ -132,6 +193,15 @@ TEST(GoldenFolder, HoldsModelsAndNoOrphanDocuments) {
         << file << " has no " << model << ".mo";
   }
   closedir(folder);
+}
+
+// Every golden document belongs to a model, and the folders are not empty, so that a
+// misplaced folder cannot make the comparisons above vanish unnoticed.
+TEST(GoldenFolder, HoldsModelsAndNoOrphanDocuments) {
+  for (const std::string& dir : {kGoldenDir, kGolden36Dir}) {
+    SCOPED_TRACE(dir);
+    expectModelsWithoutOrphans(dir);
+  }
 }
 
 }  // namespace

@@ -113,8 +113,8 @@ void takeClassAnnotations(std::vector<XmlNode>& subset, std::vector<XmlNode>& mo
   }
   if (!fromMode) return;
   std::optional<XmlNode> fromSubset;
-  std::size_t end = 0;
-  while (end < subset.size() && !standsAfterContent(subset[end])) ++end;
+  std::size_t end = subset.size();
+  while (end > 0 && standsAfterContent(subset[end - 1])) --end;
   if (end > 0 && subset[end - 1].name == "annotation") {
     fromSubset = subset[end - 1];
     subset.erase(subset.begin() + static_cast<long>(end - 1));

@@ -282,6 +282,8 @@ MyAST* treeNode(int type, const std::string& text, int line, int column,
 
 long Walk::writtenCount() const { return root_.name.empty() ? 0 : countElements(root_); }
 
+std::string readDocument(const std::string& path, XmlNode& root) { return readBack(path, root); }
+
 std::string walkFact(const std::string& source, const std::string& path, Language language) {
   Walk walk(source, language);
   if (!walk.error().empty()) return walk.error();

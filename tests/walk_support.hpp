@@ -72,6 +72,10 @@ class Walk {
   XmlNode root_;
 };
 
+/// Reads the document at `path` (without loading its DTD) into `root`; answers "" or
+/// what went wrong.
+std::string readDocument(const std::string& path, XmlNode& root);
+
 /// A token node of `type` at line:column with the given children, made as the parser
 /// makes them (a node of an imaginary type reports its first child's position).
 MyAST* treeNode(int type, const std::string& text, int line, int column,
