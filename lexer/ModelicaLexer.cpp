@@ -243,17 +243,32 @@ void ModelicaLexer::whiteSpace() {
 }
 
 // IDENT: NONDIGIT ( NONDIGIT | DIGIT | '.' )*, not ending with '.', then looked up
-// among the reserved words. In Modelica 3.6 no dots: NONDIGIT ( NONDIGIT | DIGIT )*.
+// among the reserved words. In Modelica 3.6 the identifier stops before dots that no
+// letter, digit or "_" follows, which are tokens of their own; so the identifiers of the
+// subset are identifiers of the mode, and a.b.c stays one token there too.
 int ModelicaLexer::identifier() {
   std::size_t start = position_;
   consume();
   for (;;) {
     int c = LA(1);
-    if (!(isNondigit(c) || isDigit(c) || (c == '.' && !modelica36_))) break;
-    consume();
+    if (isNondigit(c) || isDigit(c)) {
+      consume();
+    } else if (c == '.' && !modelica36_) {
+      consume();
+    } else if (c == '.' && continuesName()) {
+      while (LA(1) == '.') consume();
+    } else {
+      break;
+    }
   }
   if (source_[position_ - 1] == '.') nameEndsWithDot(start);
   return IDENT;
+}
+
+bool ModelicaLexer::continuesName() const {
+  std::size_t next = 1;
+  while (LA(next) == '.') ++next;
+  return isNondigit(LA(next)) || isDigit(LA(next));
 }
 
 void ModelicaLexer::nameEndsWithDot(std::size_t start) {

@@ -22,11 +22,12 @@ struct Token {
 /// per nextToken() call, skipping white space and comments. Columns count tab stops
 /// every 8 columns. The source must outlive the lexer and every token it delivered.
 ///
-/// In the subset an identifier may hold dots, so a.b.c is one token, but it may not end
-/// with one. In Modelica 3.6 the dots of a name are tokens of their own, identifiers may
-/// be quoted ('x y', quotes kept in the text), ".+", ".-", ".*", "./" and ".^" are
-/// operators, a real number may be written "1." or ".5", "boundary" and "results" are
-/// names, and a UTF-8 byte order mark at the start of the source is skipped.
+/// An identifier may hold dots, so a.b.c is one token, but it may not end with one. In
+/// Modelica 3.6 a dot that a blank, a comment, a quote or an operator follows is a token
+/// of its own (a. b, a.'q', u.*v), identifiers may be quoted ('x y', quotes kept in the
+/// text), ".+", ".-", ".*", "./" and ".^" are operators, a real number may be written
+/// "1." or ".5", "boundary" and "results" are names, and a UTF-8 byte order mark at the
+/// start of the source is skipped.
 class ModelicaLexer {
  public:
   ModelicaLexer(std::string_view source, std::string fileName,
@@ -48,6 +49,8 @@ class ModelicaLexer {
 
   void whiteSpace();
   int identifier();
+  /// Whether the dots ahead are followed by a letter, digit or "_".
+  bool continuesName() const;
   /// A subset identifier whose last character is a dot: the error at that dot.
   [[noreturn]] void nameEndsWithDot(std::size_t start);
   int quotedIdentifier();

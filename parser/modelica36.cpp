@@ -51,6 +51,33 @@ struct ReferencePart {
   MyAST* subscripts = nullptr;
 };
 
+// The parts with every identifier that holds dots (a.b, one token) split at its dots:
+// a part per piece, each after a dot of its own at the dot's column, the subscripts on
+// the last piece. A run of dots (a..b) splits at its first dot.
+std::vector<ReferencePart> splitIdentifiers(const std::vector<ReferencePart>& parts) {
+  std::vector<ReferencePart> pieces;
+  for (const ReferencePart& part : parts) {
+    std::string_view text = part.ident.text;
+    ReferencePart piece = part;
+    piece.subscripts = nullptr;
+    std::size_t start = 0;
+    for (std::size_t at = 1; at < text.size() && text[0] != '\''; ++at) {
+      if (text[at] != '.' || text[at - 1] == '.') continue;
+      piece.ident.text = text.substr(start, at - start);
+      piece.ident.column = part.ident.column + static_cast<int>(start);
+      pieces.push_back(piece);
+      piece.dot = Token{DOT, text.substr(at, 1), part.ident.line,
+                        part.ident.column + static_cast<int>(at)};
+      start = at + 1;
+    }
+    piece.ident.text = text.substr(start);
+    piece.ident.column = part.ident.column + static_cast<int>(start);
+    piece.subscripts = part.subscripts;
+    pieces.push_back(piece);
+  }
+  return pieces;
+}
+
 // Tokens after which "break" in a modification is the keyword: the end of the value.
 constexpr TokenSet kAfterModificationBreak{RPAR, COMMA, SEMICOLON, STRING, ANNOTATION};
 // Tokens after which "break" or "return" is a statement: its comment or its end.
@@ -134,6 +161,8 @@ void ModelicaParser::component_reference_parts() {
     returnAST = partsNode(0, parts.size());
     return;
   }
+  // Split: an identifier token that holds dots gives one part per dotted piece too.
+  parts = splitIdentifiers(parts);
   MyAST* reference = partsNode(parts.size() - 1, parts.size());
   for (std::size_t i = parts.size() - 1; i-- > 0;) {
     MyAST* dot = nodes_.create();

@@ -257,8 +257,14 @@ TEST(Lexer, Modelica36Tokens) {
     std::vector<Lexed> tokens;  // without the end-of-input token
   };
   const Case cases[] = {
-      {"a.b", {{IDENT, "a", 1, 1}, {DOT, ".", 1, 2}, {IDENT, "b", 1, 3}}},
+      // A dot that a letter, digit or "_" follows stays in the identifier, as by default;
+      // any other dot is a token.
+      {"a.b.c x.5y", {{IDENT, "a.b.c", 1, 1}, {IDENT, "x.5y", 1, 7}}},
+      {"a..b", {{IDENT, "a..b", 1, 1}}},
       {"a. /* c */ b", {{IDENT, "a", 1, 1}, {DOT, ".", 1, 2}, {IDENT, "b", 1, 12}}},
+      {"a.\n b", {{IDENT, "a", 1, 1}, {DOT, ".", 1, 2}, {IDENT, "b", 2, 2}}},
+      {"a[1].b", {{IDENT, "a", 1, 1}, {LBRACK, "[", 1, 2}, {UNSIGNED_INTEGER, "1", 1, 3},
+                  {RBRACK, "]", 1, 4}, {DOT, ".", 1, 5}, {IDENT, "b", 1, 6}}},
       {".a", {{DOT, ".", 1, 1}, {IDENT, "a", 1, 2}}},
       {"'x y'", {{IDENT, "'x y'", 1, 1}}},
       {"'\\'' 'a\"b' '+'", {{IDENT, "'\\''", 1, 1}, {IDENT, "'a\"b'", 1, 6}, {IDENT, "'+'", 1, 12}}},

@@ -301,7 +301,7 @@ TEST(Modelica36, Errors) {
       {"model M Real x = {i for i in}; end M;", "NoViableAltException 1:29"},
       {"model M Real x = {}; end M;", "NoViableAltException 1:19"},
       {"model M Real x = f(function g); end M;", "MismatchedTokenException 1:30"},
-      {"model M Real x = a..b; end M;", "MismatchedTokenException 1:20"},
+      {"model M Real x = a. .b; end M;", "MismatchedTokenException 1:21"},
       {"model M Real x = a.; end M;", "MismatchedTokenException 1:20"},
       {"function f algorithm break 1; end f;", "NoViableAltException 1:28"},
       {"type E = enumeration(:, a);", "MismatchedTokenException 1:23"},

@@ -1,0 +1,1 @@
+model M = A.5B;
