@@ -45,6 +45,7 @@ fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 results=$scratch/results.tsv
+mode_results=$scratch/mode-results.tsv
 started=$EPOCHREALTIME
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
@@ -63,6 +64,20 @@ timed() {
   fi
   elapsed_us=$(( ${t1/./} - ${t0/./} ))
   peak_kib=$(tail -n 1 "$scratch/mem")
+}
+
+# measure_mode LABEL SOURCE RUNS: alternates runs of the default and of --modelica=3.6.
+measure_mode() {
+  local label=$1 source=$2 n=$3 i d_times=() m_times=()
+  log "measuring $label in both languages, runs: $n"
+  for ((i = 0; i < n; i++)); do
+    timed "$quillon" "$source"
+    d_times+=("$elapsed_us")
+    timed "$quillon" --modelica=3.6 "$source"
+    m_times+=("$elapsed_us")
+  done
+  local IFS=,
+  printf '%s\t%s\t%s\n' "$label" "${d_times[*]}" "${m_times[*]}" >>"$mode_results"
 }
 
 # measure LABEL SOURCE RUNS: alternates quillon runs and xmllint runs over its output.
@@ -147,6 +162,12 @@ measure "(b) 40 × SingleGasesData.mo" "$scratch/b/Gases40.mo" "$runs_large"
 measure "(c) flat model, 300k equations" "$scratch/c/Flat.mo" "$runs_large"
 measure "(d) one-line model" "$scratch/d/M.mo" "$runs"
 
+# (f) the same inputs read with --modelica=3.6, against the default.
+measure_mode "(a) SingleGasesData.mo" "$scratch/a/SingleGasesData.mo" "$runs"
+measure_mode "(b) 40 × SingleGasesData.mo" "$scratch/b/Gases40.mo" "$runs_large"
+measure_mode "(c) flat model, 300k equations" "$scratch/c/Flat.mo" "$runs_large"
+measure_mode "(d) one-line model" "$scratch/d/M.mo" "$runs"
+
 # (e) every file of the corpus, one process each, failures included.
 log "measuring (e) the whole corpus, one process per file"
 cp -r "$corpus" "$scratch/corpus"
@@ -181,11 +202,11 @@ ram_gib=$(awk '/MemTotal/ {printf "%.1f", $2 / 1048576}' /proc/meminfo)
 machine="Machine: $cpu, $(nproc) cores, $ram_gib GiB RAM, Linux $(uname -r), $(date -u '+%Y-%m-%d %H:%M UTC')"
 machine+="; load average before $load_before, after $(cut -d' ' -f1-3 /proc/loadavg)"
 
-python3 - "$results" "$runs" "$runs_large" "$machine" <<'EOF'
+python3 - "$results" "$mode_results" "$runs" "$runs_large" "$machine" <<'EOF'
 import statistics
 import sys
 
-path, runs, runs_large, machine = sys.argv[1:]
+path, mode_path, runs, runs_large, machine = sys.argv[1:]
 
 def size(n):
     return f"{n / 1e6:.2f} MB" if n >= 10000 else f"{n} B"
@@ -215,6 +236,14 @@ for line in open(path, encoding="utf-8"):
 print()
 print(f"Times are medians of {runs} runs ({runs_large} for (b) and (c)); (e) is one "
       "sequential pass, its memory the largest of any one process. MB = 10^6 bytes.")
+print()
+print("| input (f) | default | --modelica=3.6 | ratio |")
+print("|---|---:|---:|---:|")
+for line in open(mode_path, encoding="utf-8"):
+    label, d, m = line.rstrip("\n").split("\t")
+    d = statistics.median(int(t) for t in d.split(","))
+    m = statistics.median(int(t) for t in m.split(","))
+    print(f"| {label} | {duration(d)} | {duration(m)} | {m / d:.2f} |")
 print()
 print(machine)
 EOF
