@@ -1,4 +1,5 @@
 // The way back: a document of the vocabulary printed as Modelica source text.
+//   vocabulary.cpp   the elements, attributes and names of quillon-v2.dtd and quillon-v3.dtd
 //   classes.cpp      the document, class definitions, external clauses
 //   elements.cpp     imports, extends, components, modifications, comments
 //   equations.cpp    equations and algorithm statements
@@ -21,7 +22,8 @@ std::string printModelica(const std::string& path);
 /// Prints one read document; checks the vocabulary while walking it.
 class ModelicaPrinter {
  public:
-  explicit ModelicaPrinter(const XmlInput& input) : input_(input) {}
+  /// Reads with the vocabulary of quillon-v3.dtd when the DOCTYPE names it.
+  explicit ModelicaPrinter(const XmlInput& input);
 
   /// The text of the whole document.
   std::string print();
@@ -93,7 +95,12 @@ class ModelicaPrinter {
 
   // Attribute checks; each fails with the element's line.
   std::string required(const xmlNode* node, const char* name);
+  /// A name without a leading dot: a component, class, argument or index name.
   std::string identifier(const xmlNode* node, const char* name);
+  /// A type name, import name or the first part of a reference, which quillon-v3.dtd lets
+  /// start with a dot.
+  std::string globalName(const xmlNode* node, const char* name);
+  std::string checkedName(const xmlNode* node, const char* name, bool global);
   std::optional<std::string> optionalIdentifier(const xmlNode* node, const char* name);
   bool flag(const xmlNode* node, const char* name);
   std::optional<std::string> choice(const xmlNode* node, const char* name,
@@ -102,11 +109,14 @@ class ModelicaPrinter {
   /// A string literal's text, which must be one the lexer reads back unchanged.
   std::string checkedString(const xmlNode* node, const std::string& text);
   [[noreturn]] void unexpected(const xmlNode* node, const char* where);
+  /// Fails unless the document is of quillon-v3.dtd, which alone has `what`.
+  void needsV3(const xmlNode* node, const std::string& what);
 
   /// A line break and the blanks of the current depth.
   std::string newline() const { return "\n" + std::string(2 * depth_, ' '); }
 
   const XmlInput& input_;
+  const bool v3_;  ///< the document names quillon-v3.dtd
   std::string out_;
   int depth_ = 0;
 };
