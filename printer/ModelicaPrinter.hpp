@@ -72,6 +72,7 @@ class ModelicaPrinter {
   // equations.cpp
   std::string equation(const xmlNode* equation);
   std::string equationForm(const xmlNode* form);
+  std::string connectEquation(const xmlNode* connect);
   std::string algorithm(const xmlNode* algorithm);
   std::string statementForm(const xmlNode* form);
   using Item = std::string (ModelicaPrinter::*)(const xmlNode*);
@@ -83,13 +84,20 @@ class ModelicaPrinter {
   // expressions.cpp
   std::string expression(const xmlNode* node, int loosest = 1);
   Expression anyExpression(const xmlNode* node);
-  Expression binary(const xmlNode* node, const char* symbol, int level, int left, int right);
+  Expression binary(const xmlNode* node, const std::string& symbol, int level, int left,
+                    int right);
+  Expression additive(const xmlNode* node, const std::string& sign);
   Expression ifExpression(const xmlNode* node);
   Expression primary(const xmlNode* node);
-  std::string componentReference(const xmlNode* reference);
+  std::string componentReference(const xmlNode* reference, bool isFirst = true);
   std::string call(const xmlNode* call);
   std::string functionArguments(const xmlNode* arguments);
+  std::string namedArguments(Children& children);
+  std::string functionArgument(const xmlNode* node);
+  std::string arrayConstructor(const xmlNode* array);
   std::string list(const xmlNode* node);
+  std::string outputList(const xmlNode* list);
+  std::string outputItem(const xmlNode* list, Children& children);
   std::string subscript(const xmlNode* node);
   std::string stringLiteral(const xmlNode* literal);
 
