@@ -39,30 +39,49 @@ class ModelicaPrinter {
   void storedDefinition(const xmlNode* quillon);
   /// "model M ... end M" with its prefixes and constraining clause, without ";".
   std::string classDefinition(const xmlNode* definition);
-  std::string longClass(const xmlNode* definition, Children& children, const std::string& name);
+  std::string restriction(const xmlNode* definition);
+  bool classPrefix(const xmlNode* definition, const char* prefix, const std::string& kind,
+                   std::initializer_list<const char*> kinds);
+  std::string classSpecifier(const xmlNode* definition, Children& children,
+                             const std::string& name);
+  std::string longClass(Children& children, const std::string& name);
   /// The class content up to the external clause; the current section and visibility
   /// decide when a section keyword must be written.
   std::string classContent(Children& children);
+  std::optional<std::string> sectionOf(const xmlNode* node, const std::string& visibility);
+  std::string contentItem(const xmlNode* node, Children& children);
+  std::string outdented(const std::string& keyword);
   std::string externalClause(const xmlNode* external);
   std::string derivedClass(const xmlNode* derived);
   std::string enumeration(const xmlNode* enumeration);
+  std::string derClass(const xmlNode* der);
 
   // elements.cpp
   std::string importClause(const xmlNode* import);
+  std::string importForm(const xmlNode* form);
+  std::string identList(Children& children, const char* element);
   std::string extendsClause(const xmlNode* extends);
   /// A component with all its prefixes, without ";".
   std::string component(const xmlNode* component);
-  std::string componentDeclaration(Children& children, const xmlNode* component);
+  std::string componentDeclaration(Children& children, const xmlNode* component,
+                                   bool conditional);
   std::string typePrefix(const xmlNode* node);
-  /// [final] [inner|outer] [replaceable]: the prefixes that classes and components share.
+  /// [redeclare] [final] [inner|outer|inner outer] [replaceable]: the prefixes that
+  /// classes and components share.
   std::string elementPrefixes(const xmlNode* node);
   std::string constrainingClause(const xmlNode* constrain);
+  std::string constraint(Children& children);
   std::string arraySubscripts(const xmlNode* subscripts);
   std::string modification(const xmlNode* modification);
-  std::string arguments(Children& children);
+  std::string modificationExpression(Children& children);
+  std::string arguments(Children& children, bool inheritance = false);
   std::string argument(const xmlNode* argument);
+  std::string argumentPrefixes(const xmlNode* argument);
   std::string elementModification(const xmlNode* modification);
   std::string elementRedeclaration(const xmlNode* redeclaration);
+  std::string elementReplaceable(const xmlNode* replaceable);
+  std::string redeclaredElement(const xmlNode* argument, bool replaceable);
+  std::string inheritanceModification(const xmlNode* modification);
   /// " \"text\" annotation(...)" of a "comment", or "" for none.
   std::string comment(const xmlNode* comment);
   std::string stringComment(const xmlNode* stringComment);
