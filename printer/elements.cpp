@@ -180,7 +180,12 @@ std::string ModelicaPrinter::modificationExpression(Children& children) {
     Children(input_, removed).finish();
     return "break";
   }
-  return expression(children.take("an expression"));
+  const xmlNode* value = children.take("an expression");
+  std::string text = expression(value);
+  // Where "= break" may stand, quillon-v3.dtd reads break as the keyword.
+  if (v3_ && text == "break")
+    input_.fail(value, "a reference named break reads back as <break> here");
+  return text;
 }
 
 // argument_list: argument {, argument}, the arguments being the next children; those

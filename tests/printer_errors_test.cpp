@@ -209,6 +209,10 @@ TEST_F(ToModelica, DocumentsOfVersion3AreCheckedToo) {
                 "<component_reference ident=\"c\"/></condition_attribute></component>"
                 "</element_redeclaration>"),
        "5: a redeclared <component> has no condition"},
+      {argument("<element_modification><component_reference ident=\"x\"/><modification_equals>"
+                "<component_reference ident=\"break\"/></modification_equals>"
+                "</element_modification>"),
+       "5: a reference named break reads back as <break> here"},
       {argument("<element_replaceable each=\"true\"/>"),
        "5: <element_replaceable> lacks a <definition> or <component>"},
       {version3(statement("<alg_assign><output_expression_list><component_reference ident=\"y\"/>"

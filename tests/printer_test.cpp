@@ -512,6 +512,8 @@ TEST_F(Version3, ModificationArguments) {
                                                element("modification_equals",
                                                        element("break"))))),
        "  A a(x = break, y(z) = break);\n"},
+      {modified(modification("x", ref("break", element("array_subscripts", number("1"))))),
+       "  A a(x = break[1]);\n"},
   });
 }
 
