@@ -1,4 +1,5 @@
 // The way back: a document of the vocabulary printed as Modelica source text.
+//   vocabulary.cpp   the elements, attributes and names of quillon-v2.dtd and quillon-v3.dtd
 //   classes.cpp      the document, class definitions, external clauses
 //   elements.cpp     imports, extends, components, modifications, comments
 //   equations.cpp    equations and algorithm statements
@@ -21,7 +22,8 @@ std::string printModelica(const std::string& path);
 /// Prints one read document; checks the vocabulary while walking it.
 class ModelicaPrinter {
  public:
-  explicit ModelicaPrinter(const XmlInput& input) : input_(input) {}
+  /// Reads with the vocabulary of quillon-v3.dtd when the DOCTYPE names it.
+  explicit ModelicaPrinter(const XmlInput& input);
 
   /// The text of the whole document.
   std::string print();
@@ -37,30 +39,49 @@ class ModelicaPrinter {
   void storedDefinition(const xmlNode* quillon);
   /// "model M ... end M" with its prefixes and constraining clause, without ";".
   std::string classDefinition(const xmlNode* definition);
-  std::string longClass(const xmlNode* definition, Children& children, const std::string& name);
+  std::string restriction(const xmlNode* definition);
+  bool classPrefix(const xmlNode* definition, const char* prefix, const std::string& kind,
+                   std::initializer_list<const char*> kinds);
+  std::string classSpecifier(const xmlNode* definition, Children& children,
+                             const std::string& name);
+  std::string longClass(Children& children, const std::string& name);
   /// The class content up to the external clause; the current section and visibility
   /// decide when a section keyword must be written.
   std::string classContent(Children& children);
+  std::optional<std::string> sectionOf(const xmlNode* node, const std::string& visibility);
+  std::string contentItem(const xmlNode* node, Children& children);
+  std::string outdented(const std::string& keyword);
   std::string externalClause(const xmlNode* external);
   std::string derivedClass(const xmlNode* derived);
   std::string enumeration(const xmlNode* enumeration);
+  std::string derClass(const xmlNode* der);
 
   // elements.cpp
   std::string importClause(const xmlNode* import);
+  std::string importForm(const xmlNode* form);
+  std::string identList(Children& children, const char* element);
   std::string extendsClause(const xmlNode* extends);
   /// A component with all its prefixes, without ";".
   std::string component(const xmlNode* component);
-  std::string componentDeclaration(Children& children, const xmlNode* component);
+  std::string componentDeclaration(Children& children, const xmlNode* component,
+                                   bool conditional);
   std::string typePrefix(const xmlNode* node);
-  /// [final] [inner|outer] [replaceable]: the prefixes that classes and components share.
+  /// [redeclare] [final] [inner|outer|inner outer] [replaceable]: the prefixes that
+  /// classes and components share.
   std::string elementPrefixes(const xmlNode* node);
   std::string constrainingClause(const xmlNode* constrain);
+  std::string constraint(Children& children);
   std::string arraySubscripts(const xmlNode* subscripts);
   std::string modification(const xmlNode* modification);
-  std::string arguments(Children& children);
+  std::string modificationExpression(Children& children);
+  std::string arguments(Children& children, bool inheritance = false);
   std::string argument(const xmlNode* argument);
+  std::string argumentPrefixes(const xmlNode* argument);
   std::string elementModification(const xmlNode* modification);
   std::string elementRedeclaration(const xmlNode* redeclaration);
+  std::string elementReplaceable(const xmlNode* replaceable);
+  std::string redeclaredElement(const xmlNode* argument, bool replaceable);
+  std::string inheritanceModification(const xmlNode* modification);
   /// " \"text\" annotation(...)" of a "comment", or "" for none.
   std::string comment(const xmlNode* comment);
   std::string stringComment(const xmlNode* stringComment);
@@ -70,6 +91,7 @@ class ModelicaPrinter {
   // equations.cpp
   std::string equation(const xmlNode* equation);
   std::string equationForm(const xmlNode* form);
+  std::string connectEquation(const xmlNode* connect);
   std::string algorithm(const xmlNode* algorithm);
   std::string statementForm(const xmlNode* form);
   using Item = std::string (ModelicaPrinter::*)(const xmlNode*);
@@ -81,19 +103,31 @@ class ModelicaPrinter {
   // expressions.cpp
   std::string expression(const xmlNode* node, int loosest = 1);
   Expression anyExpression(const xmlNode* node);
-  Expression binary(const xmlNode* node, const char* symbol, int level, int left, int right);
+  Expression binary(const xmlNode* node, const std::string& symbol, int level, int left,
+                    int right);
+  Expression additive(const xmlNode* node, const std::string& sign);
   Expression ifExpression(const xmlNode* node);
   Expression primary(const xmlNode* node);
-  std::string componentReference(const xmlNode* reference);
+  std::string componentReference(const xmlNode* reference, bool isFirst = true);
   std::string call(const xmlNode* call);
   std::string functionArguments(const xmlNode* arguments);
+  std::string namedArguments(Children& children);
+  std::string functionArgument(const xmlNode* node);
+  std::string arrayConstructor(const xmlNode* array);
   std::string list(const xmlNode* node);
+  std::string outputList(const xmlNode* list);
+  std::string outputItem(const xmlNode* list, Children& children);
   std::string subscript(const xmlNode* node);
   std::string stringLiteral(const xmlNode* literal);
 
   // Attribute checks; each fails with the element's line.
   std::string required(const xmlNode* node, const char* name);
+  /// A name without a leading dot: a component, class, argument or index name.
   std::string identifier(const xmlNode* node, const char* name);
+  /// A type name, import name or the first part of a reference, which quillon-v3.dtd lets
+  /// start with a dot.
+  std::string globalName(const xmlNode* node, const char* name);
+  std::string checkedName(const xmlNode* node, const char* name, bool global);
   std::optional<std::string> optionalIdentifier(const xmlNode* node, const char* name);
   bool flag(const xmlNode* node, const char* name);
   std::optional<std::string> choice(const xmlNode* node, const char* name,
@@ -102,11 +136,14 @@ class ModelicaPrinter {
   /// A string literal's text, which must be one the lexer reads back unchanged.
   std::string checkedString(const xmlNode* node, const std::string& text);
   [[noreturn]] void unexpected(const xmlNode* node, const char* where);
+  /// Fails unless the document is of quillon-v3.dtd, which alone has `what`.
+  void needsV3(const xmlNode* node, const std::string& what);
 
   /// A line break and the blanks of the current depth.
   std::string newline() const { return "\n" + std::string(2 * depth_, ' '); }
 
   const XmlInput& input_;
+  const bool v3_;  ///< the document names quillon-v3.dtd
   std::string out_;
   int depth_ = 0;
 };

@@ -14,17 +14,20 @@ std::string ModelicaPrinter::equation(const xmlNode* equation) {
 
 std::string ModelicaPrinter::equationForm(const xmlNode* form) {
   std::string name = nameOf(form);
+  if (name == "equ_connect") return connectEquation(form);
   Children children(input_, form);
   std::string text;
   if (name == "equ_equal") {
     // The left side is a simple expression: an if-expression there needs parentheses.
     text = expression(children.take("the left side"), 2) + " = ";
     text += expression(children.take("the right side"));
-  } else if (name == "equ_connect") {
-    text = "connect(" + componentReference(children.expect("component_reference")) + ", ";
-    text += componentReference(children.expect("component_reference")) + ")";
   } else if (name == "equ_call") {
-    text = identifier(form, "ident") + functionArguments(children.expect("function_arguments"));
+    // quillon-v3.dtd names a function after a subscripted part by a reference.
+    if (!v3_ || attribute(form, "ident"))
+      text = globalName(form, "ident");
+    else
+      text = componentReference(children.expect("component_reference"));
+    text += functionArguments(children.expect("function_arguments"));
   } else if (name == "equ_for") {
     text = "for " + forIndices(children.expect("for_indices")) + " loop";
     text += body(children, "equation", &ModelicaPrinter::equation) + newline() + "end for";
@@ -33,6 +36,15 @@ std::string ModelicaPrinter::equationForm(const xmlNode* form) {
   } else {
     unexpected(form, "<equation>");
   }
+  children.finish();
+  return text;
+}
+
+// connect_equation: connect ( component_reference , component_reference )
+std::string ModelicaPrinter::connectEquation(const xmlNode* connect) {
+  Children children(input_, connect);
+  std::string text = "connect(" + componentReference(children.expect("component_reference"));
+  text += ", " + componentReference(children.expect("component_reference")) + ")";
   children.finish();
   return text;
 }
@@ -98,7 +110,7 @@ std::string ModelicaPrinter::statementForm(const xmlNode* form) {
     } else {
       // Several targets: "(a, b) := f(x)", the call being a "call" of its own.
       if (nameOf(value) != "call") unexpected(value, "<alg_assign> after its targets");
-      text = "(" + (nameOf(target) == "output_expression_list" ? list(target)
+      text = "(" + (nameOf(target) == "output_expression_list" ? outputList(target)
                                                                 : expression(target)) +
              ") := " + call(value);
     }
@@ -113,6 +125,8 @@ std::string ModelicaPrinter::statementForm(const xmlNode* form) {
     text += body(children, "algorithm", &ModelicaPrinter::algorithm) + newline() + "end while";
   } else if (name == "alg_if" || name == "alg_when") {
     text = conditional(form, children, "alg_", "algorithm", &ModelicaPrinter::algorithm);
+  } else if (name == "alg_break" || name == "alg_return") {
+    text = name == "alg_break" ? "break" : "return";
   } else {
     unexpected(form, "<algorithm>");
   }
@@ -124,13 +138,13 @@ std::string ModelicaPrinter::statementForm(const xmlNode* form) {
 std::string ModelicaPrinter::forIndices(const xmlNode* indices) {
   Children children(input_, indices);
   std::string text;
-  while (const xmlNode* index = children.optional("for_index")) {
+  do {
+    const xmlNode* index = children.expect("for_index");
     text += (text.empty() ? "" : ", ") + identifier(index, "ident");
     Children range(input_, index);
     if (!range.atEnd()) text += " in " + expression(range.take("a range"));
     range.finish();
-  }
-  children.finish();
+  } while (!children.atEnd());
   return text;
 }
 

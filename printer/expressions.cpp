@@ -29,11 +29,49 @@ bool isDigits(const std::string& text) {
   });
 }
 
-// A real number as the lexer reads one: digits, then a fraction, an exponent or both.
-bool isRealNumber(const std::string& text) {
-  static const std::regex form("[0-9]+((\\.[0-9]+)([eE][+-]?[0-9]+)?|[eE][+-]?[0-9]+)");
-  return std::regex_match(text, form);
+// A real number as the lexer reads one: digits, then a fraction, an exponent or both;
+// quillon-v3.dtd also has "1." and ".5", each with an exponent or without.
+bool isRealNumber(const std::string& text, bool version3) {
+  static const std::regex version2Form("[0-9]+((\\.[0-9]+)([eE][+-]?[0-9]+)?|[eE][+-]?[0-9]+)");
+  static const std::regex version3Form(
+      "([0-9]+\\.[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?|[0-9]+[eE][+-]?[0-9]+");
+  return std::regex_match(text, version3 ? version3Form : version2Form);
 }
+
+// The operators whose operands stand at fixed levels: the element, its symbol, its
+// level and the loosest levels of its left and right operands. Element-wise operators
+// bind as their plain counterparts do.
+struct BinaryOperator {
+  const char* element;
+  const char* symbol;
+  int level;
+  int left;
+  int right;
+};
+constexpr BinaryOperator kBinaryOperators[] = {
+    {"or", " or ", kOr, kOr, kAnd},
+    {"and", " and ", kAnd, kAnd, kNot},
+    {"lt", " < ", kRelation, kAdditive, kAdditive},
+    {"lte", " <= ", kRelation, kAdditive, kAdditive},
+    {"gt", " > ", kRelation, kAdditive, kAdditive},
+    {"gte", " >= ", kRelation, kAdditive, kAdditive},
+    {"eq", " == ", kRelation, kAdditive, kAdditive},
+    {"ne", " <> ", kRelation, kAdditive, kAdditive},
+    {"mul", " * ", kTerm, kTerm, kFactor},
+    {"div", " / ", kTerm, kTerm, kFactor},
+    {"elementwise_mul", " .* ", kTerm, kTerm, kFactor},
+    {"elementwise_div", " ./ ", kTerm, kTerm, kFactor},
+    {"pow", " ^ ", kFactor, kPrimary, kPrimary},
+    {"elementwise_pow", " .^ ", kFactor, kPrimary, kPrimary},
+};
+
+// The additive operators, binary or unary, and their signs.
+struct AdditiveOperator {
+  const char* element;
+  const char* sign;
+};
+constexpr AdditiveOperator kAdditiveOperators[] = {
+    {"add", "+"}, {"sub", "-"}, {"elementwise_add", ".+"}, {"elementwise_sub", ".-"}};
 
 }  // namespace
 
@@ -44,26 +82,10 @@ std::string ModelicaPrinter::expression(const xmlNode* node, int loosest) {
 
 ModelicaPrinter::Expression ModelicaPrinter::anyExpression(const xmlNode* node) {
   std::string name = nameOf(node);
-  if (name == "or") return binary(node, " or ", kOr, kOr, kAnd);
-  if (name == "and") return binary(node, " and ", kAnd, kAnd, kNot);
-  if (name == "lt") return binary(node, " < ", kRelation, kAdditive, kAdditive);
-  if (name == "lte") return binary(node, " <= ", kRelation, kAdditive, kAdditive);
-  if (name == "gt") return binary(node, " > ", kRelation, kAdditive, kAdditive);
-  if (name == "gte") return binary(node, " >= ", kRelation, kAdditive, kAdditive);
-  if (name == "eq") return binary(node, " == ", kRelation, kAdditive, kAdditive);
-  if (name == "ne") return binary(node, " <> ", kRelation, kAdditive, kAdditive);
-  if (name == "mul") return binary(node, " * ", kTerm, kTerm, kFactor);
-  if (name == "div") return binary(node, " / ", kTerm, kTerm, kFactor);
-  if (name == "pow") return binary(node, " ^ ", kFactor, kPrimary, kPrimary);
-  if (name == "add" || name == "sub") {
-    const char* sign = name == "add" ? "+" : "-";
-    if (*choice(node, "operation", {"binary", "unary"}, true) == "binary")
-      return binary(node, name == "add" ? " + " : " - ", kAdditive, kAdditive, kTerm);
-    Children children(input_, node);
-    std::string operand = expression(children.take("an operand"), kTerm);
-    children.finish();
-    return {sign + operand, kAdditive};
-  }
+  for (const BinaryOperator& op : kBinaryOperators)
+    if (name == op.element) return binary(node, op.symbol, op.level, op.left, op.right);
+  for (const AdditiveOperator& op : kAdditiveOperators)
+    if (name == op.element) return additive(node, op.sign);
   if (name == "not") {
     Children children(input_, node);
     std::string operand = expression(children.take("an operand"), kRelation);
@@ -82,13 +104,25 @@ ModelicaPrinter::Expression ModelicaPrinter::anyExpression(const xmlNode* node) 
   return primary(node);
 }
 
-ModelicaPrinter::Expression ModelicaPrinter::binary(const xmlNode* node, const char* symbol,
-                                                    int level, int left, int right) {
+ModelicaPrinter::Expression ModelicaPrinter::binary(const xmlNode* node,
+                                                    const std::string& symbol, int level,
+                                                    int left, int right) {
   Children children(input_, node);
   std::string text = expression(children.take("a left operand"), left);
   text += symbol + expression(children.take("a right operand"), right);
   children.finish();
   return {text, level};
+}
+
+// A binary additive operator, or a sign that covers only the first term.
+ModelicaPrinter::Expression ModelicaPrinter::additive(const xmlNode* node,
+                                                      const std::string& sign) {
+  if (*choice(node, "operation", {"binary", "unary"}, true) == "binary")
+    return binary(node, " " + sign + " ", kAdditive, kAdditive, kTerm);
+  Children children(input_, node);
+  std::string operand = expression(children.take("an operand"), kTerm);
+  children.finish();
+  return {sign + operand, kAdditive};
 }
 
 // if c then e {elseif c then e} else e
@@ -121,7 +155,7 @@ ModelicaPrinter::Expression ModelicaPrinter::primary(const xmlNode* node) {
     if (!isDigits(text)) input_.fail(node, "<integer_literal> holds \"" + text + "\"");
   } else if (name == "real_literal") {
     text = required(node, "value");
-    if (!isRealNumber(text)) input_.fail(node, "<real_literal> holds \"" + text + "\"");
+    if (!isRealNumber(text, v3_)) input_.fail(node, "<real_literal> holds \"" + text + "\"");
   } else if (name == "string_literal") {
     text = stringLiteral(node);
   } else if (name == "bool_literal") {
@@ -133,7 +167,7 @@ ModelicaPrinter::Expression ModelicaPrinter::primary(const xmlNode* node) {
   } else if (name == "call") {
     return {call(node), kPrimary};
   } else if (name == "output_expression_list") {
-    return {"(" + list(node) + ")", kPrimary};
+    return {"(" + outputList(node) + ")", kPrimary};
   } else if (name == "concat") {
     Children rows(input_, node);
     text = "[";
@@ -142,16 +176,7 @@ ModelicaPrinter::Expression ModelicaPrinter::primary(const xmlNode* node) {
     } while (!rows.atEnd());
     return {text + "]", kPrimary};
   } else if (name == "array") {
-    Children children(input_, node);
-    const xmlNode* items = children.expect("function_arguments");
-    children.finish();
-    Children check(input_, items);
-    if (check.atEnd()) input_.fail(items, "an <array> holds at least one item");
-    while (!check.atEnd())
-      if (nameOf(check.take("an item")) == "named_argument")
-        input_.fail(items, "an <array> holds no <named_argument>");
-    std::string arguments = functionArguments(items);
-    return {"{" + arguments.substr(1, arguments.size() - 2) + "}", kPrimary};
+    return {arrayConstructor(node), kPrimary};
   } else {
     unexpected(node, "an expression");
   }
@@ -159,16 +184,17 @@ ModelicaPrinter::Expression ModelicaPrinter::primary(const xmlNode* node) {
   return {text, kPrimary};
 }
 
-// component_reference: IDENT [array_subscripts] [. component_reference]
-std::string ModelicaPrinter::componentReference(const xmlNode* reference) {
+// component_reference: [.] IDENT [array_subscripts] [. component_reference]; only the
+// first part may start with a dot.
+std::string ModelicaPrinter::componentReference(const xmlNode* reference, bool isFirst) {
   if (nameOf(reference) != "component_reference") unexpected(reference, "a reference");
-  std::string text = identifier(reference, "ident");
+  std::string text = isFirst ? globalName(reference, "ident") : identifier(reference, "ident");
   Children children(input_, reference);
   if (const xmlNode* subscripts = children.optional("array_subscripts"))
     text += arraySubscripts(subscripts);
   if (const xmlNode* rest = children.optional("component_reference")) {
     // Written right after a name, the dot would join it: "a.b" is one identifier.
-    text += (text.back() == ']' ? "." : " .") + componentReference(rest);
+    text += (text.back() == ']' ? "." : " .") + componentReference(rest, false);
   }
   children.finish();
   return text;
@@ -190,22 +216,92 @@ std::string ModelicaPrinter::call(const xmlNode* call) {
   return text;
 }
 
-// ( [expression {, expression}] [, IDENT = expression {, IDENT = expression}] )
+// ( [expression {, expression}] [, IDENT = expression {, IDENT = expression}] ), where a
+// function partial application may stand for an expression; or, in quillon-v3.dtd, one
+// expression with iterators: ( expression for for_indices ).
 std::string ModelicaPrinter::functionArguments(const xmlNode* arguments) {
   Children children(input_, arguments);
   std::string text;
+  int positional = 0;
+  bool partial = false;
   while (const xmlNode* node = children.peek()) {
-    if (nameOf(node) == "named_argument") break;
-    text += (text.empty() ? "" : ", ") + expression(children.take("an argument"));
+    if (nameOf(node) == "named_argument" || nameOf(node) == "for_indices") break;
+    partial = partial || nameOf(node) == "function_partial_application";
+    text += (text.empty() ? "" : ", ") + functionArgument(children.take("an argument"));
+    ++positional;
   }
-  while (const xmlNode* named = children.optional("named_argument")) {
-    Children value(input_, named);
-    text += (text.empty() ? "" : ", ") + identifier(named, "ident") + " = " +
-            expression(value.take("a value"));
-    value.finish();
+  if (const xmlNode* indices = children.optional("for_indices")) {
+    needsV3(indices, "an iterator in <function_arguments>");
+    if (positional != 1 || partial)
+      input_.fail(indices, "<for_indices> follows exactly one expression");
+    text += " for " + forIndices(indices);
+  } else if (children.next("named_argument")) {
+    text += (text.empty() ? "" : ", ") + namedArguments(children);
   }
   children.finish();
   return "(" + text + ")";
+}
+
+// IDENT = function_argument {, IDENT = function_argument}, from the next children.
+std::string ModelicaPrinter::namedArguments(Children& children) {
+  std::string text;
+  while (const xmlNode* named = children.optional("named_argument")) {
+    Children value(input_, named);
+    text += (text.empty() ? "" : ", ") + identifier(named, "ident") + " = " +
+            functionArgument(value.take("a value"));
+    value.finish();
+  }
+  return text;
+}
+
+// function_argument: function name ( [named_arguments] ) | expression
+std::string ModelicaPrinter::functionArgument(const xmlNode* node) {
+  if (nameOf(node) != "function_partial_application") return expression(node);
+  Children children(input_, node);
+  std::string text = "function " + globalName(node, "type") + "(" + namedArguments(children);
+  children.finish();
+  return text + ")";
+}
+
+// { array_arguments }: expressions, or one with iterators; no named argument and no
+// partial application.
+std::string ModelicaPrinter::arrayConstructor(const xmlNode* array) {
+  Children children(input_, array);
+  const xmlNode* items = children.expect("function_arguments");
+  children.finish();
+  Children check(input_, items);
+  if (check.atEnd()) input_.fail(items, "an <array> holds at least one item");
+  while (!check.atEnd()) {
+    std::string item = nameOf(check.take("an item"));
+    if (item == "named_argument" || item == "function_partial_application")
+      input_.fail(items, "an <array> holds no <" + item + ">");
+  }
+  std::string arguments = functionArguments(items);
+  return "{" + arguments.substr(1, arguments.size() - 2) + "}";
+}
+
+// output_expression_list: [expression] {, [expression]}. An omitted output, which only
+// quillon-v3.dtd has, leaves nothing between its commas; one item needs a comma, as
+// "(a)" reads as a parenthesised expression.
+std::string ModelicaPrinter::outputList(const xmlNode* list) {
+  Children children(input_, list);
+  std::string text = outputItem(list, children);
+  bool hasComma = false;
+  while (children.optional("comma")) {
+    text += ", " + outputItem(list, children);
+    hasComma = true;
+  }
+  if (!hasComma && !text.empty())
+    input_.fail(list, "<output_expression_list> holds one item and no comma");
+  children.finish();
+  if (!text.empty() && text.back() == ' ') text.pop_back();  // "(a,)", not "(a, )"
+  return text;
+}
+
+std::string ModelicaPrinter::outputItem(const xmlNode* list, Children& children) {
+  if (!children.atEnd() && !children.next("comma")) return expression(children.take("an item"));
+  needsV3(list, "an omitted output in <output_expression_list>");
+  return "";
 }
 
 // expression {, expression}, with a "comma" between each two items.

@@ -94,6 +94,11 @@ XmlInput::XmlInput(const std::string& path) : path_(path) {
   refuseEntities(root());
 }
 
+std::string XmlInput::systemId() const {
+  const xmlDtd* doctype = xmlGetIntSubset(document_.get());
+  return doctype && doctype->SystemID ? reinterpret_cast<const char*>(doctype->SystemID) : "";
+}
+
 void XmlInput::refuseEntities(const xmlNode* node) const {
   for (const xmlNode* child = node->children; child; child = child->next) {
     if (child->type == XML_ENTITY_REF_NODE)

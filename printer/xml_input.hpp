@@ -35,6 +35,8 @@ class XmlInput {
   /// The document element.
   const xmlNode* root() const { return xmlDocGetRootElement(document_.get()); }
   const std::string& path() const { return path_; }
+  /// The system identifier that the DOCTYPE names, or "" without one.
+  std::string systemId() const;
 
   /// Throws PrintError "FILE:LINE: message" for the line of `node`.
   [[noreturn]] void fail(const xmlNode* node, const std::string& message) const;

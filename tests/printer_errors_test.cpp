@@ -5,13 +5,35 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "run_support.hpp"
 
 namespace quillon::test {
 namespace {
 
-using ToModelica = ProgramRun;
+struct BadDocument {
+  std::string content;
+  std::string message;  // what follows "doc.xml:"
+};
+
+class ToModelica : public ProgramRun {
+ protected:
+  // Each document fails with its message, status 1, no text and the output left as it was.
+  void expectRejected(const std::vector<BadDocument>& cases) {
+    for (const BadDocument& row : cases) {
+      SCOPED_TRACE(row.content);
+      writeFile(path("doc.xml"), row.content);
+      writeFile(path("out.mo"), "kept");
+      RunResult run = quillon("--to-modelica -o out.mo doc.xml");
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, "doc.xml:" + row.message + "\n");
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(readFile(path("out.mo")), "kept") << "a failed run leaves the output as it was";
+      EXPECT_TRUE(strayFiles({"doc.xml", "out.mo"}).empty());
+    }
+  }
+};
 
 // A document whose first line inside "quillon" is line 4.
 std::string document(const std::string& body) {
@@ -29,6 +51,21 @@ std::string equation(const std::string& right) {
   return model("<equation sline=\"1\" scolumn=\"1\"><equ_equal sline=\"1\" scolumn=\"1\">"
                "<component_reference ident=\"x\" sline=\"1\" scolumn=\"1\"/>" +
                right + "</equ_equal></equation>");
+}
+
+// `document` with a DOCTYPE naming `dtd`, on the line of the XML declaration, so that
+// the lines stay as they are.
+std::string naming(const std::string& dtd, const std::string& document) {
+  return "<?xml version=\"1.0\"?><!DOCTYPE modelica SYSTEM \"https://quillon.example/dtd/" +
+         dtd + "\">" + document.substr(document.find('\n'));
+}
+
+std::string version3(const std::string& document) {
+  return naming("quillon-v3.dtd", document);
+}
+
+std::string statement(const std::string& form) {
+  return model("<algorithm>" + form + "</algorithm>");
 }
 
 TEST_F(ToModelica, PrintsToStandardOutputOrThroughATemporaryFileToO) {
@@ -50,11 +87,6 @@ TEST_F(ToModelica, PrintsToStandardOutputOrThroughATemporaryFileToO) {
   }
 }
 
-struct BadDocument {
-  std::string content;
-  std::string message;  // what follows "doc.xml:"
-};
-
 TEST_F(ToModelica, BadDocumentsEndWithFileLineAndNoOutput) {
   const std::string billionLaughs =
       "<?xml version=\"1.0\"?>\n<!DOCTYPE modelica [\n<!ENTITY a \"aaaaaaaaaa\">\n"
@@ -66,7 +98,7 @@ TEST_F(ToModelica, BadDocumentsEndWithFileLineAndNoOutput) {
   const std::string undeclaredReference =
       "<?xml version=\"1.0\"?>\n<!DOCTYPE modelica SYSTEM \"quillon-v2.dtd\">\n<modelica>\n"
       "<quillon file=\"a.mo\">&x;</quillon>\n</modelica>\n";
-  const BadDocument cases[] = {
+  expectRejected({
       {"", "1: Document is empty"},
       {"<modelica>\n<quillon file=\"a\">\n</modelica>\n",
        "3: Opening and ending tag mismatch: quillon line 2 and modelica"},
@@ -112,18 +144,127 @@ TEST_F(ToModelica, BadDocumentsEndWithFileLineAndNoOutput) {
        "5: <add> lacks the attribute operation"},
       {equation("<not sline=\"1\" scolumn=\"1\"><colon sline=\"1\" scolumn=\"1\"/></not>"),
        "5: <colon> is not allowed in an expression"},
+  });
+}
+
+// What quillon-v3.dtd adds is still checked: its values, names and forms.
+TEST_F(ToModelica, DocumentsOfVersion3AreCheckedToo) {
+  const std::string call = "<call><component_reference ident=\"f\"/><function_arguments/></call>";
+  auto argument = [](const std::string& text) {
+    return version3(model("<component ident=\"a\" type=\"A\"><modification_arguments>" + text +
+                          "</modification_arguments></component>"));
   };
-  for (const BadDocument& row : cases) {
-    SCOPED_TRACE(row.content);
-    writeFile(path("doc.xml"), row.content);
-    writeFile(path("out.mo"), "kept");
-    RunResult run = quillon("--to-modelica -o out.mo doc.xml");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "doc.xml:" + row.message + "\n");
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(readFile(path("out.mo")), "kept") << "a failed run leaves the output as it was";
-    EXPECT_TRUE(strayFiles({"doc.xml", "out.mo"}).empty());
-  }
+  auto component = [](const std::string& attributes) {
+    return version3(model("<component " + attributes + "/>"));
+  };
+  expectRejected({
+      {component("ident=\"x\" type=\"Real\" innerouter=\"both\""),
+       "5: the attribute innerouter of <component> is \"both\", expected one of: inner, "
+       "outer, inner_outer"},
+      {component("ident=\"'a&#9;b'\" type=\"Real\""),
+       "5: the attribute ident of <component> is not a name: \"'a\tb'\""},
+      {component("ident=\"'a\\q'\" type=\"Real\""),
+       "5: the attribute ident of <component> is not a name: \"'a\\q'\""},
+      {component("ident=\"''\" type=\"Real\""),
+       "5: the attribute ident of <component> is not a name: \"''\""},
+      {component("ident=\"'ab\" type=\"Real\""),
+       "5: the attribute ident of <component> is not a name: \"'ab\""},
+      {component("ident=\"'a'b\" type=\"Real\""),
+       "5: the attribute ident of <component> is not a name: \"'a'b\""},
+      {component("ident=\".x\" type=\"Real\""),
+       "5: the attribute ident of <component> is not a name: \".x\""},
+      {component("ident=\"x\" type=\"A..B\""),
+       "5: the attribute type of <component> is not a name: \"A..B\""},
+      {component("ident=\"x\" type=\"A.end\""),
+       "5: the attribute type of <component> is not a name: \"A.end\""},
+      {component("ident=\"x\" type=\"Real\" flow=\"true\" stream=\"true\""),
+       "5: <component> is flow or stream, not both"},
+      {component("ident=\"x\" type=\"Real\" colour=\"red\""),
+       "5: unknown attribute colour of <component>"},
+      {version3(equation("<elementwise_mul><integer_literal value=\"1\"/></elementwise_mul>")),
+       "5: <elementwise_mul> lacks a right operand"},
+      {version3(equation("<component_reference ident=\"a\"><component_reference ident=\".b\"/>"
+                         "</component_reference>")),
+       "5: the attribute ident of <component_reference> is not a name: \".b\""},
+      {version3(equation("<call><component_reference ident=\"f\"/><function_arguments>"
+                         "<integer_literal value=\"1\"/><integer_literal value=\"2\"/>"
+                         "<for_indices><for_index ident=\"i\"/></for_indices>"
+                         "</function_arguments></call>")),
+       "5: <for_indices> follows exactly one expression"},
+      {version3(document("<definition ident=\"M\" restriction=\"model\" pure=\"true\">"
+                         "<string_comment><string_literal value=\"c\"/></string_comment>"
+                         "</definition>")),
+       "4: the attribute pure of <definition> does not go with restriction=\"model\""},
+      {version3(document("<definition ident=\"f\" restriction=\"function\" pure=\"true\" "
+                         "impure=\"true\"><string_comment><string_literal value=\"c\"/>"
+                         "</string_comment></definition>")),
+       "4: <definition> is pure or impure, not both"},
+      {argument("<inheritance_modification ident=\"x\"/>"),
+       "5: unexpected <inheritance_modification> in <modification_arguments>"},
+      {version3(model("<extends type=\"P\"><inheritance_modification ident=\"x\"><equ_connect>"
+                      "<component_reference ident=\"a\"/><component_reference ident=\"b\"/>"
+                      "</equ_connect></inheritance_modification></extends>")),
+       "5: <inheritance_modification> holds an ident or a connection, not both"},
+      {argument("<element_redeclaration><component ident=\"b\" type=\"B\"><condition_attribute>"
+                "<component_reference ident=\"c\"/></condition_attribute></component>"
+                "</element_redeclaration>"),
+       "5: a redeclared <component> has no condition"},
+      {argument("<element_modification><component_reference ident=\"x\"/><modification_equals>"
+                "<component_reference ident=\"break\"/></modification_equals>"
+                "</element_modification>"),
+       "5: a reference named break reads back as <break> here"},
+      {argument("<element_replaceable each=\"true\"/>"),
+       "5: <element_replaceable> lacks a <definition> or <component>"},
+      {version3(statement("<alg_assign><output_expression_list><component_reference ident=\"y\"/>"
+                          "</output_expression_list>" + call + "</alg_assign>")),
+       "5: <output_expression_list> holds one item and no comma"},
+      {version3(model("<annotation inside=\"class\"/><component ident=\"x\" type=\"Real\"/>")),
+       "5: unexpected <component> in <definition>"},
+      {version3(model("<extends type=\"P\"><annotation inside=\"class\"/></extends>")),
+       "5: the annotation of <extends> has inside=\"extends\""},
+  });
+}
+
+// A document that names quillon-v2.dtd, names no DTD or another one has none of what
+// quillon-v3.dtd adds.
+TEST_F(ToModelica, DocumentsOfVersion2HaveNoneOfVersion3) {
+  const std::string call = "<call><component_reference ident=\"f\"/><function_arguments/></call>";
+  const std::string elementwise =
+      "<elementwise_mul><integer_literal value=\"1\"/><integer_literal value=\"2\"/>"
+      "</elementwise_mul>";
+  const std::string needs = " needs a document of quillon-v3.dtd";
+  expectRejected({
+      {equation(elementwise), "5: <elementwise_mul>" + needs},
+      {naming("quillon-v2.dtd", equation(elementwise)), "5: <elementwise_mul>" + needs},
+      {naming("quillon-v3.dtd.old", equation(elementwise)), "5: <elementwise_mul>" + needs},
+      {model("<component ident=\"x\" type=\"Real\" stream=\"true\"/>"),
+       "5: the attribute stream of <component>" + needs},
+      {model("<component ident=\"x\" type=\"Real\" innerouter=\"inner_outer\"/>"),
+       "5: innerouter=\"inner_outer\" of <component>" + needs},
+      {model("<annotation inside=\"class\"/>"), "5: inside=\"class\" of <annotation>" + needs},
+      {model("<component ident=\"'x'\" type=\"Real\"/>"),
+       "5: the attribute ident of <component> is not a name: \"'x'\""},
+      {model("<component ident=\"boundary\" type=\"Real\"/>"),
+       "5: the attribute ident of <component> is not a name: \"boundary\""},
+      {model("<component ident=\"x\" type=\".Real\"/>"),
+       "5: the attribute type of <component> is not a name: \".Real\""},
+      {equation("<real_literal value=\".5\"/>"), "5: <real_literal> holds \".5\""},
+      {model("<definition ident=\"E\" restriction=\"type\"><enumeration/></definition>"),
+       "5: <enumeration> lacks <enumeration_literal>"},
+      {model("<definition ident=\"E\" restriction=\"type\"><enumeration><colon/></enumeration>"
+             "</definition>"),
+       "5: enumeration(:)" + needs},
+      {equation("<call><component_reference ident=\"sum\"/><function_arguments>"
+                "<component_reference ident=\"i\"/><for_indices><for_index ident=\"i\"/>"
+                "</for_indices></function_arguments></call>"),
+       "5: an iterator in <function_arguments>" + needs},
+      {statement("<alg_assign><output_expression_list><comma/><component_reference ident=\"y\"/>"
+                 "</output_expression_list>" + call + "</alg_assign>"),
+       "5: an omitted output in <output_expression_list>" + needs},
+      {model("<equation><equ_call><component_reference ident=\"f\"/><function_arguments/>"
+             "</equ_call></equation>"),
+       "5: <equ_call> lacks the attribute ident"},
+  });
 }
 
 TEST_F(ToModelica, AFolderOrAMissingFileIsNoDocument) {

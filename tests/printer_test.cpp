@@ -1,7 +1,8 @@
 // The way back: for every model of the suite that translates, printing its document and
 // translating the text again gives the same document (positions and the file name
-// aside), and printing that second document gives the same text again; and the
-// parentheses that the printer writes, case by case.
+// aside), and printing that second document gives the same text again; the parentheses
+// that the printer writes, case by case; and what documents of quillon-v3.dtd add,
+// printed from documents written here.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
@@ -250,6 +251,359 @@ TEST_F(RoundTrip, WhatTheDocumentDoesNotHoldComesBackPlain) {
     ASSERT_TRUE(check({"plain", row.source}));
     EXPECT_EQ(print("a.mo"), row.printed);
   }
+}
+
+
+// Documents of quillon-v3.dtd (--modelica=3.6) are built here from their elements, as
+// the translator does not read Modelica 3.6 yet. Positions are left out: the printer
+// does not use them.
+std::string element(const std::string& name, const std::string& children = "",
+                    const std::string& attributes = "") {
+  std::string open = "<" + name + (attributes.empty() ? "" : " " + attributes);
+  return children.empty() ? open + "/>" : open + ">" + children + "</" + name + ">";
+}
+
+std::string ref(const std::string& ident, const std::string& children = "") {
+  return element("component_reference", children, "ident=\"" + ident + "\"");
+}
+
+std::string number(const std::string& value) {
+  bool integer = value.find_first_not_of("0123456789") == std::string::npos;
+  return element(integer ? "integer_literal" : "real_literal", "", "value=\"" + value + "\"");
+}
+
+std::string text(const std::string& value) {
+  return element("string_literal", "", "value=\"" + value + "\"");
+}
+
+std::string description(const std::string& value) {
+  return element("comment", element("string_comment", text(value)));
+}
+
+bool isAdditive(const std::string& name) {
+  return name == "add" || name == "sub" || name == "elementwise_add" ||
+         name == "elementwise_sub";
+}
+
+std::string binary(const std::string& name, const std::string& left, const std::string& right) {
+  return element(name, left + right, isAdditive(name) ? "operation=\"binary\"" : "");
+}
+
+std::string unary(const std::string& name, const std::string& operand) {
+  return element(name, operand, "operation=\"unary\"");
+}
+
+std::string call(const std::string& function, const std::string& arguments) {
+  return element("call", ref(function) + element("function_arguments", arguments));
+}
+
+std::string named(const std::string& ident, const std::string& value) {
+  return element("named_argument", value, "ident=\"" + ident + "\"");
+}
+
+std::string partial(const std::string& type, const std::string& arguments = "") {
+  return element("function_partial_application", arguments, "type=\"" + type + "\"");
+}
+
+std::string forIndex(const std::string& ident, const std::string& range = "") {
+  return element("for_index", range, "ident=\"" + ident + "\"");
+}
+
+std::string range(const std::string& first, const std::string& last) {
+  return element("range", first + last);
+}
+
+std::string modification(const std::string& name, const std::string& value) {
+  return element("element_modification", ref(name) + element("modification_equals", value));
+}
+
+std::string component(const std::string& type, const std::string& ident,
+                      const std::string& children = "", const std::string& attributes = "") {
+  return element("component", children,
+                 "type=\"" + type + "\" ident=\"" + ident + "\"" +
+                     (attributes.empty() ? "" : " " + attributes));
+}
+
+std::string definition(const std::string& restriction, const std::string& ident,
+                       const std::string& children, const std::string& attributes = "") {
+  return element("definition", children,
+                 "restriction=\"" + restriction + "\" ident=\"" + ident + "\"" +
+                     (attributes.empty() ? "" : " " + attributes));
+}
+
+std::string equation(const std::string& form) { return element("equation", form); }
+std::string statement(const std::string& form) { return element("algorithm", form); }
+
+struct Snippet {
+  std::string content;  // of the model M, or the right side of "x = ..."
+  std::string printed;  // the lines between "model M" and "end M;", or the right side
+};
+
+class Version3 : public ProgramRun {
+ protected:
+  // The text of a document of quillon-v3.dtd that holds the model M with `content`.
+  std::string print(const std::string& content) {
+    writeFile(path("v3.xml"),
+              "<?xml version=\"1.0\"?>\n"
+              "<!DOCTYPE modelica SYSTEM \"https://quillon.example/dtd/quillon-v3.dtd\">\n"
+              "<modelica><quillon file=\"a.mo\">" +
+                  definition("model", "M", content) + "</quillon></modelica>\n");
+    return printer::printModelica(path("v3.xml"));
+  }
+
+  void expectModels(const std::vector<Snippet>& cases) {
+    for (const Snippet& row : cases) {
+      SCOPED_TRACE(row.content);
+      EXPECT_EQ(print(row.content), "model M\n" + row.printed + "end M;\n");
+    }
+  }
+
+  // Each right side of the equation "x = ..." of a model.
+  void expectRightSides(const std::vector<Snippet>& cases) {
+    for (const Snippet& row : cases) {
+      SCOPED_TRACE(row.content);
+      EXPECT_EQ(print(equation(element("equ_equal", ref("x") + row.content))),
+                "model M\nequation\n  x = " + row.printed + ";\nend M;\n");
+    }
+  }
+};
+
+// Element-wise operators bind as their plain counterparts, and their binary forms stand
+// between blanks, so that "1 .* x" never becomes "1.*x" (the real number 1. times x).
+TEST_F(Version3, ElementwiseOperatorsTakeThePrecedenceOfTheirPlainCounterparts) {
+  const std::string a = ref("a"), b = ref("b"), c = ref("c");
+  expectRightSides({
+      {binary("elementwise_mul", number("1"), ref("x")), "1 .* x"},
+      {binary("elementwise_mul", binary("elementwise_add", a, b), c), "(a .+ b) .* c"},
+      {binary("elementwise_add", a, binary("elementwise_mul", b, c)), "a .+ b .* c"},
+      {binary("elementwise_sub", a, binary("elementwise_sub", b, c)), "a .- (b .- c)"},
+      {binary("elementwise_sub", binary("elementwise_sub", a, b), c), "a .- b .- c"},
+      {binary("elementwise_div", a, binary("mul", b, c)), "a ./ (b * c)"},
+      {binary("mul", binary("elementwise_div", a, b), c), "a ./ b * c"},
+      {binary("add", a, binary("elementwise_sub", b, c)), "a + (b .- c)"},
+      {binary("elementwise_add", binary("sub", a, b), c), "a - b .+ c"},
+      {unary("elementwise_sub", a), ".-a"},
+      {binary("mul", unary("elementwise_sub", a), b), "(.-a) * b"},
+      {binary("elementwise_add", unary("elementwise_sub", a), b), ".-a .+ b"},
+      {binary("sub", a, unary("elementwise_sub", b)), "a - (.-b)"},
+      {unary("elementwise_sub", unary("sub", a)), ".-(-a)"},
+      {unary("elementwise_add", binary("add", a, b)), ".+(a + b)"},
+      {unary("elementwise_sub", binary("elementwise_pow", a, number("2"))), ".-a .^ 2"},
+      {binary("elementwise_pow", unary("elementwise_sub", a), number("2")), "(.-a) .^ 2"},
+      {binary("elementwise_pow", binary("elementwise_pow", a, b), c), "(a .^ b) .^ c"},
+      {binary("pow", a, binary("elementwise_pow", b, c)), "a ^ (b .^ c)"},
+      {binary("elementwise_mul", binary("lt", a, b), c), "(a < b) .* c"},
+      {binary("lt", binary("elementwise_add", a, b), c), "a .+ b < c"},
+      {binary("elementwise_mul", number(".5"), number("1.")), ".5 .* 1."},
+      {unary("elementwise_sub", number("1.e-3")), ".-1.e-3"},
+  });
+}
+
+// A call or an array constructor with iterators, function partial applications in
+// positional and named places, and names as written: quoted or global.
+TEST_F(Version3, IteratorsPartialApplicationsAndNamesAsWritten) {
+  const std::string indices = element("for_indices", forIndex("i", range(number("1"), ref("n"))));
+  expectRightSides({
+      {call("sum", binary("elementwise_mul", ref("x"), ref("y")) + indices),
+       "sum(x .* y for i in 1:n)"},
+      {element("array", element("function_arguments",
+                                ref("i") + element("for_indices", forIndex("i", ref("v")) +
+                                                                      forIndex("j")))),
+       "{i for i in v, j}"},
+      {call("integrate", partial("f", named("w", number("5"))) + ref("a")),
+       "integrate(function f(w = 5), a)"},
+      {call("g", ref("a") + named("h", partial(".P.f", named("k", partial("q"))))),
+       "g(a, h = function .P.f(k = function q()))"},
+  });
+}
+
+// A quoted identifier keeps its quotes and escapes, a global name its leading dot; two
+// words reserved by default are names in the mode.
+TEST_F(Version3, QuotedAndGlobalNamesKeepTheirText) {
+  expectModels({
+      {component("'My Type'", R"('a\'b')"), "  'My Type' 'a\\'b';\n"},
+      {component("Real", "'a&quot;b c'"), "  Real 'a\"b c';\n"},
+      {component("Real", "'!#$%&amp;()*+,-./:;&lt;&gt;=?@[]^{}|~_0'"),
+       "  Real '!#$%&()*+,-./:;<>=?@[]^{}|~_0';\n"},
+      {component("Real", R"('\a\b\f\n\r\t\v\?\\\&quot;\'')"),
+       R"(  Real '\a\b\f\n\r\t\v\?\\\"\'';)" "\n"},
+      {component("A.'b.c'.D", "boundary"), "  A.'b.c'.D boundary;\n"},
+      {component(".A.'B'", "results"), "  .A.'B' results;\n"},
+  });
+  expectRightSides({
+      {ref(".A", element("array_subscripts", number("1")) + ref("'b c'")), ".A[1].'b c'"},
+      {call("'f.g'", ref("'x.y'")), "'f.g'('x.y')"},
+  });
+}
+
+TEST_F(Version3, ComponentsImportsAndExtendsClauses) {
+  const std::string bound = element("modification_equals", number("1"));
+  expectModels({
+      {component("Real", "p",
+                 element("condition_attribute", ref("use_p")) + description("the p")),
+       "  Real p if use_p \"the p\";\n"},
+      {component("Real", "p",
+                 bound + element("condition_attribute", binary("and", ref("a"), ref("b")))),
+       "  Real p = 1 if a and b;\n"},
+      {component("Real", "h", "",
+                 "redeclare=\"true\" final=\"true\" innerouter=\"inner_outer\" "
+                 "replaceable=\"true\" stream=\"true\" direction=\"input\""),
+       "  redeclare final inner outer replaceable stream input Real h;\n"},
+      {component(".Modelica.Units.SI.Time", "'t 0'", bound, "visibility=\"protected\""),
+       "protected\n  .Modelica.Units.SI.Time 't 0' = 1;\n"},
+      {component("Real", "x", "", "replaceable=\"true\"") +
+           element("constrain", element("constrainedby", modification("a", number("1")),
+                                        "type=\"R\"") +
+                                    description("c")),
+       "  replaceable Real x constrainedby R(a = 1) \"c\";\n"},
+      {element("import",
+               element("multiple_import",
+                       element("import_item", "", "ident=\"c\"") +
+                           element("import_item", "", "ident=\"'d e'\""),
+                       "name=\".A.B\""),
+               "visibility=\"public\""),
+       "  import .A.B .{c, 'd e'};\n"},
+      {element("import", element("unqualified_import", "", "name=\".A\""),
+               "visibility=\"public\""),
+       "  import .A .*;\n"},
+      {element("extends",
+               modification("x", element("break")) +
+                   element("inheritance_modification", "", "ident=\"y\"") +
+                   element("inheritance_modification",
+                           element("equ_connect", ref("a") + ref("b"))) +
+                   element("annotation", modification("z", number("1")),
+                           "inside=\"extends\""),
+               "type=\"P\""),
+       "  extends P(x = break, break y, break connect(a, b)) annotation(z = 1);\n"},
+      {element("extends",
+               element("annotation", element("element_modification", ref("z")),
+                       "inside=\"extends\""),
+               "type=\".P\""),
+       "  extends .P annotation(z);\n"},
+  });
+}
+
+// Arguments of a modification: replaceable ones without redeclare, constraining clauses
+// in both forms, and "= break".
+TEST_F(Version3, ModificationArguments) {
+  const std::string constrainZ =
+      element("constrain", element("constrainedby", modification("k", number("1")),
+                                   "type=\"Z\""));
+  auto modified = [](const std::string& arguments) {
+    return component("A", "a", element("modification_arguments", arguments));
+  };
+  expectModels({
+      {modified(element("element_replaceable", component("B", "b"))),
+       "  A a(replaceable B b);\n"},
+      {modified(element("element_replaceable",
+                        definition("model", "X", element("derived", "", "type=\"Y\"")) +
+                            constrainZ,
+                        "each=\"true\" final=\"true\"")),
+       "  A a(each final replaceable model X = Y constrainedby Z(k = 1));\n"},
+      {modified(element("element_redeclaration",
+                        component("Real", "x", "", "stream=\"true\"") +
+                            element("constrain", element("constrainedby", "", "type=\"R\"")),
+                        "replaceable=\"true\"")),
+       "  A a(redeclare replaceable stream Real x constrainedby R);\n"},
+      {modified(modification("x", element("break")) +
+                element("element_modification",
+                        ref("y") + element("modification_arguments",
+                                           element("element_modification", ref("z")) +
+                                               element("modification_equals",
+                                                       element("break"))))),
+       "  A a(x = break, y(z) = break);\n"},
+      {modified(modification("x", ref("break", element("array_subscripts", number("1"))))),
+       "  A a(x = break[1]);\n"},
+  });
+}
+
+// The class forms and prefixes that quillon-v3.dtd adds.
+TEST_F(Version3, ClassDefinitions) {
+  const std::string note = element("string_comment", text("c"));
+  auto der = [](const std::string& type, const std::string& children) {
+    return element("der_class_specifier", children, "type=\"" + type + "\"");
+  };
+  auto derIdent = [](const std::string& ident) {
+    return element("der_ident", "", "ident=\"" + ident + "\"");
+  };
+  expectModels({
+      {definition("model", "B", modification("a", number("1")) + component("Real", "x") + note,
+                  "redeclare=\"true\" extends=\"true\""),
+       "  redeclare model extends B(a = 1) \"c\"\n    Real x;\n  end B;\n"},
+      {definition("package", "P", "", "extends=\"true\""), "  package extends P\n  end P;\n"},
+      {definition("function", "f", note, "pure=\"true\""), "  pure function f \"c\"\n  end f;\n"},
+      {definition("function", "f", note, "impure=\"true\" operator=\"true\""),
+       "  impure operator function f \"c\"\n  end f;\n"},
+      {definition("record", "R", note,
+                  "operator=\"true\" partial=\"true\" encapsulated=\"true\""),
+       "  encapsulated partial operator record R \"c\"\n  end R;\n"},
+      {definition("connector", "C", note, "expandable=\"true\""),
+       "  expandable connector C \"c\"\n  end C;\n"},
+      {definition("operator", "'+'", note), "  operator '+' \"c\"\n  end '+';\n"},
+      {definition("function", "d", der(".P.f", derIdent("x") + derIdent("y") + description("c"))),
+       "  function d = der(.P.f, x, y) \"c\";\n"},
+      {definition("function", "d",
+                  der("f", derIdent("x")) +
+                      element("constrain", element("constrainedby", "", "type=\"G\"")),
+                  "replaceable=\"true\""),
+       "  replaceable function d = der(f, x) constrainedby G;\n"},
+      {definition("type", "E", element("enumeration", element("colon"))),
+       "  type E = enumeration(:);\n"},
+      {definition("type", "E", element("enumeration", description("none"))),
+       "  type E = enumeration() \"none\";\n"},
+  });
+}
+
+// The class annotation comes last, after the external clause; a section annotation
+// that would stand right before "end" is kept in its section by the section's keyword.
+TEST_F(Version3, ClassAnnotations) {
+  const std::string icon =
+      element("annotation", element("element_modification", ref("Icon")), "inside=\"class\"");
+  auto sectionNote = [](const std::string& inside) {
+    return element("annotation", modification("a", number("1")), "inside=\"" + inside + "\"");
+  };
+  const std::string external = element(
+      "external", element("expression_list", ref("x")),
+      "language_specification=\"C\" ident=\"g\"");
+  expectModels({
+      {definition("model", "N",
+                  component("Real", "x") + icon + element("string_comment", text("c"))),
+       "  model N \"c\"\n    Real x;\n    annotation(Icon);\n  end N;\n"},
+      {definition("function", "f", external + icon),
+       "  function f\n  external \"C\" g(x);\n    annotation(Icon);\n  end f;\n"},
+      {component("Real", "x") + sectionNote("element") + icon,
+       "  Real x;\n  annotation(a = 1);\n  annotation(Icon);\n"},
+      {component("Real", "x") + sectionNote("element"),
+       "  Real x;\n  annotation(a = 1);\npublic\n"},
+      {equation(element("equ_equal", ref("x") + number("1"))) + sectionNote("equation"),
+       "equation\n  x = 1;\n  annotation(a = 1);\nequation\n"},
+      {definition("function", "f", sectionNote("algorithm") + external),
+       "  function f\n  algorithm\n    annotation(a = 1);\n  external \"C\" g(x);\n  end f;\n"},
+  });
+}
+
+TEST_F(Version3, EquationsAndStatements) {
+  const std::string args = element("function_arguments", ref("x"));
+  const std::string callF = element("call", ref("f") + args);
+  auto assign = [&](const std::string& targets) {
+    return statement(element("alg_assign", element("output_expression_list", targets) + callF));
+  };
+  const std::string comma = element("comma");
+  expectModels({
+      {equation(element("equ_call", ref("a", element("array_subscripts", number("1")) + ref("f")) +
+                                        args)),
+       "equation\n  a[1].f(x);\n"},
+      {equation(element("equ_call", args, "ident=\".P.f\"")), "equation\n  .P.f(x);\n"},
+      {assign(comma + ref("y")), "algorithm\n  (, y) := f(x);\n"},
+      {assign(ref("a") + comma), "algorithm\n  (a,) := f(x);\n"},
+      {assign(comma + comma + ref("c")), "algorithm\n  (, , c) := f(x);\n"},
+      {assign(""), "algorithm\n  () := f(x);\n"},
+      {statement(element("alg_while", element("bool_literal", "", "value=\"true\"") +
+                                          statement(element("alg_break")) +
+                                          element("algorithm", element("alg_return") +
+                                                                   description("done")))),
+       "algorithm\n  while true loop\n    break;\n    return \"done\";\n  end while;\n"},
+  });
 }
 
 }  // namespace
