@@ -224,15 +224,29 @@ std::size_t quotedEnd(const std::string& text, std::size_t at) {
   return i < text.size() && i > at + 1 ? i + 1 : kNoPart;
 }
 
-// Where the identifier or quoted identifier starting at `at` ends, or kNoPart.
+// Where the identifier or quoted identifier starting at `at` ends, or kNoPart. An
+// unquoted identifier is one token as the lexer of the mode reads it: a letter or
+// underscore, then letters, digits and underscores, and dots that such a character
+// follows (a.b.5c is one token, as by default), and no reserved word.
 std::size_t partEnd(const std::string& text, std::size_t at) {
   if (at < text.size() && text[at] == '\'') return quotedEnd(text, at);
   if (at >= text.size() || !startsName(text[at])) return kNoPart;
   std::size_t end = at + 1;
-  while (end < text.size() && continuesName(text[end])) ++end;
+  for (;;) {
+    if (end < text.size() && continuesName(text[end])) {
+      ++end;
+      continue;
+    }
+    std::size_t next = end;
+    while (next < text.size() && text[next] == '.') ++next;
+    if (next == end || next == text.size() || !continuesName(text[next])) break;
+    end = next;
+  }
   return isReserved(text.substr(at, end - at), true) ? kNoPart : end;
 }
 
+// A name of quillon-v3.dtd: identifiers and quoted identifiers joined by dots, with a
+// leading dot where `global` allows one.
 bool isVersion3Name(const std::string& text, bool global) {
   std::size_t at = global && !text.empty() && text[0] == '.' ? 1 : 0;
   for (;;) {

@@ -97,9 +97,12 @@ class RoundTrip : public ProgramRun {
     std::istringstream input(text);
     testing::internal::CaptureStdout();  // the element count
     bool done = true;
+    const bool modelica36 = language_ == Language::Modelica36;
     try {
       quillon::translate(input, path(name), path(name) + ".xml",
-                         "https://quillon.example/dtd/quillon-v2.dtd");
+                         modelica36 ? "https://quillon.example/dtd/quillon-v3.dtd"
+                                    : "https://quillon.example/dtd/quillon-v2.dtd",
+                         language_);
     } catch (...) {
       done = false;
     }
@@ -137,6 +140,15 @@ class RoundTrip : public ProgramRun {
     for (const Source& source : sources) translated += check(source) ? 1 : 0;
     return translated;
   }
+
+  Language language_ = Language::Subset;
+};
+
+// The same round trip with --modelica=3.6: documents of quillon-v3.dtd, printed as
+// Modelica 3.6 and read back in the mode.
+class RoundTripInModelica36 : public RoundTrip {
+ protected:
+  RoundTripInModelica36() { language_ = Language::Modelica36; }
 };
 
 TEST_F(RoundTrip, GoldenModelsAndExamples) {
@@ -161,6 +173,30 @@ TEST_F(RoundTrip, SnippetsAndGeneratedModels) {
   std::vector<Source> sources = filesIn(seeds, "");
   std::size_t translated = checkAll(sources);
   EXPECT_GE(translated, 200u) << "the generated models are valid and all translate";
+}
+
+TEST_F(RoundTripInModelica36, GoldenModelsAndExamples) {
+  std::vector<Source> sources = filesIn(kSourceDir + "/tests/golden-3.6", ".mo");
+  ASSERT_FALSE(sources.empty());
+  for (Source& model : filesIn(kSourceDir + "/tests/golden", ".mo")) sources.push_back(model);
+  for (Source& example : filesIn(kSourceDir + "/examples", ".mo")) sources.push_back(example);
+  EXPECT_EQ(checkAll(sources), sources.size()) << "every golden model and example translates";
+}
+
+TEST_F(RoundTripInModelica36, FuzzRegressionsThatTranslate) {
+  std::vector<Source> sources = filesIn(kSourceDir + "/fuzz/regressions", ".mo");
+  ASSERT_FALSE(sources.empty());
+  EXPECT_GT(checkAll(sources), 0u);
+}
+
+// The snippets of every test program, those of Modelica 3.6 included, and the generated
+// models.
+TEST_F(RoundTripInModelica36, SnippetsAndGeneratedModels) {
+  std::string seeds = path("seeds");
+  RunResult made = shell("python3 '" + kSourceDir + "/fuzz/make-seeds.py' '" + seeds + "'");
+  ASSERT_EQ(made.status, 0) << made.err;
+  std::vector<Source> sources = filesIn(seeds, "");
+  EXPECT_GE(checkAll(sources), 200u) << "the generated models are valid and all translate";
 }
 
 // As deep as the translator nests: a chain of sums and calls within calls.
