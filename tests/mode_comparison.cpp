@@ -70,123 +70,176 @@ bool subscriptedBeforeLast(const std::vector<Part>& parts) {
   return false;
 }
 
-void compare(const XmlNode& subset, const XmlNode& mode, const std::string& path,
-             Problems& problems);
-
-// References with subscripts before their last part: the same parts and subscripts.
-void compareSplitReferences(const std::vector<Part>& subset, const std::vector<Part>& mode,
-                            const std::string& path, Problems& problems) {
-  if (subset.size() != mode.size()) {
-    problems.push_back(path + ": the name has other parts");
-    return;
-  }
-  for (std::size_t i = 0; i < subset.size(); ++i) {
-    if (subset[i].ident != mode[i].ident) {
-      problems.push_back(path + ": part " + subset[i].ident + " is " + mode[i].ident);
-    } else if ((subset[i].subscripts == nullptr) != (mode[i].subscripts == nullptr)) {
-      problems.push_back(path + ": the subscripts of " + subset[i].ident + " differ");
-    } else if (subset[i].subscripts) {
-      compare(*subset[i].subscripts, *mode[i].subscripts, path + "/" + subset[i].ident,
-              problems);
-    }
-  }
-}
-
 bool standsAfterContent(const XmlNode& node) {
   return node.name == "external" || node.name == "string_comment" ||
          node.name == "constrain" || node.name == "derived" || node.name == "enumeration";
 }
 
-// Takes the class annotation out of the children of a definition: in the mode the
-// annotation inside="class"; in the default the last item of the content when it is
-// an annotation, or else, when the mode has one, the external clause's annotation.
-void takeClassAnnotations(std::vector<XmlNode>& subset, std::vector<XmlNode>& mode,
-                          const std::string& path, Problems& problems) {
-  std::optional<XmlNode> fromMode;
-  for (auto it = mode.begin(); it != mode.end(); ++it) {
-    const std::string* inside = attribute(*it, "inside");
-    if (it->name == "annotation" && inside && *inside == "class") {
-      fromMode = *it;
-      mode.erase(it);
-      break;
-    }
-  }
-  if (!fromMode) return;
-  std::optional<XmlNode> fromSubset;
-  std::size_t end = subset.size();
-  while (end > 0 && standsAfterContent(subset[end - 1])) --end;
-  if (end > 0 && subset[end - 1].name == "annotation") {
-    fromSubset = subset[end - 1];
-    subset.erase(subset.begin() + static_cast<long>(end - 1));
-  } else {
-    for (XmlNode& external : subset) {
-      if (external.name != "external") continue;
-      auto& inner = external.children;
-      if (!inner.empty() && inner.back().name == "annotation") {
-        fromSubset = inner.back();
-        inner.pop_back();
-      }
-    }
-  }
-  if (!fromSubset) {
-    problems.push_back(path + ": a class annotation that the default does not have");
-    return;
-  }
-  auto withoutPlace = [](XmlNode annotation) {
-    auto& attributes = annotation.attributes;
-    attributes.erase(std::remove_if(attributes.begin(), attributes.end(),
-                                    [](const auto& attribute) {
-                                      return attribute.first == "inside" ||
-                                             attribute.first == "visibility";
-                                    }),
-                     attributes.end());
-    return annotation;
-  };
-  compare(withoutPlace(*fromSubset), withoutPlace(*fromMode), path + "/annotation", problems);
+bool isClassAnnotation(const XmlNode& node) {
+  const std::string* inside = attribute(node, "inside");
+  return node.name == "annotation" && inside && *inside == "class";
 }
 
-void compare(const XmlNode& subset, const XmlNode& mode, const std::string& path,
-             Problems& problems) {
-  if (subset.name != mode.name) {
-    problems.push_back(path + ": " + subset.name + " is " + mode.name);
-    return;
-  }
-  const std::string here = path + "/" + subset.name;
-  // A reference of several elements: split for its subscripts, or by the default for
-  // a blank before a dot, which the mode writes as one dotted name.
-  if (subset.name == "component_reference") {
-    std::vector<Part> a = referenceParts(subset), b = referenceParts(mode);
-    if (subscriptedBeforeLast(a) || subscriptedBeforeLast(b) || nested(subset) ||
-        nested(mode)) {
-      compareSplitReferences(a, b, here, problems);
-      return;
+using Children = std::vector<const XmlNode*>;
+
+Children childrenOf(const XmlNode& node) {
+  Children children;
+  for (const XmlNode& child : node.children) children.push_back(&child);
+  return children;
+}
+
+// Compares two trees element by element, with a list of pairs still to compare instead
+// of recursion, so that documents nested a thousand levels deep fit on any stack. Each
+// pair knows the pair it was found in, which gives its path for a problem.
+class Comparison {
+ public:
+  Problems problems;
+
+  void compare(const XmlNode& subset, const XmlNode& mode) {
+    add(&subset, &mode, kNoParent, "");
+    while (!todo_.empty()) {
+      std::size_t item = todo_.back();
+      todo_.pop_back();
+      comparePair(item);
     }
   }
-  if (subset.attributes != mode.attributes) {
-    problems.push_back(here + ": other attributes");
-    return;
+
+ private:
+  static constexpr std::size_t kNoParent = static_cast<std::size_t>(-1);
+
+  struct Pair {
+    const XmlNode* subset;
+    const XmlNode* mode;
+    std::size_t parent;
+    std::string step;  // the position among the parent's children, "[2]", or a name
+  };
+
+  void add(const XmlNode* subset, const XmlNode* mode, std::size_t parent, std::string step) {
+    pairs_.push_back({subset, mode, parent, std::move(step)});
+    todo_.push_back(pairs_.size() - 1);
   }
-  std::vector<XmlNode> a = subset.children, b = mode.children;
-  if (subset.name == "definition") takeClassAnnotations(a, b, here, problems);
-  if (a.size() != b.size()) {
-    problems.push_back(here + ": " + std::to_string(a.size()) + " children, in the mode " +
-                       std::to_string(b.size()));
-    return;
+
+  void report(std::size_t item, const std::string& problem) {
+    std::vector<std::string> steps;
+    for (std::size_t at = item; at != kNoParent; at = pairs_[at].parent) {
+      steps.push_back(pairs_[at].step + "/" + pairs_[at].subset->name);
+    }
+    std::string path;
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) path += *step;
+    problems.push_back(path + ": " + problem);
   }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    compare(a[i], b[i], here + "[" + std::to_string(i + 1) + "]", problems);
+
+  void comparePair(std::size_t item) {
+    const XmlNode& subset = *pairs_[item].subset;
+    const XmlNode& mode = *pairs_[item].mode;
+    if (subset.name != mode.name) return report(item, "in the mode " + mode.name);
+    // A reference of several elements: split for its subscripts, or by the default for
+    // a blank before a dot, which the mode writes as one dotted name.
+    if (subset.name == "component_reference") {
+      std::vector<Part> a = referenceParts(subset), b = referenceParts(mode);
+      if (subscriptedBeforeLast(a) || subscriptedBeforeLast(b) || nested(subset) ||
+          nested(mode)) {
+        return compareParts(item, a, b);
+      }
+    }
+    if (subset.attributes != mode.attributes) return report(item, "other attributes");
+    Children a = childrenOf(subset), b = childrenOf(mode);
+    if (subset.name == "definition") takeClassAnnotations(item, a, b);
+    compareChildren(item, a, b);
   }
-}
+
+  void compareChildren(std::size_t item, const Children& subset, const Children& mode) {
+    if (subset.size() != mode.size()) {
+      return report(item, std::to_string(subset.size()) + " children, in the mode " +
+                              std::to_string(mode.size()));
+    }
+    for (std::size_t i = subset.size(); i-- > 0;) {
+      add(subset[i], mode[i], item, "[" + std::to_string(i + 1) + "]");
+    }
+  }
+
+  // References with subscripts before their last part: the same parts and subscripts.
+  void compareParts(std::size_t item, const std::vector<Part>& subset,
+                    const std::vector<Part>& mode) {
+    if (subset.size() != mode.size()) return report(item, "the name has other parts");
+    for (std::size_t i = 0; i < subset.size(); ++i) {
+      if (subset[i].ident != mode[i].ident) {
+        return report(item, "part " + subset[i].ident + " is " + mode[i].ident);
+      }
+      if ((subset[i].subscripts == nullptr) != (mode[i].subscripts == nullptr)) {
+        return report(item, "the subscripts of " + subset[i].ident + " differ");
+      }
+      if (subset[i].subscripts) add(subset[i].subscripts, mode[i].subscripts, item, "");
+    }
+  }
+
+  // Takes the class annotation out of the children of a definition: in the mode the
+  // annotation inside="class"; in the default the last item of the content when it is
+  // an annotation, or else, when the mode has one, the external clause's annotation.
+  void takeClassAnnotations(std::size_t item, Children& subset, Children& mode) {
+    auto inMode = std::find_if(mode.begin(), mode.end(),
+                               [](const XmlNode* node) { return isClassAnnotation(*node); });
+    if (inMode == mode.end()) return;
+    const XmlNode* fromMode = *inMode;
+    mode.erase(inMode);
+    std::size_t end = subset.size();
+    while (end > 0 && standsAfterContent(*subset[end - 1])) --end;
+    if (end > 0 && subset[end - 1]->name == "annotation") {
+      const XmlNode* fromSubset = subset[end - 1];
+      subset.erase(subset.begin() + static_cast<long>(end - 1));
+      return compareAnnotations(item, *fromSubset, *fromMode);
+    }
+    auto isExternal = [](const XmlNode* node) { return node->name == "external"; };
+    auto external = std::find_if(subset.begin(), subset.end(), isExternal);
+    auto modeExternal = std::find_if(mode.begin(), mode.end(), isExternal);
+    if (external == subset.end() || modeExternal == mode.end() ||
+        (*external)->children.empty() || (*external)->children.back().name != "annotation") {
+      return report(item, "a class annotation that the default does not have");
+    }
+    // The default's external annotation: compare the two clauses without it.
+    if ((*external)->attributes != (*modeExternal)->attributes) {
+      report(item, "other attributes of the external clause");
+    }
+    Children clause = childrenOf(**external);
+    const XmlNode* fromSubset = clause.back();
+    clause.pop_back();
+    compareAnnotations(item, *fromSubset, *fromMode);
+    compareChildren(item, clause, childrenOf(**modeExternal));
+    subset.erase(external);
+    mode.erase(modeExternal);
+  }
+
+  // The class annotation without the attributes that tell where it stands.
+  void compareAnnotations(std::size_t item, const XmlNode& subset, const XmlNode& mode) {
+    auto withoutPlace = [](const XmlNode& annotation) {
+      auto attributes = annotation.attributes;
+      attributes.erase(std::remove_if(attributes.begin(), attributes.end(),
+                                      [](const auto& attribute) {
+                                        return attribute.first == "inside" ||
+                                               attribute.first == "visibility";
+                                      }),
+                       attributes.end());
+      return attributes;
+    };
+    if (withoutPlace(subset) != withoutPlace(mode)) {
+      return report(item, "other attributes of the class annotation");
+    }
+    compareChildren(item, childrenOf(subset), childrenOf(mode));
+  }
+
+  std::vector<Pair> pairs_;
+  std::vector<std::size_t> todo_;
+};
 
 }  // namespace
 
 ::testing::AssertionResult sameApartFromTheMode(const XmlNode& subset,
                                                 const XmlNode& modelica36) {
-  Problems problems;
-  compare(subset, modelica36, "", problems);
-  if (problems.empty()) return ::testing::AssertionSuccess();
+  Comparison comparison;
+  comparison.compare(subset, modelica36);
+  if (comparison.problems.empty()) return ::testing::AssertionSuccess();
   ::testing::AssertionResult failure = ::testing::AssertionFailure();
-  for (const std::string& problem : problems) failure << problem << "\n";
+  for (const std::string& problem : comparison.problems) failure << problem << "\n";
   return failure;
 }
 
