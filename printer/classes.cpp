@@ -35,8 +35,13 @@ std::string ModelicaPrinter::classDefinition(const xmlNode* definition) {
   } else {
     text += " " + name + classSpecifier(definition, children, name);
   }
-  if (const xmlNode* constrain = children.optional("constrain"))
+  if (const xmlNode* constrain = children.optional("constrain")) {
+    if (!flag(definition, "replaceable"))
+      input_.fail(constrain,
+                  "<constrain> must follow a replaceable <component> or end a replaceable "
+                  "<definition>");
     text += " " + constrainingClause(constrain);
+  }
   children.finish();
   return text;
 }
@@ -133,7 +138,11 @@ std::string ModelicaPrinter::classContent(Children& children) {
 std::optional<std::string> ModelicaPrinter::sectionOf(const xmlNode* node,
                                                       const std::string& visibility) {
   std::string name = nameOf(node);
-  if (name == "constrain") input_.fail(node, "<constrain> must follow a replaceable <component>");
+  if (name == "constrain") {
+    // The last child may be the constraining clause of the replaceable class itself.
+    if (!xmlNextElementSibling(const_cast<xmlNode*>(node))) return std::nullopt;
+    input_.fail(node, "<constrain> must follow a replaceable <component>");
+  }
   if (name == "equation" || name == "algorithm") return name;
   if (name == "annotation") {
     std::optional<std::string> inside =
@@ -149,7 +158,8 @@ std::optional<std::string> ModelicaPrinter::sectionOf(const xmlNode* node,
 }
 
 // One item of the class content; a replaceable component takes the constraining clause
-// that follows it.
+// that follows it. After any other component a constraining clause that is the last
+// child belongs to the class, which is then replaceable itself.
 std::string ModelicaPrinter::contentItem(const xmlNode* node, Children& children) {
   std::string name = nameOf(node);
   if (name == "equation") return equation(node);
@@ -159,7 +169,10 @@ std::string ModelicaPrinter::contentItem(const xmlNode* node, Children& children
   if (name == "extends") return extendsClause(node);
   if (name == "definition") return classDefinition(node);
   std::string text = component(node);
-  if (children.next("constrain")) {
+  const xmlNode* next = children.peek();
+  bool classConstraint = children.next("constrain") && !flag(node, "replaceable") &&
+                         !xmlNextElementSibling(const_cast<xmlNode*>(next));
+  if (children.next("constrain") && !classConstraint) {
     if (!flag(node, "replaceable"))
       input_.fail(children.peek(), "<constrain> must follow a replaceable <component>");
     text += " " + constrainingClause(children.take("a constraining clause"));

@@ -37,6 +37,9 @@ TEST(Modelica36, ConstrainingClauses) {
       {medium, "definition/definition/constrain/constrainedby", "element_modification"},
       {"model M replaceable Real x constrainedby Real; end M;", "definition",
        "component constrain"},
+      // The constraining clause of a long class follows its content.
+      {"model M replaceable class B Real x; end B constrainedby A; end M;",
+       "definition/definition", "component constrain"},
       // The old form stays what it was.
       {"model M replaceable Real x extends Real; end M;", "definition/constrain", "extends"},
       {"model M C c(redeclare replaceable R r constrainedby S); end M;",

@@ -127,6 +127,11 @@ TEST_F(ToModelica, BadDocumentsEndWithFileLineAndNoOutput) {
       {model("hello"), "5: text is not allowed inside <definition>"},
       {model("<component ident=\"x\" type=\"Real\" sline=\"1\" scolumn=\"1\"/>\n"
              "<constrain><extends type=\"B\" sline=\"1\" scolumn=\"1\"/></constrain>"),
+       "6: <constrain> must follow a replaceable <component> or end a replaceable "
+       "<definition>"},
+      {model("<component ident=\"x\" type=\"Real\" sline=\"1\" scolumn=\"1\"/>\n"
+             "<constrain><extends type=\"B\" sline=\"1\" scolumn=\"1\"/></constrain>\n"
+             "<component ident=\"y\" type=\"Real\" sline=\"1\" scolumn=\"1\"/>"),
        "6: <constrain> must follow a replaceable <component>"},
       {equation(""), "5: <equ_equal> lacks the right side"},
       {equation("<integer_literal value=\"1x\" sline=\"1\" scolumn=\"1\"/>"),
