@@ -118,8 +118,8 @@ bool isQuotedIdentChar(int c) {
   return false;
 }
 
-// What the element-wise operator that begins with ". followed by `c`" is, or null
-// when `c` makes no such operator.
+// What the element-wise operator made of a dot and `c` is, for messages; null when a
+// dot and `c` make no operator.
 const char* elementwiseOperator(int c) {
   switch (c) {
     case '+': return "\".+\" is element-wise addition";

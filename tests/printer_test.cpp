@@ -144,29 +144,35 @@ class RoundTrip : public ProgramRun {
   Language language_ = Language::Subset;
 };
 
-// The same round trip with --modelica=3.6: documents of quillon-v3.dtd, printed as
-// Modelica 3.6 and read back in the mode.
-class RoundTripInModelica36 : public RoundTrip {
+// The round trip over the suite's models in both languages: with --modelica=3.6 the
+// documents are of quillon-v3.dtd, printed as Modelica 3.6 and read back in the mode.
+class RoundTripOfTheSuite : public RoundTrip, public ::testing::WithParamInterface<Language> {
  protected:
-  RoundTripInModelica36() { language_ = Language::Modelica36; }
+  RoundTripOfTheSuite() { language_ = GetParam(); }
 };
 
-TEST_F(RoundTrip, GoldenModelsAndExamples) {
+TEST_P(RoundTripOfTheSuite, GoldenModelsAndExamples) {
   std::vector<Source> sources = filesIn(kSourceDir + "/tests/golden", ".mo");
   for (Source& example : filesIn(kSourceDir + "/examples", ".mo")) sources.push_back(example);
+  if (language_ == Language::Modelica36) {
+    std::vector<Source> modern = filesIn(kSourceDir + "/tests/golden-3.6", ".mo");
+    ASSERT_FALSE(modern.empty());
+    sources.insert(sources.end(), modern.begin(), modern.end());
+  }
   ASSERT_FALSE(sources.empty());
   EXPECT_EQ(checkAll(sources), sources.size()) << "every golden model and example translates";
 }
 
-TEST_F(RoundTrip, FuzzRegressionsThatTranslate) {
+TEST_P(RoundTripOfTheSuite, FuzzRegressionsThatTranslate) {
   std::vector<Source> sources = filesIn(kSourceDir + "/fuzz/regressions", ".mo");
   ASSERT_FALSE(sources.empty());
   EXPECT_GT(checkAll(sources), 0u);
 }
 
-// The seed corpus: the snippets of every test program, the examples, the golden models
-// and 200 generated valid models that use every kind of construct.
-TEST_F(RoundTrip, SnippetsAndGeneratedModels) {
+// The seed corpus: the snippets of every test program (those of Modelica 3.6 included),
+// the examples, the golden models and 200 generated valid models that use every kind of
+// construct.
+TEST_P(RoundTripOfTheSuite, SnippetsAndGeneratedModels) {
   std::string seeds = path("seeds");
   RunResult made = shell("python3 '" + kSourceDir + "/fuzz/make-seeds.py' '" + seeds + "'");
   ASSERT_EQ(made.status, 0) << made.err;
@@ -175,29 +181,11 @@ TEST_F(RoundTrip, SnippetsAndGeneratedModels) {
   EXPECT_GE(translated, 200u) << "the generated models are valid and all translate";
 }
 
-TEST_F(RoundTripInModelica36, GoldenModelsAndExamples) {
-  std::vector<Source> sources = filesIn(kSourceDir + "/tests/golden-3.6", ".mo");
-  ASSERT_FALSE(sources.empty());
-  for (Source& model : filesIn(kSourceDir + "/tests/golden", ".mo")) sources.push_back(model);
-  for (Source& example : filesIn(kSourceDir + "/examples", ".mo")) sources.push_back(example);
-  EXPECT_EQ(checkAll(sources), sources.size()) << "every golden model and example translates";
-}
-
-TEST_F(RoundTripInModelica36, FuzzRegressionsThatTranslate) {
-  std::vector<Source> sources = filesIn(kSourceDir + "/fuzz/regressions", ".mo");
-  ASSERT_FALSE(sources.empty());
-  EXPECT_GT(checkAll(sources), 0u);
-}
-
-// The snippets of every test program, those of Modelica 3.6 included, and the generated
-// models.
-TEST_F(RoundTripInModelica36, SnippetsAndGeneratedModels) {
-  std::string seeds = path("seeds");
-  RunResult made = shell("python3 '" + kSourceDir + "/fuzz/make-seeds.py' '" + seeds + "'");
-  ASSERT_EQ(made.status, 0) << made.err;
-  std::vector<Source> sources = filesIn(seeds, "");
-  EXPECT_GE(checkAll(sources), 200u) << "the generated models are valid and all translate";
-}
+INSTANTIATE_TEST_SUITE_P(Languages, RoundTripOfTheSuite,
+                         ::testing::Values(Language::Subset, Language::Modelica36),
+                         [](const ::testing::TestParamInfo<Language>& language) {
+                           return language.param == Language::Subset ? "Default" : "Modelica36";
+                         });
 
 // As deep as the translator nests: a chain of sums and calls within calls.
 TEST_F(RoundTrip, DeeplyNestedExpressions) {
