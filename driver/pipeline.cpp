@@ -32,14 +32,14 @@ std::string readAll(std::istream& input) {
 // one class and not the whole file. What the console shows is the same as if the
 // whole tree were parsed first and walked afterwards: a syntax error anywhere comes
 // before a walker error, and the element count before a failure to write.
-void translate(std::istream& input, const std::string& sourcePath,
-               const std::string& outputName, const std::string& dtdSystemId,
-               Language language) {
+std::size_t translate(std::istream& input, const std::string& sourcePath,
+                      const std::string& outputName, const std::string& dtdSystemId,
+                      Language language, std::ostream& console) {
   const std::string source = readAll(input);
   NodeArena nodes;
   ModelicaLexer lexer(source, sourcePath, language);
   ModelicaParser parser(lexer, nodes, language);
-  ModelicaTreeWalker walker(language);
+  ModelicaTreeWalker walker(language, console);
   HeldFailure walk;  // reported only if the whole file parses
 
   MyAST* within = parser.stored_definition_within();
@@ -51,12 +51,13 @@ void translate(std::istream& input, const std::string& sourcePath,
     walk.run([&] { walker.walkDefinition(definition); });
     nodes.release();
   }
-  std::cout.flush();
+  console.flush();
   // A read error looks like the end of input to the lexer; never report it as success.
   if (input.bad()) throw std::runtime_error("Cannot read file " + sourcePath);
 
   walk.rethrow();
   walker.endDocument();
+  return walker.elementCount();
 }
 
 std::string describeCurrentException() {

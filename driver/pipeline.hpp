@@ -1,6 +1,8 @@
 // The whole translation of one source: lexer, parser and tree walker.
 #pragma once
 
+#include <cstddef>
+#include <iostream>
 #include <istream>
 #include <string>
 
@@ -10,12 +12,13 @@ namespace quillon {
 
 /// Lexes and parses `input`, the text of `sourcePath`, and walks the tree into the XML
 /// document written to `outputName` (whose DOCTYPE names `dtdSystemId`), reading the
-/// source in `language`. Prints the
-/// element count on standard output. Every failure leaves as an exception: the
-/// runtime's for lexer, parser and walker errors, std::exception for others.
-void translate(std::istream& input, const std::string& sourcePath,
-               const std::string& outputName, const std::string& dtdSystemId,
-               Language language = Language::Subset);
+/// source in `language`. Prints the element count on `console` and answers it. Every
+/// failure leaves as an exception: the runtime's for lexer, parser and walker errors,
+/// std::exception for others. Nothing else is shared between calls, so calls may run in
+/// threads of their own.
+std::size_t translate(std::istream& input, const std::string& sourcePath,
+                      const std::string& outputName, const std::string& dtdSystemId,
+                      Language language = Language::Subset, std::ostream& console = std::cout);
 
 /// The report of the exception being handled, for the console:
 /// "Parser/Lexer/Walker Exception: ..." for lexer, parser and walker errors,

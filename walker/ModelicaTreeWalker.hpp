@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,9 +38,14 @@ namespace quillon {
 /// The walker never changes the syntax tree.
 class ModelicaTreeWalker {
  public:
-  /// A walker of trees that the parser built for `language`.
-  explicit ModelicaTreeWalker(Language language = Language::Subset)
-      : modelica36_(language == Language::Modelica36) {}
+  /// A walker of trees that the parser built for `language`; it prints the element count
+  /// on `console`.
+  explicit ModelicaTreeWalker(Language language = Language::Subset,
+                              std::ostream& console = std::cout)
+      : console_(&console), modelica36_(language == Language::Modelica36) {}
+
+  /// The elements of the document written or to be written so far.
+  std::size_t elementCount() const { return elementCount_; }
 
   /// The walker's token types, all of the vocabulary, with their names for messages.
   int getNumTokens() const { return kTokenCount; }
@@ -400,6 +406,7 @@ class ModelicaTreeWalker {
   /// A failure to write, held back until endDocument().
   HeldFailure writing_;
   std::string dtdSystemId_;
+  std::ostream* console_;
   bool modelica36_ = false;
   /// Elements written or to be written: "modelica", "quillon" and the definitions.
   std::size_t elementCount_ = 0;

@@ -117,8 +117,8 @@ void ModelicaTreeWalker::walkDefinition(MyAST* node) {
 
 void ModelicaTreeWalker::endDocument() {
   writeStart();
-  std::cout << std::endl;
-  std::cout << "The tree just created contains: " << elementCount_ << " elements." << std::endl;
+  *console_ << std::endl;
+  *console_ << "The tree just created contains: " << elementCount_ << " elements." << std::endl;
   writing_.rethrow();
   writer_->finish();
 }

@@ -3,6 +3,7 @@
 // been written.
 #include "output.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,9 +89,28 @@ void TemporaryFile::commit() {
     std::fclose(file);
     fail(error);
   }
+  // On disk before the rename, and the rename on disk after it: a crash right after the
+  // program reported success cannot leave an empty or a missing output.
+  if (fsync(fileno(file)) != 0) {
+    int error = errno;
+    std::fclose(file);
+    fail(error);
+  }
   if (std::fclose(file) != 0) fail(errno);
   if (std::rename(path_.c_str(), outputName_.c_str()) != 0) fail(errno);
   path_.clear();
+  syncFolderOf(outputName_);
+}
+
+void TemporaryFile::syncFolderOf(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) fail(errno);
+  // Some file systems cannot sync a folder and say so with EINVAL; nothing more to do there.
+  int error = fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+  close(fd);
+  if (error) fail(error);
 }
 
 void TemporaryFile::fail(int error) {

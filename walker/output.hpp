@@ -22,11 +22,13 @@ class TemporaryFile {
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
   void write(std::string_view bytes);
-  /// Flushes and closes the file, then renames it to the output.
+  /// Flushes the file to disk and closes it, then renames it to the output and flushes
+  /// the rename to disk.
   void commit();
 
  private:
   [[noreturn]] void fail(int error);
+  void syncFolderOf(const std::string& path);
 
   std::string outputName_;
   std::string path_;
