@@ -1,14 +1,21 @@
 // The program entry: quillon SOURCE [DTD-SYSTEM-ID] runs lexer, parser and tree walker
-// over one file, reports the outcome and sets the exit status; quillon --to-modelica
-// DOCUMENT prints a document back as Modelica text.
+// over one file, reports the outcome and sets the exit status; quillon --all PATH...
+// translates many; quillon --to-modelica DOCUMENT prints a document back as Modelica text.
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "library_command.hpp"
 #include "options.hpp"
+#include "output.hpp"
 #include "pipeline.hpp"
 #include "printer_program.hpp"
 #include "xml_helpers.hpp"
@@ -40,6 +47,27 @@ std::string systemIdProblem(const std::string& id) {
   return "";
 }
 
+// Ctrl-C or a termination request: no temporary file stays behind, and no output is
+// half-written (a document replaces its output only when complete), then the signal
+// ends the program as it would have.
+extern "C" void onTermination(int signal) {
+  quillon::removeTemporaryFiles();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+void removeTemporaryFilesOnTermination() {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, onTermination);
+}
+
+// Copies the file at `path` to standard output; false when that fails.
+bool copyToStandardOutput(const std::string& path) {
+  std::ifstream document(path, std::ios::binary);
+  std::cout << document.rdbuf();
+  std::cout.flush();
+  return document && std::cout;
+}
+
 bool isDirectory(const std::string& path) {
   struct stat status;
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
@@ -58,6 +86,7 @@ int fail(std::ifstream& input, const std::string& sourcePath, const std::string&
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  removeTemporaryFilesOnTermination();
   quillon::Options options;
   try {
     options = quillon::parseOptions(argc, argv);
@@ -86,11 +115,11 @@ int main(int argc, char* argv[]) {
     std::cerr << "Incorrect number of arguments\n";
     return kFailed;
   }
-  const std::string sourcePath = operands[0];
   const bool modelica36 = options.language == quillon::Language::Modelica36;
-  const std::string dtdId = operands.size() > 1 ? operands[1]
-                            : modelica36        ? kModelica36DtdSystemId
-                                                : kDefaultDtdSystemId;
+  const char* defaultDtdId = modelica36 ? kModelica36DtdSystemId : kDefaultDtdSystemId;
+  if (options.all) return quillon::runAll(options, defaultDtdId);
+  const std::string sourcePath = operands[0];
+  const std::string dtdId = operands.size() > 1 ? operands[1] : defaultDtdId;
   std::string problem = systemIdProblem(dtdId);
   if (!problem.empty()) {
     std::cerr << "Invalid DTD system identifier (" << problem << "): " << dtdId << std::endl;
@@ -105,13 +134,39 @@ int main(int argc, char* argv[]) {
     return kCannotOpen;
   }
 
+  // With "-o -" the document is made in a folder of its own and copied to standard
+  // output once complete, and the console lines go to standard error.
+  const bool toStandardOutput = options.output == "-";
+  std::string scratch;
+  if (toStandardOutput) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quillon-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+      std::cerr << "Exception: cannot create a temporary folder in " << pattern << std::endl;
+      return kFailed;
+    }
+    scratch = pattern;
+  }
+  const std::string outputName = toStandardOutput    ? scratch + "/document.xml"
+                                 : options.output.empty() ? sourcePath + ".xml"
+                                                          : options.output;
+  std::ostream& console = toStandardOutput ? std::cerr : std::cout;
+  auto removeScratch = [&] {
+    if (scratch.empty()) return;
+    std::remove(outputName.c_str());
+    rmdir(scratch.c_str());
+  };
   try {
-    quillon::translate(input, sourcePath, sourcePath + ".xml", dtdId, options.language);
+    quillon::translate(input, sourcePath, outputName, dtdId, options.language, console);
+    if (toStandardOutput && !copyToStandardOutput(outputName)) {
+      throw std::runtime_error("Cannot write the document to standard output");
+    }
   } catch (...) {
+    removeScratch();
     return fail(input, sourcePath, quillon::describeCurrentException());
   }
-
+  removeScratch();
   input.close();
-  std::cout << "SUCCESS! File:" << sourcePath << std::endl;
+  console << "SUCCESS! File:" << sourcePath << std::endl;
   return kCompleted;
 }

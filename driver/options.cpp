@@ -1,17 +1,69 @@
 // Reading the command line's options.
 #include "options.hpp"
 
+#include <cstdlib>
+
 namespace quillon {
+
+namespace {
+
+// Reads the options one by one; a value comes as --name=VALUE, --name VALUE, -oVALUE or
+// -o VALUE.
+class OptionReader {
+ public:
+  OptionReader(int argc, const char* const argv[]) : argc_(argc), argv_(argv) {}
+
+  bool atEnd() const { return index_ >= argc_; }
+  int index() const { return index_; }
+  const std::string& current() const { return argument_; }
+  void next() { argument_ = ++index_ < argc_ ? argv_[index_] : ""; }
+  void start() { argument_ = index_ < argc_ ? argv_[index_] : ""; }
+
+  /// Whether the current argument is the option `name` with a value, which is then in
+  /// `value` (and consumed when it was the next argument).
+  bool valued(const std::string& name, std::string& value,
+              const std::string& missing = "a value") {
+    if (argument_.rfind(name + "=", 0) == 0 && name.size() > 2) {
+      value = argument_.substr(name.size() + 1);
+    } else if (argument_ == name) {
+      if (index_ + 1 >= argc_) throw UsageError("option " + name + " needs " + missing);
+      value = argv_[++index_];
+    } else if (name.size() == 2 && argument_.rfind(name, 0) == 0) {
+      value = argument_.substr(2);
+    } else {
+      return false;
+    }
+    if (value.empty()) throw UsageError("option " + name + " needs " + missing);
+    return true;
+  }
+
+ private:
+  int argc_;
+  const char* const* argv_;
+  int index_ = 1;
+  std::string argument_;
+};
+
+unsigned parseJobs(const std::string& text) {
+  char* end = nullptr;
+  long jobs = std::strtol(text.c_str(), &end, 10);
+  if (*end != '\0' || jobs < 1 || jobs > 4096) {
+    throw UsageError("option --jobs takes a number of threads from 1 to 4096, not " + text);
+  }
+  return static_cast<unsigned>(jobs);
+}
+
+}  // namespace
 
 Options parseOptions(int argc, const char* const argv[]) {
   Options options;
-  int index = 1;
-  bool hasOutput = false;
+  OptionReader reader(argc, argv);
   bool hasLanguage = false;
-  for (; index < argc; ++index) {
-    std::string argument = argv[index];
+  std::string value;
+  for (reader.start(); !reader.atEnd(); reader.next()) {
+    const std::string& argument = reader.current();
     if (argument == "--") {
-      ++index;
+      reader.next();
       break;
     }
     if (argument.size() < 2 || argument[0] != '-') break;  // the first operand
@@ -21,40 +73,52 @@ Options parseOptions(int argc, const char* const argv[]) {
       options.version = true;
     } else if (argument == "--to-modelica") {
       options.toModelica = true;
+    } else if (argument == "--all") {
+      options.all = true;
+    } else if (argument == "--quiet") {
+      options.quiet = true;
     } else if (argument == "--modelica" || argument.rfind("--modelica=", 0) == 0) {
       if (argument != "--modelica=3.6") {
         throw UsageError("option --modelica takes the version 3.6 (--modelica=3.6)");
       }
       options.language = Language::Modelica36;
       hasLanguage = true;
-    } else if (argument.rfind("-o", 0) == 0 || argument.rfind("--output", 0) == 0) {
-      hasOutput = true;
-      if (argument == "-o" || argument == "--output") {
-        if (index + 1 >= argc) throw UsageError("option " + argument + " needs a file name");
-        options.output = argv[++index];
-      } else if (argument.rfind("--output=", 0) == 0) {
-        options.output = argument.substr(9);
-      } else if (argument.rfind("-o", 0) == 0) {
-        options.output = argument.substr(2);
-      } else {
-        throw UsageError("unknown option " + argument);
-      }
+    } else if (reader.valued("-o", value, "a file name") ||
+               reader.valued("--output", value, "a file name")) {
+      options.output = value;
+    } else if (reader.valued("--jobs", value) || reader.valued("-j", value)) {
+      options.jobs = parseJobs(value);
+    } else if (reader.valued("--output-dir", value)) {
+      options.outputDir = value;
+    } else if (reader.valued("--report", value)) {
+      options.report = value;
     } else {
       throw UsageError("unknown option " + argument);
     }
   }
-  if (options.output.empty() && hasOutput) throw UsageError("option -o needs a file name");
-  for (; index < argc; ++index) options.operands.emplace_back(argv[index]);
-  if (hasOutput && !options.toModelica && !options.help && !options.version)
-    throw UsageError("option -o needs --to-modelica");
+  for (int i = reader.index(); i < argc; ++i) options.operands.emplace_back(argv[i]);
+  if (options.help || options.version) return options;
   if (hasLanguage && options.toModelica) {
     throw UsageError("option --modelica is for translating a source, not with --to-modelica");
+  }
+  if (options.all && options.toModelica) {
+    throw UsageError("option --all translates sources, not with --to-modelica");
+  }
+  if (options.all && !options.output.empty()) {
+    throw UsageError("option -o names one output; with --all use --output-dir");
+  }
+  bool libraryOption = options.jobs != 0 || !options.outputDir.empty() ||
+                       !options.report.empty() || options.quiet;
+  if (libraryOption && !options.all) {
+    throw UsageError("options --jobs, --output-dir, --report and --quiet need --all");
   }
   return options;
 }
 
 std::string usageText() {
-  return "Usage: quillon [--modelica=3.6] SOURCE [DTD-SYSTEM-ID]\n"
+  return "Usage: quillon [--modelica=3.6] [-o FILE] SOURCE [DTD-SYSTEM-ID]\n"
+         "       quillon --all [--jobs N] [--output-dir DIR] [--report FILE] [--quiet]\n"
+         "               [--modelica=3.6] PATH...\n"
          "       quillon --to-modelica [-o FILE] DOCUMENT\n"
          "\n"
          "Translates the Modelica file SOURCE into the XML document SOURCE.xml, whose\n"
@@ -66,13 +130,29 @@ std::string usageText() {
          "                   quillon-v3.dtd. Without it the program reads its fixed\n"
          "                   subset of the language, written around 2005, and the\n"
          "                   document names quillon-v2.dtd\n"
+         "  -o FILE, --output=FILE\n"
+         "                   write the document to FILE instead of SOURCE.xml; with\n"
+         "                   \"-o -\" to standard output, and the console lines go to\n"
+         "                   standard error. With --to-modelica, write the text to FILE\n"
+         "                   (replaced only when the whole text has been written)\n"
+         "  --all            translate every PATH: a Modelica file, or a folder searched\n"
+         "                   for *.mo files (hidden folders skipped, links to folders not\n"
+         "                   followed), each exactly as a single run would, in threads of\n"
+         "                   one process; never waits on standard input. Prints the\n"
+         "                   failures sorted by path and a summary; exit status 0 when\n"
+         "                   every file translated, 1 when any failed, 2 when a PATH\n"
+         "                   cannot be read\n"
+         "  -j N, --jobs=N   with --all, the number of threads (by default the number of\n"
+         "                   processors the program may use)\n"
+         "  --output-dir=DIR with --all, write DIR/<path below its PATH>.xml, creating\n"
+         "                   folders as needed\n"
+         "  --report=FILE    with --all, also write a tab-separated report: path,\n"
+         "                   status, elements, message\n"
+         "  --quiet          with --all, no progress line on a terminal\n"
          "  --to-modelica    read DOCUMENT, an XML document of the program's vocabulary,\n"
          "                   and write it back as Modelica source text on standard output;\n"
          "                   comments, blank lines and the layout of the original source\n"
          "                   are not in the document and do not come back\n"
-         "  -o FILE, --output=FILE\n"
-         "                   with --to-modelica, write the text to FILE instead (replaced\n"
-         "                   only when the whole text has been written)\n"
          "  --help           print this text and exit\n"
          "  --version        print the program's version and exit\n";
 }

@@ -20,15 +20,20 @@ struct Options {
   bool help = false;        ///< --help
   bool version = false;     ///< --version
   bool toModelica = false;  ///< --to-modelica: print a document as Modelica text
-  std::string output;       ///< -o FILE, --output=FILE; empty for standard output
+  std::string output;       ///< -o FILE, --output=FILE; "-" for standard output
+  bool all = false;         ///< --all: translate every PATH of the operands
+  unsigned jobs = 0;        ///< --jobs N; 0 for the number of processors
+  std::string outputDir;    ///< --output-dir DIR
+  std::string report;       ///< --report FILE
+  bool quiet = false;       ///< --quiet: no progress line
   /// --modelica=3.6: the language the source is read in
   Language language = Language::Subset;
   std::vector<std::string> operands;
 };
 
 /// Reads the options up to the first operand or "--"; everything after them is an
-/// operand. Throws UsageError for an unknown option, a missing value, -o without
-/// --to-modelica, or --modelica with another version than 3.6 or with --to-modelica.
+/// operand. Throws UsageError for an unknown option, a missing value, --modelica with
+/// another version than 3.6, or options that do not go together.
 Options parseOptions(int argc, const char* const argv[]);
 
 /// The usage text that --help prints.

@@ -72,4 +72,16 @@ std::string describeCurrentException() {
   }
 }
 
+std::string describeCurrentFailure(const std::string& sourcePath) {
+  try {
+    throw;
+  } catch (const antlr::ANTLRException& e) {
+    return e.toString();
+  } catch (const std::exception& e) {
+    return sourcePath + ": " + e.what();
+  } catch (...) {
+    return sourcePath + ": unknown error";
+  }
+}
+
 }  // namespace quillon

@@ -26,4 +26,9 @@ std::size_t translate(std::istream& input, const std::string& sourcePath,
 /// else. Call it only inside a catch block.
 std::string describeCurrentException();
 
+/// The exception being handled as one line about `sourcePath`: "FILE:LINE:COLUMN: text"
+/// for lexer, parser and walker errors, "FILE: text" for others. Call it only inside a
+/// catch block.
+std::string describeCurrentFailure(const std::string& sourcePath);
+
 }  // namespace quillon

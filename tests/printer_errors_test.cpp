@@ -303,9 +303,13 @@ TEST_F(ToModelica, CommandLineErrorsGiveAUsageHint) {
   const BadCommandLine cases[] = {
       {"--frobnicate a.mo", "unknown option --frobnicate"},
       {"-x", "unknown option -x"},
-      {"-o out.mo a.mo", "option -o needs --to-modelica"},
       {"--to-modelica -o", "option -o needs a file name"},
-      {"--to-modelica --output= a.xml", "option -o needs a file name"},
+      {"--to-modelica --output= a.xml", "option --output needs a file name"},
+      {"--all -o out.xml lib", "option -o names one output; with --all use --output-dir"},
+      {"--jobs 2 a.mo", "options --jobs, --output-dir, --report and --quiet need --all"},
+      {"--all --jobs 0 lib", "option --jobs takes a number of threads from 1 to 4096, not 0"},
+      {"--all --jobs=x lib", "option --jobs takes a number of threads from 1 to 4096, not x"},
+      {"--all --to-modelica a.xml", "option --all translates sources, not with --to-modelica"},
       {"--to-modelica", "--to-modelica reads exactly one document"},
       {"--to-modelica a.xml b.xml", "--to-modelica reads exactly one document"},
   };

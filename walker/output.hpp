@@ -14,6 +14,11 @@ namespace quillon {
 
 /// A temporary file next to the output; removed unless commit() renames it over the
 /// output. Every failure is a std::runtime_error naming the output and the reason.
+/// Removes every temporary file that is being written, from any thread; for a signal
+/// handler, so it only unlinks (async-signal-safe). The outputs themselves are never
+/// touched: a document replaces its output only when complete.
+void removeTemporaryFiles();
+
 class TemporaryFile {
  public:
   explicit TemporaryFile(const std::string& outputName);
@@ -33,6 +38,7 @@ class TemporaryFile {
   std::string outputName_;
   std::string path_;
   std::FILE* file_ = nullptr;
+  int slot_ = -1;  // in the table of files that removeTemporaryFiles() knows
 };
 
 /// Bytes collected for writing; appending is a bounds check and a copy.

@@ -1,0 +1,33 @@
+// The sources of a library run: the Modelica files that the named paths hold.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quillon::library {
+
+/// One file to translate: its path as the run names it and where its document goes.
+struct Source {
+  std::string path;
+  std::string output;
+};
+
+/// A path of the command line that cannot be read; what() names it.
+class UnreadablePath : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// The files that `paths` name: a path to a file is that file; a path to a folder gives
+/// every "*.mo" file below it, hidden folders and files skipped and symbolic links to
+/// folders not followed. Each document goes to SOURCE.xml, or with an `outputDir` to
+/// outputDir/<the source's path relative to its path>.xml. Sorted by path, each file
+/// once. Throws UnreadablePath for a path that is neither.
+std::vector<Source> findSources(const std::vector<std::string>& paths,
+                                const std::string& outputDir);
+
+/// Creates the folders above `file` that do not exist yet; throws std::runtime_error.
+void createFoldersFor(const std::string& file);
+
+}  // namespace quillon::library
