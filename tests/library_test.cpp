@@ -1,0 +1,168 @@
+// The library run (quillon --all) and the outputs of a single run (-o FILE, -o -): every
+// document is the one a single run writes, byte for byte; the failures, the summary, the
+// report and the exit status; nothing waits on standard input; an interrupted run leaves
+// no temporary file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "run_support.hpp"
+
+namespace quillon::test {
+namespace {
+
+const char* const kValid = "model M \"m\"\n  Real x;\nequation\n  x = 1;\nend M;\n";
+const char* const kOther = "package P\n  constant Real k = 2;\nend P;\n";
+const char* const kBad = "model Bad\n  Real x\nend Bad;\n";
+const char* const kModern = "model N\n  Real u if b;\nend N;\n";
+
+class LibraryRun : public ProgramRun {
+ protected:
+  void SetUp() override {
+    ProgramRun::SetUp();
+    for (const char* folder : {"lib", "lib/sub", "lib/sub/deeper", "lib/other", "lib/.hidden",
+                               "elsewhere"}) {
+      mkdir(path(folder).c_str(), 0777);
+    }
+    writeFile(path("lib/A.mo"), kValid);
+    writeFile(path("lib/sub/B.mo"), kOther);
+    writeFile(path("lib/other/B.mo"), kValid);
+    writeFile(path("lib/sub/deeper/Bad.mo"), kBad);
+    writeFile(path("lib/Größe.mo"), kOther);
+    writeFile(path("lib/notes.txt"), "not Modelica");
+    writeFile(path("lib/.hidden/H.mo"), kValid);
+    writeFile(path("elsewhere/E.mo"), kValid);
+    symlink("../elsewhere", path("lib/link").c_str());
+  }
+
+  const std::vector<std::string> translated = {"lib/A.mo", "lib/other/B.mo", "lib/sub/B.mo",
+                                               "lib/Größe.mo"};
+};
+
+TEST_F(LibraryRun, WritesWhatSingleRunsWriteAndReportsTheFailures) {
+  // Standard input stays open and empty for the whole run: a wait on it would hang until
+  // the timeout.
+  RunResult run = shell("mkfifo input; sleep 60 >input & writer=$!; timeout 20 " + program() +
+                        " --all --report report.tsv lib <input; status=$?; kill $writer; "
+                        "exit $status", "");
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_TRUE(std::regex_match(
+      run.out, std::regex("4 files translated, 1 failed, [0-9]+ elements written, [0-9.]+ s\n")))
+      << run.out;
+  std::vector<std::string> documents;
+  for (const std::string& source : translated) documents.push_back(readFile(path(source + ".xml")));
+  EXPECT_FALSE(exists(path("lib/sub/deeper/Bad.mo.xml")));
+  EXPECT_FALSE(exists(path("lib/.hidden/H.mo.xml")));
+  EXPECT_FALSE(exists(path("elsewhere/E.mo.xml")));
+
+  // The same sources one at a time.
+  RunResult single = quillon("lib/sub/deeper/Bad.mo");
+  EXPECT_EQ(single.status, 1);
+  const std::string prefix = "Parser/Lexer/Walker Exception: ";
+  std::string failure = single.err.substr(prefix.size(), single.err.find('\n') - prefix.size());
+  EXPECT_EQ(run.err, failure + "\n");
+  for (std::size_t i = 0; i < translated.size(); ++i) {
+    SCOPED_TRACE(translated[i]);
+    std::remove(path(translated[i] + ".xml").c_str());
+    ASSERT_EQ(quillon(translated[i]).status, 0);
+    EXPECT_EQ(readFile(path(translated[i] + ".xml")), documents[i]);
+  }
+
+  std::string report = readFile(path("report.tsv"));
+  EXPECT_EQ(report.substr(0, report.find('\n')), "path\tstatus\telements\tmessage");
+  EXPECT_NE(report.find("lib/sub/deeper/Bad.mo\tfailed\t0\t" + failure + "\n"), std::string::npos)
+      << report;
+  EXPECT_TRUE(std::regex_search(report, std::regex("\nlib/Größe.mo\ttranslated\t[1-9][0-9]*\t\n")))
+      << report;
+  RunResult listing = shell("find . -name '*.tmp-*'");
+  EXPECT_EQ(listing.out, "");
+}
+
+TEST_F(LibraryRun, OutputFolderMirrorsTheTreeInEveryNumberOfThreads) {
+  ASSERT_EQ(quillon("--all --quiet lib").status, 1);
+  for (const char* jobs : {"1", "3"}) {
+    SCOPED_TRACE(jobs);
+    std::string out = std::string("out") + jobs;
+    RunResult run = quillon(std::string("--all --jobs ") + jobs + " --output-dir " + out + " lib");
+    EXPECT_EQ(run.status, 1) << run.err;
+    for (const std::string& source : translated) {
+      std::string below = source.substr(4);  // without "lib/"
+      EXPECT_EQ(readFile(path(out + "/" + below + ".xml")), readFile(path(source + ".xml")))
+          << below;
+    }
+    EXPECT_FALSE(exists(path(out + "/sub/deeper/Bad.mo.xml")));
+  }
+}
+
+TEST_F(LibraryRun, ReadsFilesAndFoldersInTheModeToo) {
+  writeFile(path("lib/N.mo"), kModern);
+  RunResult byDefault = quillon("--all lib/N.mo lib/A.mo");
+  EXPECT_EQ(byDefault.status, 1);
+  RunResult modern = quillon("--all --modelica=3.6 --output-dir out lib/N.mo lib/A.mo");
+  EXPECT_EQ(modern.status, 0) << modern.err;
+  EXPECT_NE(readFile(path("out/N.mo.xml")).find("quillon-v3.dtd"), std::string::npos);
+  EXPECT_TRUE(exists(path("out/A.mo.xml")));
+}
+
+TEST_F(LibraryRun, AnUnreadablePathStopsTheRun) {
+  RunResult run = quillon("--all lib missing");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("missing"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_FALSE(exists(path("lib/A.mo.xml")));
+}
+
+// A run stopped by Ctrl-C or a termination request leaves no temporary file and no
+// half-written document; the documents already written stay whole.
+TEST_F(LibraryRun, AnInterruptedRunLeavesNoTemporaryFile) {
+  std::string big = "model Big\n";
+  for (int i = 0; i < 400000; ++i) big += "  Real x" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+  big += "end Big;\n";
+  mkdir(path("big").c_str(), 0777);
+  for (int i = 0; i < 4; ++i) writeFile(path("big/B" + std::to_string(i) + ".mo"), big);
+  for (const char* signal : {"INT", "TERM"}) {
+    SCOPED_TRACE(signal);
+    RunResult run = shell(program() + " --all --jobs 2 big & sleep 0.5; kill -" + signal +
+                          " $!; wait $!; echo $?");
+    // Ended by the signal, so the run was stopped on its way.
+    EXPECT_EQ(run.out, std::string(signal) == "INT" ? "130\n" : "143\n");
+    RunResult left = shell("find . -name '*.tmp-*'");
+    EXPECT_EQ(left.out, "");
+    RunResult documents = shell("for f in big/*.xml; do [ -e \"$f\" ] && tail -c 12 \"$f\"; done");
+    std::string whole = documents.out;
+    for (std::size_t at = whole.find("</modelica>"); at != std::string::npos;
+         at = whole.find("</modelica>", at + 1)) {
+      whole.erase(at, 12);
+    }
+    EXPECT_EQ(whole, "") << "every document written ends with </modelica>";
+  }
+}
+
+TEST_F(LibraryRun, SingleRunWritesWhereOutputSays) {
+  ASSERT_EQ(quillon("lib/A.mo").status, 0);
+  std::string document = readFile(path("lib/A.mo.xml"));
+  std::remove(path("lib/A.mo.xml").c_str());
+
+  RunResult named = quillon("-o named.xml lib/A.mo");
+  EXPECT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(readFile(path("named.xml")), document);
+  EXPECT_FALSE(exists(path("lib/A.mo.xml")));
+
+  RunResult piped = quillon("-o - lib/A.mo");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out, document);
+  EXPECT_TRUE(std::regex_match(piped.err, std::regex("\nThe tree just created contains: [0-9]+ "
+                                                     "elements.\nSUCCESS! File:lib/A.mo\n")))
+      << piped.err;
+  EXPECT_FALSE(exists(path("lib/A.mo.xml")));
+
+  RunResult failed = quillon("-o - lib/sub/deeper/Bad.mo");
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.out, "");
+}
+
+}  // namespace
+}  // namespace quillon::test
