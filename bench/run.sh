@@ -197,16 +197,70 @@ printf '%s\t%s\t%s\t%s\t%s\n' "(e) corpus, $files files ($failed fail)" "$e_size
   "$e_peak" "$x_total" >>"$results"
 [ "$x_failed" -gt 0 ] && log "xmllint rejected $x_failed of quillon's outputs"
 
+# (g) the library run: the whole corpus with --all on 1, 2, 4, 8 and all processors,
+# against one process per file in sequence ((e)) and through xargs -P with as many jobs.
+library_results=$scratch/library-results.tsv
+library_run() {  # library_run LABEL JOBS COMMAND...: one timed pass, written to the table
+  local label=$1 jobs=$2
+  shift 2
+  log "measuring (g) $label, jobs: $jobs"
+  local t0=$EPOCHREALTIME
+  "$@" </dev/null >/dev/null 2>&1 || true
+  local t1=$EPOCHREALTIME
+  printf '%s\t%s\t%s\n' "$label" "$jobs" "$(( ${t1/./} - ${t0/./} ))" >>"$library_results"
+}
+processors=$(nproc)
+for jobs in 1 2 4 8 "$processors"; do
+  rm -rf "$scratch/out"
+  library_run "--all" "$jobs" "$quillon" --all --jobs "$jobs" --quiet --output-dir "$scratch/out" \
+    "$scratch/corpus"
+done
+for jobs in 2 4 8 "$processors"; do
+  find "$scratch/corpus" -name '*.mo.xml' -delete
+  library_run "xargs -P" "$jobs" sh -c 'find "$1" -name "*.mo" -print0 |
+    xargs -0 -P "$2" -n 1 "$3" >/dev/null 2>&1' _ "$scratch/corpus" "$jobs" "$quillon"
+done
+
+# (h) what writing durably costs: fsync of each document and of its folder, against the
+# same runs with fsync made a no-op for the measurement (a preloaded stub).
+echo 'int fsync(int fd) { (void)fd; return 0; }' >"$scratch/no-fsync.c"
+durable_results=$scratch/durable-results.tsv
+if cc -shared -fPIC -o "$scratch/no-fsync.so" "$scratch/no-fsync.c" 2>/dev/null; then
+  for variant in durable without; do
+    preload=""
+    [ "$variant" = without ] && preload=$scratch/no-fsync.so
+    log "measuring (h) $variant"
+    rm -rf "$scratch/out"
+    t0=$EPOCHREALTIME
+    LD_PRELOAD=$preload "$quillon" --all --quiet --output-dir "$scratch/out" "$scratch/corpus" \
+      </dev/null >/dev/null 2>&1 || true
+    t1=$EPOCHREALTIME
+    all_us=$(( ${t1/./} - ${t0/./} ))
+    times=()
+    for ((i = 0; i < runs; i++)); do
+      t0=$EPOCHREALTIME
+      LD_PRELOAD=$preload "$quillon" "$scratch/d/M.mo" </dev/null >/dev/null 2>&1
+      t1=$EPOCHREALTIME
+      times+=("$(( ${t1/./} - ${t0/./} ))")
+    done
+    (IFS=,; printf '%s\t%s\t%s\n' "$variant" "$all_us" "${times[*]}") >>"$durable_results"
+  done
+else
+  log "no C compiler for the fsync stub: (h) left out"
+fi
+
 cpu=$(grep -m 1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
 ram_gib=$(awk '/MemTotal/ {printf "%.1f", $2 / 1048576}' /proc/meminfo)
 machine="Machine: $cpu, $(nproc) cores, $ram_gib GiB RAM, Linux $(uname -r), $(date -u '+%Y-%m-%d %H:%M UTC')"
 machine+="; load average before $load_before, after $(cut -d' ' -f1-3 /proc/loadavg)"
 
-python3 - "$results" "$mode_results" "$runs" "$runs_large" "$machine" <<'EOF'
+python3 - "$results" "$mode_results" "$runs" "$runs_large" "$machine" "$library_results" \
+  "$durable_results" <<'EOF'
+import os
 import statistics
 import sys
 
-path, mode_path, runs, runs_large, machine = sys.argv[1:]
+path, mode_path, runs, runs_large, machine, library_path, durable_path = sys.argv[1:]
 
 def size(n):
     return f"{n / 1e6:.2f} MB" if n >= 10000 else f"{n} B"
@@ -244,6 +298,31 @@ for line in open(mode_path, encoding="utf-8"):
     d = statistics.median(int(t) for t in d.split(","))
     m = statistics.median(int(t) for t in m.split(","))
     print(f"| {label} | {duration(d)} | {duration(m)} | {m / d:.2f} |")
+sequential = None
+for line in open(path, encoding="utf-8"):
+    label, _, q, _, _ = line.rstrip("\n").split("\t")
+    if label.startswith("(e)"):
+        sequential = int(q)
+print()
+print("| (g) the whole corpus | jobs | time | one process per file ÷ this | --all --jobs 1 ÷ this |")
+print("|---|---:|---:|---:|---:|")
+one_job = None
+for line in open(library_path, encoding="utf-8"):
+    label, jobs, us = line.rstrip("\n").split("\t")
+    us = int(us)
+    if label == "--all" and jobs == "1":
+        one_job = us
+    speedup = f"{one_job / us:.2f}" if one_job else "—"
+    print(f"| {label} | {jobs} | {duration(us)} | {sequential / us:.2f} | {speedup} |")
+if os.path.exists(durable_path):
+    rows = [line.rstrip("\n").split("\t") for line in open(durable_path, encoding="utf-8")]
+    print()
+    print("| (h) writing durably | whole corpus, --all | (d), one process |")
+    print("|---|---:|---:|")
+    for variant, all_us, single in rows:
+        single_us = statistics.median(int(t) for t in single.split(","))
+        name = "fsync of each document and its folder" if variant == "durable" else "fsync a no-op"
+        print(f"| {name} | {duration(int(all_us))} | {duration(single_us)} |")
 print()
 print(machine)
 EOF

@@ -81,9 +81,12 @@ RunResult runLibrary(const std::vector<Source>& sources, const RunSettings& sett
     onProgress({count, sources.size(), failed.load(), elapsed.count()});
   };
   {
+    // At most ten reports a second, and one when the last file is done.
     std::unique_lock<std::mutex> guard(lock);
+    Clock::time_point nextReport = Clock::now();
     while (done < sources.size()) {
-      finished.wait_for(guard, std::chrono::milliseconds(100));
+      nextReport += std::chrono::milliseconds(100);
+      finished.wait_until(guard, nextReport, [&] { return done == sources.size(); });
       std::size_t count = done;
       guard.unlock();
       report(count);
