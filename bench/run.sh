@@ -163,10 +163,10 @@ measure "(c) flat model, 300k equations" "$scratch/c/Flat.mo" "$runs_large"
 measure "(d) one-line model" "$scratch/d/M.mo" "$runs"
 
 # (f) the same inputs read with --modelica=3.6, against the default.
-measure_mode "(a) SingleGasesData.mo" "$scratch/a/SingleGasesData.mo" "$runs"
+measure_mode "(a) SingleGasesData.mo" "$scratch/a/SingleGasesData.mo" $(( runs * 3 ))
 measure_mode "(b) 40 × SingleGasesData.mo" "$scratch/b/Gases40.mo" "$runs_large"
 measure_mode "(c) flat model, 300k equations" "$scratch/c/Flat.mo" "$runs_large"
-measure_mode "(d) one-line model" "$scratch/d/M.mo" "$runs"
+measure_mode "(d) one-line model" "$scratch/d/M.mo" $(( runs * 3 ))
 
 # (e) every file of the corpus, one process each, failures included.
 log "measuring (e) the whole corpus, one process per file"
@@ -295,9 +295,13 @@ print("| input (f) | default | --modelica=3.6 | ratio |")
 print("|---|---:|---:|---:|")
 for line in open(mode_path, encoding="utf-8"):
     label, d, m = line.rstrip("\n").split("\t")
-    d = statistics.median(int(t) for t in d.split(","))
-    m = statistics.median(int(t) for t in m.split(","))
-    print(f"| {label} | {duration(d)} | {duration(m)} | {m / d:.2f} |")
+    d = [int(t) for t in d.split(",")]
+    m = [int(t) for t in m.split(",")]
+    # The ratio of each pair of runs, one right after the other, then their median: a
+    # drift of the machine's speed moves both runs of a pair alike.
+    ratio = statistics.median(b / a for a, b in zip(d, m))
+    print(f"| {label} | {duration(statistics.median(d))} | {duration(statistics.median(m))} "
+          f"| {ratio:.2f} |")
 sequential = None
 for line in open(path, encoding="utf-8"):
     label, _, q, _, _ = line.rstrip("\n").split("\t")
