@@ -66,14 +66,22 @@ timed() {
   peak_kib=$(tail -n 1 "$scratch/mem")
 }
 
+# A stub that makes fsync a no-op when preloaded, for the measurements that compare
+# the two languages (both write alike; the time a disk takes to flush would only add
+# noise) and for (h). Empty when there is no C compiler.
+no_fsync=""
+echo 'int fsync(int fd) { (void)fd; return 0; }' >"$scratch/no-fsync.c"
+cc -shared -fPIC -o "$scratch/no-fsync.so" "$scratch/no-fsync.c" 2>/dev/null &&
+  no_fsync=$scratch/no-fsync.so
+
 # measure_mode LABEL SOURCE RUNS: alternates runs of the default and of --modelica=3.6.
 measure_mode() {
   local label=$1 source=$2 n=$3 i d_times=() m_times=()
   log "measuring $label in both languages, runs: $n"
   for ((i = 0; i < n; i++)); do
-    timed "$quillon" "$source"
+    timed env LD_PRELOAD="$no_fsync" "$quillon" "$source"
     d_times+=("$elapsed_us")
-    timed "$quillon" --modelica=3.6 "$source"
+    timed env LD_PRELOAD="$no_fsync" "$quillon" --modelica=3.6 "$source"
     m_times+=("$elapsed_us")
   done
   local IFS=,
@@ -223,12 +231,11 @@ done
 
 # (h) what writing durably costs: fsync of each document and of its folder, against the
 # same runs with fsync made a no-op for the measurement (a preloaded stub).
-echo 'int fsync(int fd) { (void)fd; return 0; }' >"$scratch/no-fsync.c"
 durable_results=$scratch/durable-results.tsv
-if cc -shared -fPIC -o "$scratch/no-fsync.so" "$scratch/no-fsync.c" 2>/dev/null; then
+if [ -n "$no_fsync" ]; then
   for variant in durable without; do
     preload=""
-    [ "$variant" = without ] && preload=$scratch/no-fsync.so
+    [ "$variant" = without ] && preload=$no_fsync
     log "measuring (h) $variant"
     rm -rf "$scratch/out"
     t0=$EPOCHREALTIME
