@@ -158,8 +158,8 @@ std::string usageText() {
 }
 
 std::string usageHint() {
-  return "Usage: quillon [--modelica=3.6] SOURCE | --to-modelica [-o FILE] DOCUMENT "
-         "(see quillon --help)";
+  return "Usage: quillon [--modelica=3.6] [-o FILE] SOURCE | --all PATH... | --to-modelica "
+         "[-o FILE] DOCUMENT (see quillon --help)";
 }
 
 }  // namespace quillon

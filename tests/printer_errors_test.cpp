@@ -318,8 +318,8 @@ TEST_F(ToModelica, CommandLineErrorsGiveAUsageHint) {
     RunResult run = quillon(row.arguments);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, std::string("quillon: ") + row.message +
-                           "\nUsage: quillon [--modelica=3.6] SOURCE | --to-modelica [-o FILE] DOCUMENT "
-                           "(see quillon --help)\n");
+                           "\nUsage: quillon [--modelica=3.6] [-o FILE] SOURCE | --all PATH... | "
+                           "--to-modelica [-o FILE] DOCUMENT (see quillon --help)\n");
     EXPECT_EQ(run.out, "");
   }
 }
