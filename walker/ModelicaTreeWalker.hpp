@@ -308,6 +308,10 @@ class ModelicaTreeWalker {
 
   /// #("if" expression) after a declaration: "condition_attribute".
   XmlElement* condition_attribute(MyAST* node);
+  /// #(root name IDENT...): the element `name` with the dotted name as `nameAttribute` and
+  /// one `itemName` element per IDENT.
+  XmlElement* nameWithIdents(MyAST* node, const char* name, const char* nameAttribute,
+                             const char* itemName);
   /// #(MULTIPLE_IMPORT name IDENT...): "multiple_import".
   XmlElement* multiple_import(MyAST* node);
   /// The children of a der class specifier's EQUALS: "der_class_specifier".

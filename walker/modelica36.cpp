@@ -18,6 +18,29 @@ XmlElement* ModelicaTreeWalker::condition_attribute(MyAST* node) {
   return element;
 }
 
+// #(root name IDENT IDENT*): the element `name`, with the dotted name as
+// `nameAttribute`, at the root's position, holding one `itemName` element per IDENT.
+XmlElement* ModelicaTreeWalker::nameWithIdents(MyAST* node, const char* name,
+                                               const char* nameAttribute,
+                                               const char* itemName) {
+  std::string dotted = name_path(node->getFirstChild());
+  ElementStack items;
+  MyAST* item = retTree;
+  match(item, IDENT);
+  for (; typeOf(item) == IDENT; item = item->getNextSibling()) {
+    XmlElement* element = createElement(itemName);
+    setTextAttribute(element, "ident", item);
+    setPositionAttributes(element, item);
+    items.push(element);
+  }
+  if (item) noViableAlt(item);
+  XmlElement* element = elementFromStack(items, name);
+  setAttribute(element, nameAttribute, dotted);
+  setPositionAttributes(element, node);
+  retTree = node->getNextSibling();
+  return element;
+}
+
 // multiple_import: #(MULTIPLE_IMPORT name IDENT IDENT*)
 //
 //   import A.B.{c, d};  <multiple_import name="A.B" ...>
@@ -25,22 +48,7 @@ XmlElement* ModelicaTreeWalker::condition_attribute(MyAST* node) {
 //                       </multiple_import>
 XmlElement* ModelicaTreeWalker::multiple_import(MyAST* node) {
   match(node, MULTIPLE_IMPORT);
-  std::string name = name_path(node->getFirstChild());
-  ElementStack items;
-  MyAST* item = retTree;
-  match(item, IDENT);
-  for (; typeOf(item) == IDENT; item = item->getNextSibling()) {
-    XmlElement* element = createElement("import_item");
-    setTextAttribute(element, "ident", item);
-    setPositionAttributes(element, item);
-    items.push(element);
-  }
-  if (item) noViableAlt(item);
-  XmlElement* element = elementFromStack(items, "multiple_import");
-  setAttribute(element, "name", name);
-  setPositionAttributes(element, node);
-  retTree = node->getNextSibling();
-  return element;
+  return nameWithIdents(node, "multiple_import", "name", "import_item");
 }
 
 // der_class_specifier: #(DER name IDENT IDENT*) [COMMENT], the children of EQUALS
@@ -48,28 +56,13 @@ XmlElement* ModelicaTreeWalker::multiple_import(MyAST* node) {
 //   = der(f, x)  <der_class_specifier type="f" ...> <der_ident ident="x" .../> </der_class_specifier>
 XmlElement* ModelicaTreeWalker::der_class_specifier(MyAST* node) {
   match(node, DER);
-  std::string type = name_path(node->getFirstChild());
-  ElementStack idents;
-  MyAST* ident = retTree;
-  match(ident, IDENT);
-  for (; typeOf(ident) == IDENT; ident = ident->getNextSibling()) {
-    XmlElement* element = createElement("der_ident");
-    setTextAttribute(element, "ident", ident);
-    setPositionAttributes(element, ident);
-    idents.push(element);
-  }
-  if (ident) noViableAlt(ident);
-  MyAST* rest = node->getNextSibling();
-  XmlElement* description = nullptr;
+  XmlElement* element = nameWithIdents(node, "der_class_specifier", "type", "der_ident");
+  MyAST* rest = retTree;
   if (typeOf(rest) == COMMENT) {
-    description = comment(rest);
+    element->appendChild(comment(rest));
   } else if (rest) {
     noViableAlt(rest);
   }
-  XmlElement* element = elementFromStack(idents, "der_class_specifier");
-  setAttribute(element, "type", type);
-  setPositionAttributes(element, node);
-  if (description) element->appendChild(description);
   return element;
 }
 
