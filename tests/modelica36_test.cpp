@@ -269,6 +269,10 @@ TEST(Modelica36, RareForms) {
        "scolumn=14 sline=1 type=f"},
       {"function d = der(f, x, y) \"c\";", "definition/der_class_specifier",
        "der_ident der_ident comment"},
+      // Without description or annotation the comment holds nothing and is left out.
+      {"function d = der(f, x);", "definition/der_class_specifier", "der_ident"},
+      {"function d = der(f, x, y) annotation(a = 1);", "definition/der_class_specifier",
+       "der_ident der_ident comment"},
       {"model M extends A(break x, break connect(a.b, c)); end M;", "definition/extends",
        "inheritance_modification inheritance_modification"},
       {"model M extends A(break x, break connect(a.b, c)); end M;",

@@ -59,7 +59,7 @@ XmlElement* ModelicaTreeWalker::der_class_specifier(MyAST* node) {
   XmlElement* element = nameWithIdents(node, "der_class_specifier", "type", "der_ident");
   MyAST* rest = retTree;
   if (typeOf(rest) == COMMENT) {
-    element->appendChild(comment(rest));
+    if (XmlElement* description = comment(rest)) element->appendChild(description);
   } else if (rest) {
     noViableAlt(rest);
   }
