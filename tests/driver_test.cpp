@@ -4,13 +4,115 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "options.hpp"
 #include "run_support.hpp"
 #include "xml_validation.hpp"
 
 namespace quillon::test {
 namespace {
+
+// Reads `line`, split at blanks, as the arguments after the program name.
+Options parsed(const std::string& line) {
+  std::vector<std::string> words{"quillon"};
+  std::istringstream in(line);
+  for (std::string word; in >> word;) words.push_back(word);
+  std::vector<const char*> argv;
+  for (const std::string& word : words) argv.push_back(word.c_str());
+  return parseOptions(static_cast<int>(argv.size()), argv.data());
+}
+
+// The options as one line: what is set, then the operands in brackets.
+std::string dump(const Options& o) {
+  std::string text;
+  if (o.help) text += "help ";
+  if (o.toModelica) text += "to-modelica ";
+  if (o.all) text += "all ";
+  if (o.quiet) text += "quiet ";
+  if (o.language == Language::Modelica36) text += "3.6 ";
+  if (!o.output.empty()) text += "output=" + o.output + " ";
+  if (o.jobs) text += "jobs=" + std::to_string(o.jobs) + " ";
+  if (!o.outputDir.empty()) text += "dir=" + o.outputDir + " ";
+  if (!o.report.empty()) text += "report=" + o.report + " ";
+  text += "[";
+  for (std::size_t i = 0; i < o.operands.size(); ++i) text += (i ? " " : "") + o.operands[i];
+  return text + "]";
+}
+
+struct CommandLine {
+  const char* arguments;
+  const char* expected;  // dump() of the options, or the UsageError's message
+};
+
+// GNU habits: options anywhere among the operands, "--" ends them, "--name=value" and
+// "--name value", "-oFILE" and "-o FILE", a lone "-" is an operand.
+const CommandLine kCommandLines[] = {
+    {"a.mo", "[a.mo]"},
+    {"a.mo my.dtd ignored", "[a.mo my.dtd ignored]"},
+    {"--to-modelica doc.xml -o out.mo", "to-modelica output=out.mo [doc.xml]"},
+    {"--all lib --jobs 4", "all jobs=4 [lib]"},
+    {"a.mo --modelica=3.6", "3.6 [a.mo]"},
+    {"a.mo --modelica 3.6 my.dtd", "3.6 [a.mo my.dtd]"},
+    {"a.mo -- --weird.dtd", "[a.mo --weird.dtd]"},
+    {"-- -a.mo -o x", "[-a.mo -o x]"},
+    {"-", "[-]"},
+    {"-o - a.mo", "output=- [a.mo]"},
+    {"-oout.xml a.mo", "output=out.xml [a.mo]"},
+    {"a.mo --output out.xml", "output=out.xml [a.mo]"},
+    {"a.mo --output=out.xml", "output=out.xml [a.mo]"},
+    {"lib -j2 --all other", "all jobs=2 [lib other]"},
+    {"a --all --output-dir=out b --report r.tsv --quiet c", "all quiet dir=out report=r.tsv [a b c]"},
+    {"a.mo --help", "help [a.mo]"},
+};
+
+const CommandLine kBadCommandLines[] = {
+    {"a.mo -o", "option -o needs a file name"},
+    {"a.mo --output", "option --output needs a file name"},
+    {"a.mo --output=", "option --output needs a file name"},
+    {"a.mo --modelica", "option --modelica takes the version 3.6 (--modelica=3.6)"},
+    {"a.mo --modelica=3.5", "option --modelica takes the version 3.6 (--modelica=3.6)"},
+    {"a.mo --frobnicate", "unknown option --frobnicate"},
+    {"a.mo -x", "unknown option -x"},
+    {"--help --frobnicate", "unknown option --frobnicate"},
+    {"a.mo --help=yes", "option --help takes no value"},
+    {"lib --jobs 2", "options --jobs, --output-dir, --report and --quiet need --all"},
+    {"lib --all -j 0", "option --jobs takes a number of threads from 1 to 4096, not 0"},
+    {"doc.xml --to-modelica --modelica=3.6",
+     "option --modelica is for translating a source, not with --to-modelica"},
+};
+
+std::string parsedOrMessage(const char* arguments) {
+  try {
+    return dump(parsed(arguments));
+  } catch (const UsageError& e) {
+    return e.what();
+  }
+}
+
+// Each line is read by a fresh call, so these also show that one call leaves nothing
+// behind for the next.
+TEST(CommandLine, OptionsStandAnywhereAmongTheOperands) {
+  for (const CommandLine& c : kCommandLines) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(parsedOrMessage(c.arguments), c.expected);
+  }
+  for (const CommandLine& c : kBadCommandLines) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_THROW(parsed(c.arguments), UsageError);
+    EXPECT_EQ(parsedOrMessage(c.arguments), c.expected);
+  }
+}
+
+TEST(CommandLine, OptionsAfterOperandsAlsoWhenPosixlyCorrectIsSet) {
+  setenv("POSIXLY_CORRECT", "1", 1);
+  std::string read = parsedOrMessage("--all lib --jobs 4");
+  unsetenv("POSIXLY_CORRECT");
+  EXPECT_EQ(read, "all jobs=4 [lib]");
+}
 
 using Driver = ProgramRun;
 
@@ -78,6 +180,24 @@ TEST_F(Driver, SecondArgumentNamesTheDtdAndFurtherArgumentsAreIgnored) {
   EXPECT_NE(xml.find("<!DOCTYPE modelica SYSTEM \"my.dtd\">"), std::string::npos) << xml;
   EXPECT_NE(xml.find("within=\"P.Q\""), std::string::npos) << xml;
   EXPECT_TRUE(isValidQuillonXml(path("a.mo.xml")));
+}
+
+// An argument after SOURCE that begins with "-" is an option; a DTD identifier that
+// begins with "-" goes after "--".
+TEST_F(Driver, OptionsAfterTheSourceAndDtdIdentifiersAfterDoubleDash) {
+  writeFile(path("a.mo"), "model M Real x; end M;\n");
+  RunResult modern = quillon("a.mo --modelica=3.6");
+  EXPECT_EQ(modern.status, 0) << modern.err;
+  EXPECT_NE(readFile(path("a.mo.xml")).find("SYSTEM \"https://quillon.example/dtd/quillon-v3.dtd\""),
+            std::string::npos);
+  RunResult dashed = quillon("a.mo -- -my.dtd");
+  EXPECT_EQ(dashed.status, 0) << dashed.err;
+  EXPECT_NE(readFile(path("a.mo.xml")).find("SYSTEM \"-my.dtd\""), std::string::npos);
+  RunResult named = quillon("a.mo -o named.xml");
+  EXPECT_EQ(named.status, 0) << named.err;
+  RunResult back = quillon("--to-modelica named.xml -o back.mo");
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(readFile(path("back.mo")), "model M\n  Real x;\nend M;\n");
 }
 
 TEST_F(Driver, SyntaxErrorReportsPositionAndLeavesNoOutput) {
