@@ -359,5 +359,163 @@ TEST_F(Driver, FailuresInSeveralClassesAreReportedInTheOrderOfTheStages) {
   }
 }
 
+// Where an output already exists, -o FILE (of a translation and of --to-modelica)
+// writes only where it belongs: into a device or a pipe, through a symbolic link, over a
+// regular file with its permission bits kept; never over the source.
+class Outputs : public ProgramRun {
+ protected:
+  void SetUp() override {
+    ProgramRun::SetUp();
+    writeFile(path("a.mo"), kModel);
+    ASSERT_EQ(quillon("-o document.xml a.mo").status, 0);
+    document = readFile(path("document.xml"));
+  }
+
+  static mode_t modeOf(const std::string& file) {
+    struct stat status;
+    return lstat(file.c_str(), &status) == 0 ? status.st_mode : 0;
+  }
+
+  static constexpr const char* kModel = "model M\n  Real x;\nend M;\n";
+  std::string document;  // what a.mo translates to
+};
+
+TEST_F(Outputs, DevicesAndPipesAreWrittenIntoNeverReplaced) {
+  RunResult null = quillon("-o /dev/null a.mo");
+  EXPECT_EQ(null.status, 0) << null.err;
+  EXPECT_TRUE(S_ISCHR(modeOf("/dev/null")));
+  RunResult back = quillon("--to-modelica -o /dev/null document.xml");
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_TRUE(S_ISCHR(modeOf("/dev/null")));
+
+  const struct {
+    const char* command;
+    std::string expected;
+  } pipes[] = {
+      {"-o pipe a.mo", document},
+      {"--to-modelica -o pipe document.xml", kModel},
+  };
+  ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
+  for (const auto& c : pipes) {
+    SCOPED_TRACE(c.command);
+    RunResult run = shell("cat pipe >got & reader=$!; timeout 20 " + program() + " " + c.command +
+                          "; status=$?; wait $reader; exit $status");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(S_ISFIFO(modeOf(path("pipe"))));
+    EXPECT_EQ(readFile(path("got")), c.expected);
+  }
+  EXPECT_TRUE(strayFiles({"a.mo", "document.xml", "pipe", "got"}).empty());
+}
+
+// (The translation's cases are in the fault table.)
+TEST_F(Outputs, ToModelicaOntoAFullDeviceOrStandardOutputIsAnErrorWithAMessage) {
+  const struct {
+    const char* command;
+    const char* err;
+  } cases[] = {
+      {"--to-modelica -o /dev/full document.xml",
+       "Cannot write output file /dev/full: No space left on device\n"},
+      {"--to-modelica document.xml >/dev/full",
+       "Cannot write to standard output: No space left on device\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    RunResult run = shell(program() + " " + c.command);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.err);
+  }
+  EXPECT_TRUE(S_ISCHR(modeOf("/dev/full")));
+}
+
+TEST_F(Outputs, ToModelicaWritesDashToStandardOutput) {
+  RunResult run = quillon("--to-modelica -o - document.xml");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, kModel);
+  EXPECT_FALSE(exists(path("-")));
+}
+
+TEST_F(Outputs, AFolderIsAnErrorAndNothingIsWritten) {
+  ASSERT_EQ(mkdir(path("folder").c_str(), 0755), 0);
+  RunResult translated = quillon("-o folder a.mo");
+  EXPECT_EQ(translated.status, 1);
+  EXPECT_NE(translated.err.find("Exception: Cannot write output file folder: Is a directory\n"),
+            std::string::npos)
+      << translated.err;
+  RunResult back = quillon("--to-modelica -o folder document.xml");
+  EXPECT_EQ(back.status, 1);
+  EXPECT_EQ(back.err, "Cannot write output file folder: Is a directory\n");
+  EXPECT_EQ(rmdir(path("folder").c_str()), 0) << "the folder holds nothing";
+  EXPECT_TRUE(strayFiles({"a.mo", "document.xml"}).empty());
+}
+
+// The source itself, also through a symbolic link, is refused before anything is read
+// or written.
+TEST_F(Outputs, TheSourceItselfIsRefused) {
+  ASSERT_EQ(symlink("a.mo", path("link.mo").c_str()), 0);
+  ASSERT_EQ(symlink("document.xml", path("link.xml").c_str()), 0);
+  const struct {
+    const char* arguments;
+    const char* err;
+  } cases[] = {
+      {"-o a.mo a.mo",
+       "Exception: Cannot write output file a.mo: it is the source file a.mo\nERROR! File:a.mo\n"},
+      {"-o link.mo a.mo",
+       "Exception: Cannot write output file link.mo: it is the source file a.mo\n"
+       "ERROR! File:a.mo\n"},
+      {"-o a.mo link.mo",
+       "Exception: Cannot write output file a.mo: it is the source file link.mo\n"
+       "ERROR! File:link.mo\n"},
+      {"--to-modelica -o document.xml document.xml",
+       "Cannot write output file document.xml: it is the document document.xml\n"},
+      {"--to-modelica -o link.xml document.xml",
+       "Cannot write output file link.xml: it is the document document.xml\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    RunResult run = quillon(c.arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(readFile(path("a.mo")), kModel);
+    EXPECT_EQ(readFile(path("document.xml")), document);
+    EXPECT_TRUE(S_ISLNK(modeOf(path("link.mo"))));
+    EXPECT_TRUE(S_ISLNK(modeOf(path("link.xml"))));
+  }
+  EXPECT_TRUE(strayFiles({"a.mo", "document.xml", "link.mo", "link.xml"}).empty());
+}
+
+// A link is written through to its target, which is replaced (or made) while the link
+// stays; a replaced file keeps its permission bits.
+TEST_F(Outputs, LinksAreWrittenThroughAndPermissionsKept) {
+  ASSERT_EQ(mkdir(path("sub").c_str(), 0755), 0);
+  writeFile(path("target.xml"), "older");
+  ASSERT_EQ(chmod(path("target.xml").c_str(), 0640), 0);
+  ASSERT_EQ(symlink("../target.xml", path("sub/hop").c_str()), 0);  // relative to sub/
+  ASSERT_EQ(symlink("sub/hop", path("link.xml").c_str()), 0);
+  ASSERT_EQ(symlink("made.mo", path("dangling.mo").c_str()), 0);
+  writeFile(path("private.xml"), "older");
+  ASSERT_EQ(chmod(path("private.xml").c_str(), 0600), 0);
+
+  RunResult translated = quillon("-o link.xml a.mo");
+  EXPECT_EQ(translated.status, 0) << translated.err;
+  EXPECT_TRUE(S_ISLNK(modeOf(path("link.xml"))));
+  EXPECT_TRUE(S_ISLNK(modeOf(path("sub/hop"))));
+  EXPECT_EQ(readFile(path("target.xml")), document);
+  EXPECT_EQ(modeOf(path("target.xml")) & 07777, 0640u);
+
+  RunResult back = quillon("--to-modelica -o dangling.mo document.xml");
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_TRUE(S_ISLNK(modeOf(path("dangling.mo"))));
+  EXPECT_EQ(readFile(path("made.mo")), kModel);
+
+  RunResult replaced = quillon("-o private.xml a.mo");
+  EXPECT_EQ(replaced.status, 0) << replaced.err;
+  EXPECT_EQ(readFile(path("private.xml")), document);
+  EXPECT_EQ(modeOf(path("private.xml")) & 07777, 0600u);
+  EXPECT_TRUE(strayFiles({"a.mo", "document.xml", "sub", "target.xml", "link.xml", "dangling.mo",
+                          "made.mo", "private.xml"})
+                  .empty());
+}
+
 }  // namespace
 }  // namespace quillon::test
