@@ -225,7 +225,7 @@ TEST_F(LibraryRun, DocumentsGoIntoPipesAndThroughLinks) {
   ASSERT_EQ(quillon("-o B.xml lib/sub/B.mo").status, 0);
   ASSERT_EQ(mkfifo(path("lib/A.mo.xml").c_str(), 0644), 0);
   ASSERT_EQ(symlink("../../elsewhere/B.xml", path("lib/sub/B.mo.xml").c_str()), 0);
-  RunResult run = shell("cat lib/A.mo.xml >got & reader=$!; timeout 20 " + program() +
+  RunResult run = shell("timeout 10 cat lib/A.mo.xml >got & reader=$!; timeout 10 " + program() +
                         " --all lib/A.mo lib/sub/B.mo; status=$?; wait $reader; exit $status");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(readFile(path("got")), readFile(path("A.xml")));
