@@ -408,6 +408,33 @@ TEST_F(Outputs, DevicesAndPipesAreWrittenIntoNeverReplaced) {
   EXPECT_TRUE(strayFiles({"a.mo", "document.xml", "pipe", "got"}).empty());
 }
 
+// A document larger than one piece reaches standard output or a pipe whole once it is
+// complete, and not at all when the run fails in a later class.
+TEST_F(Outputs, ALargeDocumentReachesADeviceWholeOrNotAtAll) {
+  std::string big = "model Big";
+  for (int i = 0; i < 5000; ++i) big += " Real x" + std::to_string(i) + ";";
+  big += " end Big;\n";
+  writeFile(path("big.mo"), big);
+  writeFile(path("late.mo"), big + "model B equation x = ; end B;\n");
+  ASSERT_EQ(quillon("-o big.xml big.mo").status, 0);
+  const std::string whole = readFile(path("big.xml"));
+  ASSERT_GT(whole.size(), 4u << 16);
+
+  RunResult piped = quillon("-o - big.mo");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_TRUE(piped.out == whole) << "a document of " << piped.out.size() << " bytes";
+  ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
+  RunResult fifo = shell("timeout 10 cat pipe >got & reader=$!; timeout 10 " + program() +
+                         " -o pipe big.mo; status=$?; wait $reader; exit $status");
+  EXPECT_EQ(fifo.status, 0) << fifo.err;
+  EXPECT_TRUE(readFile(path("got")) == whole) << "a document of " << readFile(path("got")).size();
+
+  RunResult failed = quillon("-o - late.mo");
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_TRUE(failed.out.empty()) << failed.out.size() << " bytes on standard output";
+  EXPECT_NE(failed.err.find("late.mo:2:22: unexpected token: ;"), std::string::npos) << failed.err;
+}
+
 // (The translation's cases are in the fault table.)
 TEST_F(Outputs, ToModelicaOntoAFullDeviceOrStandardOutputIsAnErrorWithAMessage) {
   const struct {
