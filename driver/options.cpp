@@ -53,7 +53,9 @@ constexpr int kOptionCount = sizeof kOptions / sizeof kOptions[0];
 // getopt_long's key of an option without a letter; above every character.
 constexpr int kFirstLongKey = 256;
 
-int keyOf(int index) { return kOptions[index].letter ? kOptions[index].letter : kFirstLongKey + index; }
+int keyOf(int index) {
+  return kOptions[index].letter ? kOptions[index].letter : kFirstLongKey + index;
+}
 
 const OptionEntry* entryOf(int key) {
   for (int i = 0; i < kOptionCount; ++i) {
@@ -79,7 +81,8 @@ struct GetoptTables {
   GetoptTables() {
     for (int i = 0; i < kOptionCount; ++i) {
       const OptionEntry& entry = kOptions[i];
-      longs.push_back({entry.name, entry.needs ? required_argument : no_argument, nullptr, keyOf(i)});
+      int hasValue = entry.needs ? required_argument : no_argument;
+      longs.push_back({entry.name, hasValue, nullptr, keyOf(i)});
       if (entry.letter) letters += std::string(1, entry.letter) + (entry.needs ? ":" : "");
     }
     longs.push_back({nullptr, 0, nullptr, 0});
@@ -118,8 +121,8 @@ void checkCombination(const Options& options) {
 
 Options parseOptions(int argc, const char* const argv[]) {
   static const GetoptTables tables;
-  // getopt_long takes the arguments as modifiable; it only reorders pointers, and the
-  // caller's array is left alone.
+  // getopt_long takes the arguments as modifiable but changes none of their text; a
+  // copy of the array keeps the caller's as it is.
   std::vector<char*> arguments;
   for (int i = 0; i < argc; ++i) arguments.push_back(const_cast<char*>(argv[i]));
   arguments.push_back(nullptr);

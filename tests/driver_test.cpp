@@ -65,7 +65,8 @@ const CommandLine kCommandLines[] = {
     {"a.mo --output out.xml", "output=out.xml [a.mo]"},
     {"a.mo --output=out.xml", "output=out.xml [a.mo]"},
     {"lib -j2 --all other", "all jobs=2 [lib other]"},
-    {"a --all --output-dir=out b --report r.tsv --quiet c", "all quiet dir=out report=r.tsv [a b c]"},
+    {"a --all --output-dir=out b --report r.tsv --quiet c",
+     "all quiet dir=out report=r.tsv [a b c]"},
     {"a.mo --help", "help [a.mo]"},
 };
 

@@ -214,7 +214,8 @@ TEST_F(LibraryRun, AnOutputThatIsASourceIsAnError) {
   ASSERT_EQ(symlink("../A.mo", path("lib/sub/B.mo.xml").c_str()), 0);
   RunResult linked = quillon("--all lib");
   EXPECT_EQ(linked.status, 1);
-  EXPECT_EQ(linked.err, "Cannot write output file lib/sub/B.mo.xml: it is the source file lib/A.mo\n");
+  EXPECT_EQ(linked.err,
+            "Cannot write output file lib/sub/B.mo.xml: it is the source file lib/A.mo\n");
   EXPECT_EQ(readFile(path("lib/A.mo")), kValid);
   EXPECT_FALSE(exists(path("lib/other/B.mo.xml")));
 }
@@ -241,7 +242,8 @@ TEST_F(LibraryRun, UnreadableFilesAreFailuresOfTheirOwn) {
   ASSERT_EQ(symlink("loop.mo", path("lib/loop.mo").c_str()), 0);
   RunResult run = quillon("--all --report report.tsv lib");
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(std::regex_match(run.out, std::regex("4 files translated, 3 failed, .*\n"))) << run.out;
+  EXPECT_TRUE(std::regex_match(run.out, std::regex("4 files translated, 3 failed, .*\n")))
+      << run.out;
   EXPECT_TRUE(std::regex_search(run.err, std::regex("(^|\n)lib/dangling.mo: [^\n]+\n"))) << run.err;
   EXPECT_TRUE(std::regex_search(run.err, std::regex("(^|\n)lib/loop.mo: [^\n]+\n"))) << run.err;
   std::string report = readFile(path("report.tsv"));
@@ -254,10 +256,13 @@ TEST_F(LibraryRun, UnreadableFilesAreFailuresOfTheirOwn) {
 // and is an error with a message, and so is a summary that cannot be written.
 TEST_F(LibraryRun, AReportOrSummaryThatCannotBeWrittenIsAnError) {
   mkdir(path("many").c_str(), 0777);
-  for (int i = 0; i < 40; ++i) writeFile(path("many/a-source-with-a-long-name-" + std::to_string(i) + ".mo"), "");
+  for (int i = 0; i < 40; ++i) {
+    writeFile(path("many/a-source-with-a-long-name-" + std::to_string(i) + ".mo"), "");
+  }
   const std::string older(4000, 'r');
   writeFile(path("report.tsv"), older);
-  RunResult limited = shell("trap '' XFSZ; ulimit -f 1; " + program() + " --all --report report.tsv many");
+  RunResult limited =
+      shell("trap '' XFSZ; ulimit -f 1; " + program() + " --all --report report.tsv many");
   EXPECT_EQ(limited.status, 1);
   EXPECT_EQ(limited.err, "Cannot write output file report.tsv: File too large\n");
   EXPECT_EQ(readFile(path("report.tsv")), older);
@@ -267,7 +272,8 @@ TEST_F(LibraryRun, AReportOrSummaryThatCannotBeWrittenIsAnError) {
     const char* command;
     const char* err;
   } cases[] = {
-      {"--all --report /dev/full many", "Cannot write output file /dev/full: No space left on device\n"},
+      {"--all --report /dev/full many",
+       "Cannot write output file /dev/full: No space left on device\n"},
       {"--all --report lib many", "Cannot write output file lib: Is a directory\n"},
       {"--all many >/dev/full", "Cannot write to standard output: No space left on device\n"},
   };
