@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "library_run.hpp"
+#include "output.hpp"
 
 namespace quillon {
 
@@ -45,17 +45,41 @@ std::string field(std::string text) {
   return text;
 }
 
-bool writeReport(const std::string& path, const std::vector<library::Source>& sources,
-                 const library::RunResult& run) {
-  std::ofstream report(path, std::ios::binary);
-  report << "path\tstatus\telements\tmessage\n";
+std::string reportText(const std::vector<library::Source>& sources,
+                       const library::RunResult& run) {
+  std::string report = "path\tstatus\telements\tmessage\n";
   for (std::size_t i = 0; i < sources.size(); ++i) {
     const library::FileResult& file = run.files[i];
-    report << field(sources[i].path) << '\t' << (file.translated ? "translated" : "failed")
-           << '\t' << file.elements << '\t' << field(file.message) << '\n';
+    report += field(sources[i].path) + '\t' + (file.translated ? "translated" : "failed") + '\t' +
+              std::to_string(file.elements) + '\t' + field(file.message) + '\n';
   }
-  report.close();
-  return static_cast<bool>(report);
+  return report;
+}
+
+// Writes `text` to `outputName` ("-" for standard output); false, with the message on
+// standard error, when that fails.
+bool writeOutput(const std::string& outputName, const std::string& text) {
+  try {
+    OutputFile output(outputName);
+    output.commit(text);
+    return true;
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << std::endl;
+    return false;
+  }
+}
+
+// The report goes to a file, also one named "-".
+std::string reportFile(const std::string& report) { return report == "-" ? "./-" : report; }
+
+// A report that would replace one of the sources; empty when there is none.
+std::string reportProblem(const std::string& report, const std::vector<library::Source>& sources) {
+  for (const library::Source& source : sources) {
+    if (writesOnto(report, source.path)) {
+      return outputFailure(report, "it is the source file " + source.path);
+    }
+  }
+  return "";
 }
 
 }  // namespace
@@ -67,6 +91,17 @@ int runAll(const Options& options, const std::string& dtdSystemId) {
   } catch (const library::UnreadablePath& e) {
     std::cerr << e.what() << std::endl;
     return kCannotRead;
+  } catch (const library::ClashingOutputs& e) {
+    std::cerr << e.what() << std::endl;
+    return kFailed;
+  }
+  const std::string report = options.report.empty() ? "" : reportFile(options.report);
+  if (!report.empty()) {
+    std::string problem = reportProblem(report, sources);
+    if (!problem.empty()) {
+      std::cerr << problem << std::endl;
+      return kFailed;
+    }
   }
   library::RunSettings settings;
   settings.jobs = options.jobs ? options.jobs : library::availableProcessors();
@@ -85,13 +120,10 @@ int runAll(const Options& options, const std::string& dtdSystemId) {
   summary.setf(std::ios::fixed);
   summary.precision(1);
   summary << run.translated << " files translated, " << run.failed << " failed, "
-          << run.elements << " elements written, " << run.seconds << " s";
-  std::cout << summary.str() << std::endl;
-  if (!options.report.empty() && !writeReport(options.report, sources, run)) {
-    std::cerr << "Cannot write the report " << options.report << std::endl;
-    return kFailed;
-  }
-  return run.failed == 0 ? kCompleted : kFailed;
+          << run.elements << " elements written, " << run.seconds << " s\n";
+  bool written = writeOutput("-", summary.str());
+  if (!report.empty()) written = writeOutput(report, reportText(sources, run)) && written;
+  return run.failed == 0 && written ? kCompleted : kFailed;
 }
 
 }  // namespace quillon

@@ -60,14 +60,6 @@ void removeTemporaryFilesOnTermination() {
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, onTermination);
 }
 
-// Copies the file at `path` to standard output; false when that fails.
-bool copyToStandardOutput(const std::string& path) {
-  std::ifstream document(path, std::ios::binary);
-  std::cout << document.rdbuf();
-  std::cout.flush();
-  return document && std::cout;
-}
-
 bool isDirectory(const std::string& path) {
   struct stat status;
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
@@ -134,38 +126,19 @@ int main(int argc, char* argv[]) {
     return kCannotOpen;
   }
 
-  // With "-o -" the document is made in a folder of its own and copied to standard
-  // output once complete, and the console lines go to standard error.
+  // With "-o -" the console lines go to standard error.
   const bool toStandardOutput = options.output == "-";
-  std::string scratch;
-  if (toStandardOutput) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quillon-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-      std::cerr << "Exception: cannot create a temporary folder in " << pattern << std::endl;
-      return kFailed;
-    }
-    scratch = pattern;
-  }
-  const std::string outputName = toStandardOutput    ? scratch + "/document.xml"
-                                 : options.output.empty() ? sourcePath + ".xml"
-                                                          : options.output;
+  const std::string outputName = options.output.empty() ? sourcePath + ".xml" : options.output;
   std::ostream& console = toStandardOutput ? std::cerr : std::cout;
-  auto removeScratch = [&] {
-    if (scratch.empty()) return;
-    std::remove(outputName.c_str());
-    rmdir(scratch.c_str());
-  };
+  if (quillon::writesOnto(outputName, sourcePath)) {
+    const std::string reason = "it is the source file " + sourcePath;
+    return fail(input, sourcePath, "Exception: " + quillon::outputFailure(outputName, reason));
+  }
   try {
     quillon::translate(input, sourcePath, outputName, dtdId, options.language, console);
-    if (toStandardOutput && !copyToStandardOutput(outputName)) {
-      throw std::runtime_error("Cannot write the document to standard output");
-    }
   } catch (...) {
-    removeScratch();
     return fail(input, sourcePath, quillon::describeCurrentException());
   }
-  removeScratch();
   input.close();
   console << "SUCCESS! File:" << sourcePath << std::endl;
   return kCompleted;

@@ -1,5 +1,9 @@
-// Reading the command line's options.
+// Reading the command line's options with getopt_long: options may stand anywhere among
+// the operands, "--" ends them, and a value comes as --name=VALUE, --name VALUE, -oVALUE
+// or -o VALUE.
 #include "options.hpp"
+
+#include <getopt.h>
 
 #include <cstdlib>
 
@@ -7,42 +11,7 @@ namespace quillon {
 
 namespace {
 
-// Reads the options one by one; a value comes as --name=VALUE, --name VALUE, -oVALUE or
-// -o VALUE.
-class OptionReader {
- public:
-  OptionReader(int argc, const char* const argv[]) : argc_(argc), argv_(argv) {}
-
-  bool atEnd() const { return index_ >= argc_; }
-  int index() const { return index_; }
-  const std::string& current() const { return argument_; }
-  void next() { argument_ = ++index_ < argc_ ? argv_[index_] : ""; }
-  void start() { argument_ = index_ < argc_ ? argv_[index_] : ""; }
-
-  /// Whether the current argument is the option `name` with a value, which is then in
-  /// `value` (and consumed when it was the next argument).
-  bool valued(const std::string& name, std::string& value,
-              const std::string& missing = "a value") {
-    if (argument_.rfind(name + "=", 0) == 0 && name.size() > 2) {
-      value = argument_.substr(name.size() + 1);
-    } else if (argument_ == name) {
-      if (index_ + 1 >= argc_) throw UsageError("option " + name + " needs " + missing);
-      value = argv_[++index_];
-    } else if (name.size() == 2 && argument_.rfind(name, 0) == 0) {
-      value = argument_.substr(2);
-    } else {
-      return false;
-    }
-    if (value.empty()) throw UsageError("option " + name + " needs " + missing);
-    return true;
-  }
-
- private:
-  int argc_;
-  const char* const* argv_;
-  int index_ = 1;
-  std::string argument_;
-};
+constexpr const char* kModelicaVersion = "takes the version 3.6 (--modelica=3.6)";
 
 unsigned parseJobs(const std::string& text) {
   char* end = nullptr;
@@ -53,52 +22,86 @@ unsigned parseJobs(const std::string& text) {
   return static_cast<unsigned>(jobs);
 }
 
-}  // namespace
+void setLanguage(Options& options, const std::string& version) {
+  if (version != "3.6") throw UsageError(std::string("option --modelica ") + kModelicaVersion);
+  options.language = Language::Modelica36;
+}
 
-Options parseOptions(int argc, const char* const argv[]) {
-  Options options;
-  OptionReader reader(argc, argv);
-  bool hasLanguage = false;
-  std::string value;
-  for (reader.start(); !reader.atEnd(); reader.next()) {
-    const std::string& argument = reader.current();
-    if (argument == "--") {
-      reader.next();
-      break;
-    }
-    if (argument.size() < 2 || argument[0] != '-') break;  // the first operand
-    if (argument == "--help") {
-      options.help = true;
-    } else if (argument == "--version") {
-      options.version = true;
-    } else if (argument == "--to-modelica") {
-      options.toModelica = true;
-    } else if (argument == "--all") {
-      options.all = true;
-    } else if (argument == "--quiet") {
-      options.quiet = true;
-    } else if (argument == "--modelica" || argument.rfind("--modelica=", 0) == 0) {
-      if (argument != "--modelica=3.6") {
-        throw UsageError("option --modelica takes the version 3.6 (--modelica=3.6)");
-      }
-      options.language = Language::Modelica36;
-      hasLanguage = true;
-    } else if (reader.valued("-o", value, "a file name") ||
-               reader.valued("--output", value, "a file name")) {
-      options.output = value;
-    } else if (reader.valued("--jobs", value) || reader.valued("-j", value)) {
-      options.jobs = parseJobs(value);
-    } else if (reader.valued("--output-dir", value)) {
-      options.outputDir = value;
-    } else if (reader.valued("--report", value)) {
-      options.report = value;
-    } else {
-      throw UsageError("unknown option " + argument);
-    }
+// One entry per option: its long name, its letter (0 for none), what a missing value
+// would need (nullptr for an option without a value), and what it sets.
+struct OptionEntry {
+  const char* name;
+  char letter;
+  const char* needs;
+  void (*apply)(Options& options, const std::string& value);
+};
+
+const OptionEntry kOptions[] = {
+    {"help", 0, nullptr, [](Options& o, const std::string&) { o.help = true; }},
+    {"version", 0, nullptr, [](Options& o, const std::string&) { o.version = true; }},
+    {"to-modelica", 0, nullptr, [](Options& o, const std::string&) { o.toModelica = true; }},
+    {"modelica", 0, kModelicaVersion, setLanguage},
+    {"output", 'o', "needs a file name", [](Options& o, const std::string& v) { o.output = v; }},
+    {"all", 0, nullptr, [](Options& o, const std::string&) { o.all = true; }},
+    {"jobs", 'j', "needs a value", [](Options& o, const std::string& v) { o.jobs = parseJobs(v); }},
+    {"output-dir", 0, "needs a value", [](Options& o, const std::string& v) { o.outputDir = v; }},
+    {"report", 0, "needs a value", [](Options& o, const std::string& v) { o.report = v; }},
+    {"quiet", 0, nullptr, [](Options& o, const std::string&) { o.quiet = true; }},
+};
+constexpr int kOptionCount = sizeof kOptions / sizeof kOptions[0];
+
+// getopt_long's key of an option without a letter; above every character.
+constexpr int kFirstLongKey = 256;
+
+int keyOf(int index) {
+  return kOptions[index].letter ? kOptions[index].letter : kFirstLongKey + index;
+}
+
+const OptionEntry* entryOf(int key) {
+  for (int i = 0; i < kOptionCount; ++i) {
+    if (keyOf(i) == key) return &kOptions[i];
   }
-  for (int i = reader.index(); i < argc; ++i) options.operands.emplace_back(argv[i]);
-  if (options.help || options.version) return options;
-  if (hasLanguage && options.toModelica) {
+  return nullptr;
+}
+
+// The option as the command line wrote it: "--output" or "-o".
+std::string shown(const OptionEntry& entry, bool writtenLong) {
+  return writtenLong ? std::string("--") + entry.name : std::string("-") + entry.letter;
+}
+
+bool isLong(const char* argument) { return argument[0] == '-' && argument[1] == '-'; }
+
+// The getopt_long tables that kOptions gives. The letters begin with "-", so that
+// operands come back in their place (key 1) whatever POSIXLY_CORRECT says, and ":", so
+// that a missing value is told apart from an unknown option.
+struct GetoptTables {
+  std::vector<option> longs;
+  std::string letters = "-:";
+
+  GetoptTables() {
+    for (int i = 0; i < kOptionCount; ++i) {
+      const OptionEntry& entry = kOptions[i];
+      int hasValue = entry.needs ? required_argument : no_argument;
+      longs.push_back({entry.name, hasValue, nullptr, keyOf(i)});
+      if (entry.letter) letters += std::string(1, entry.letter) + (entry.needs ? ":" : "");
+    }
+    longs.push_back({nullptr, 0, nullptr, 0});
+  }
+};
+
+// What is wrong when getopt_long answers '?': an unknown long option (optopt 0), a
+// value given to an option without one, or an unknown letter; `argument` is the
+// argument it stopped at.
+std::string unknownOption(const char* argument) {
+  if (optopt == 0) return std::string("unknown option ") + argument;
+  if (const OptionEntry* entry = entryOf(optopt)) {
+    return "option " + shown(*entry, true) + " takes no value";
+  }
+  return std::string("unknown option -") + char(optopt);
+}
+
+void checkCombination(const Options& options) {
+  if (options.language == Language::Modelica36 && options.toModelica) {
     throw UsageError("option --modelica is for translating a source, not with --to-modelica");
   }
   if (options.all && options.toModelica) {
@@ -112,9 +115,43 @@ Options parseOptions(int argc, const char* const argv[]) {
   if (libraryOption && !options.all) {
     throw UsageError("options --jobs, --output-dir, --report and --quiet need --all");
   }
-  return options;
 }
 
+}  // namespace
+
+Options parseOptions(int argc, const char* const argv[]) {
+  static const GetoptTables tables;
+  // getopt_long takes the arguments as modifiable but changes none of their text; a
+  // copy of the array keeps the caller's as it is.
+  std::vector<char*> arguments;
+  for (int i = 0; i < argc; ++i) arguments.push_back(const_cast<char*>(argv[i]));
+  arguments.push_back(nullptr);
+  Options options;
+  opterr = 0;  // the messages are the program's own
+  optind = 0;  // a fresh start, also on the next call
+  for (;;) {
+    int longIndex = -1;
+    int key = getopt_long(argc, arguments.data(), tables.letters.c_str(), tables.longs.data(),
+                          &longIndex);
+    if (key == -1) break;
+    if (key == 1) {
+      options.operands.emplace_back(optarg);
+      continue;
+    }
+    const char* stoppedAt = arguments[optind - 1];
+    if (key == '?') throw UsageError(unknownOption(stoppedAt));
+    const OptionEntry& entry = *entryOf(key == ':' ? optopt : key);
+    const bool writtenLong = key == ':' ? isLong(stoppedAt) : longIndex >= 0;
+    const std::string value = key == ':' || !optarg ? "" : optarg;
+    if (entry.needs && value.empty()) {
+      throw UsageError("option " + shown(entry, writtenLong) + " " + entry.needs);
+    }
+    entry.apply(options, value);
+  }
+  for (int i = optind; i < argc; ++i) options.operands.emplace_back(arguments[i]);
+  if (!options.help && !options.version) checkCombination(options);
+  return options;
+}
 std::string usageText() {
   return "Usage: quillon [--modelica=3.6] [-o FILE] SOURCE [DTD-SYSTEM-ID]\n"
          "       quillon --all [--jobs N] [--output-dir DIR] [--report FILE] [--quiet]\n"
@@ -124,7 +161,9 @@ std::string usageText() {
          "Translates the Modelica file SOURCE into the XML document SOURCE.xml, whose\n"
          "DOCTYPE names DTD-SYSTEM-ID (by default the program's own DTD).\n"
          "\n"
-         "Options (before the operands; \"--\" ends them):\n"
+         "Options may stand anywhere among the operands; \"--\" ends them, so that an\n"
+         "operand after it may begin with \"-\" (a DTD-SYSTEM-ID too). A lone \"-\" is an\n"
+         "operand.\n"
          "  --modelica=3.6   read SOURCE as Modelica 3.6: the whole language, and\n"
          "                   everything that the default reads; the document names\n"
          "                   quillon-v3.dtd. Without it the program reads its fixed\n"
@@ -134,7 +173,11 @@ std::string usageText() {
          "                   write the document to FILE instead of SOURCE.xml; with\n"
          "                   \"-o -\" to standard output, and the console lines go to\n"
          "                   standard error. With --to-modelica, write the text to FILE\n"
-         "                   (replaced only when the whole text has been written)\n"
+         "                   (\"-\" for standard output). A file is replaced only once\n"
+         "                   the whole output is written, and keeps its permissions; a\n"
+         "                   symbolic link is written through to its target; a character\n"
+         "                   device or a pipe (/dev/null) is written into; a folder, or\n"
+         "                   the source itself, is an error\n"
          "  --all            translate every PATH: a Modelica file, or a folder searched\n"
          "                   for *.mo files (hidden folders skipped, links to folders not\n"
          "                   followed), each exactly as a single run would, in threads of\n"
@@ -145,7 +188,8 @@ std::string usageText() {
          "  -j N, --jobs=N   with --all, the number of threads (by default the number of\n"
          "                   processors the program may use)\n"
          "  --output-dir=DIR with --all, write DIR/<path below its PATH>.xml, creating\n"
-         "                   folders as needed\n"
+         "                   folders as needed; two sources for one document are an\n"
+         "                   error before anything is written\n"
          "  --report=FILE    with --all, also write a tab-separated report: path,\n"
          "                   status, elements, message\n"
          "  --quiet          with --all, no progress line on a terminal\n"

@@ -1,4 +1,4 @@
-// The command line: options before the operands, GNU style.
+// The command line, GNU style: options anywhere among the operands, "--" ends them.
 #pragma once
 
 #include <stdexcept>
@@ -31,9 +31,10 @@ struct Options {
   std::vector<std::string> operands;
 };
 
-/// Reads the options up to the first operand or "--"; everything after them is an
-/// operand. Throws UsageError for an unknown option, a missing value, --modelica with
-/// another version than 3.6, or options that do not go together.
+/// Reads the options wherever they stand among the operands, up to "--"; everything
+/// after it is an operand, and so is a lone "-". Throws UsageError for an unknown
+/// option, a missing value, --modelica with another version than 3.6, or options that do
+/// not go together. May be called again: each call starts afresh.
 Options parseOptions(int argc, const char* const argv[]);
 
 /// The usage text that --help prints.

@@ -11,6 +11,11 @@
 namespace quillon {
 
 int printDocumentBack(const std::string& documentPath, const std::string& outputPath) {
+  const std::string output = outputPath.empty() ? "-" : outputPath;
+  if (writesOnto(output, documentPath)) {
+    std::cerr << outputFailure(output, "it is the document " + documentPath) << std::endl;
+    return 1;
+  }
   std::string text;
   try {
     text = printer::printModelica(documentPath);
@@ -21,14 +26,9 @@ int printDocumentBack(const std::string& documentPath, const std::string& output
     std::cerr << e.what() << std::endl;
     return 1;
   }
-  if (outputPath.empty()) {
-    std::cout << text << std::flush;
-    return std::cout ? 0 : 1;
-  }
   try {
-    TemporaryFile file(outputPath);
-    file.write(text);
-    file.commit();
+    OutputFile file(output);
+    file.commit(text);
   } catch (const std::exception& e) {
     std::cerr << e.what() << std::endl;
     return 1;

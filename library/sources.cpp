@@ -6,7 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <map>
+#include <system_error>
+
+#include "output.hpp"
 
 namespace quillon::library {
 
@@ -40,12 +45,87 @@ void addFolder(const std::string& folder, const std::string& relative,
       addFolder(path, below, outputDir, sources);
       continue;
     }
+    if (!endsWith(name, ".mo")) continue;
+    // A name that cannot be followed (a dangling link, a loop of links) stays, so that
+    // its run fails and says so.
     struct stat target;
-    if (!endsWith(name, ".mo") || stat(path.c_str(), &target) != 0 || !S_ISREG(target.st_mode)) {
-      continue;
-    }
+    if (stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) continue;
     sources.push_back({path, outputDir.empty() ? path + ".xml" : joined(outputDir, below) + ".xml"});
   }
+}
+
+// The file at `path` as "device:inode"; empty when it cannot be reached.
+std::string identity(const std::string& path) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) return "";
+  return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
+}
+
+// Where a document lands, the same for every spelling of it: the real path of the
+// folder at the end of its links, and its name there.
+class OutputPlaces {
+ public:
+  std::string of(const std::string& output) {
+    std::string target = output;
+    try {
+      target = linkTarget(output);
+    } catch (const std::system_error&) {
+      // a loop of links: writing it fails on its own
+    }
+    std::size_t slash = target.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    auto [at, added] = realFolders_.emplace(folder, folder);
+    if (added) {
+      if (char* real = realpath(folder.c_str(), nullptr)) {
+        at->second = real;
+        std::free(real);
+      }
+    }
+    return at->second + "/" + name;
+  }
+
+ private:
+  std::map<std::string, std::string> realFolders_;  // as written, then as resolved
+};
+
+// The sources without those named twice; throws ClashingOutputs when two sources share
+// an output or an output is a source.
+std::vector<Source> distinctOutputs(const std::vector<Source>& sources) {
+  std::vector<std::string> identities;
+  std::map<std::string, std::string> sourceAt;  // identity, path
+  for (const Source& source : sources) {
+    identities.push_back(identity(source.path));
+    if (!identities.back().empty()) sourceAt.emplace(identities.back(), source.path);
+  }
+  OutputPlaces places;
+  std::map<std::string, std::size_t> writerOf;  // output place, source
+  std::vector<Source> distinct;
+  std::string problems;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const Source& source = sources[i];
+    auto [at, added] = writerOf.emplace(places.of(source.output), i);
+    if (!added) {
+      const Source& first = sources[at->second];
+      bool sameFile = identities[i].empty() ? first.path == source.path
+                                            : identities[i] == identities[at->second];
+      if (!sameFile) {
+        problems += outputFailure(source.output, "it is the output of both " + first.path +
+                                                     " and " + source.path) + "\n";
+      }
+      continue;
+    }
+    auto onto = sourceAt.find(identity(source.output));
+    if (onto != sourceAt.end()) {
+      problems += outputFailure(source.output, "it is the source file " + onto->second) + "\n";
+    }
+    distinct.push_back(source);
+  }
+  if (!problems.empty()) {
+    problems.pop_back();
+    throw ClashingOutputs(problems);
+  }
+  return distinct;
 }
 
 }  // namespace
@@ -67,10 +147,7 @@ std::vector<Source> findSources(const std::vector<std::string>& paths,
   }
   std::sort(sources.begin(), sources.end(),
             [](const Source& a, const Source& b) { return a.path < b.path; });
-  sources.erase(std::unique(sources.begin(), sources.end(),
-                            [](const Source& a, const Source& b) { return a.path == b.path; }),
-                sources.end());
-  return sources;
+  return distinctOutputs(sources);
 }
 
 void createFoldersFor(const std::string& file) {

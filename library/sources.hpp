@@ -19,11 +19,21 @@ class UnreadablePath : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// Outputs that a run cannot write as asked: two sources for one document, or a document
+/// that would replace a source; what() has one line for each.
+class ClashingOutputs : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 /// The files that `paths` name: a path to a file is that file; a path to a folder gives
 /// every "*.mo" file below it, hidden folders and files skipped and symbolic links to
-/// folders not followed. Each document goes to SOURCE.xml, or with an `outputDir` to
-/// outputDir/<the source's path relative to its path>.xml. Sorted by path, each file
-/// once. Throws UnreadablePath for a path that is neither.
+/// folders not followed (a "*.mo" name that cannot be followed, such as a dangling link,
+/// stays, so that its run fails). Each document goes to SOURCE.xml, or with an
+/// `outputDir` to outputDir/<the source's path relative to its path>.xml. Sorted by
+/// path; a file named twice (also as a.mo and ./a.mo) is translated once. Throws
+/// UnreadablePath for a path that is neither, and ClashingOutputs when two sources
+/// would write one document or a document would replace a source.
 std::vector<Source> findSources(const std::vector<std::string>& paths,
                                 const std::string& outputDir);
 

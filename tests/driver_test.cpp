@@ -4,13 +4,116 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "options.hpp"
 #include "run_support.hpp"
 #include "xml_validation.hpp"
 
 namespace quillon::test {
 namespace {
+
+// Reads `line`, split at blanks, as the arguments after the program name.
+Options parsed(const std::string& line) {
+  std::vector<std::string> words{"quillon"};
+  std::istringstream in(line);
+  for (std::string word; in >> word;) words.push_back(word);
+  std::vector<const char*> argv;
+  for (const std::string& word : words) argv.push_back(word.c_str());
+  return parseOptions(static_cast<int>(argv.size()), argv.data());
+}
+
+// The options as one line: what is set, then the operands in brackets.
+std::string dump(const Options& o) {
+  std::string text;
+  if (o.help) text += "help ";
+  if (o.toModelica) text += "to-modelica ";
+  if (o.all) text += "all ";
+  if (o.quiet) text += "quiet ";
+  if (o.language == Language::Modelica36) text += "3.6 ";
+  if (!o.output.empty()) text += "output=" + o.output + " ";
+  if (o.jobs) text += "jobs=" + std::to_string(o.jobs) + " ";
+  if (!o.outputDir.empty()) text += "dir=" + o.outputDir + " ";
+  if (!o.report.empty()) text += "report=" + o.report + " ";
+  text += "[";
+  for (std::size_t i = 0; i < o.operands.size(); ++i) text += (i ? " " : "") + o.operands[i];
+  return text + "]";
+}
+
+struct CommandLine {
+  const char* arguments;
+  const char* expected;  // dump() of the options, or the UsageError's message
+};
+
+// GNU habits: options anywhere among the operands, "--" ends them, "--name=value" and
+// "--name value", "-oFILE" and "-o FILE", a lone "-" is an operand.
+const CommandLine kCommandLines[] = {
+    {"a.mo", "[a.mo]"},
+    {"a.mo my.dtd ignored", "[a.mo my.dtd ignored]"},
+    {"--to-modelica doc.xml -o out.mo", "to-modelica output=out.mo [doc.xml]"},
+    {"--all lib --jobs 4", "all jobs=4 [lib]"},
+    {"a.mo --modelica=3.6", "3.6 [a.mo]"},
+    {"a.mo --modelica 3.6 my.dtd", "3.6 [a.mo my.dtd]"},
+    {"a.mo -- --weird.dtd", "[a.mo --weird.dtd]"},
+    {"-- -a.mo -o x", "[-a.mo -o x]"},
+    {"-", "[-]"},
+    {"-o - a.mo", "output=- [a.mo]"},
+    {"-oout.xml a.mo", "output=out.xml [a.mo]"},
+    {"a.mo --output out.xml", "output=out.xml [a.mo]"},
+    {"a.mo --output=out.xml", "output=out.xml [a.mo]"},
+    {"lib -j2 --all other", "all jobs=2 [lib other]"},
+    {"a --all --output-dir=out b --report r.tsv --quiet c",
+     "all quiet dir=out report=r.tsv [a b c]"},
+    {"a.mo --help", "help [a.mo]"},
+};
+
+const CommandLine kBadCommandLines[] = {
+    {"a.mo -o", "option -o needs a file name"},
+    {"a.mo --output", "option --output needs a file name"},
+    {"a.mo --output=", "option --output needs a file name"},
+    {"a.mo --modelica", "option --modelica takes the version 3.6 (--modelica=3.6)"},
+    {"a.mo --modelica=3.5", "option --modelica takes the version 3.6 (--modelica=3.6)"},
+    {"a.mo --frobnicate", "unknown option --frobnicate"},
+    {"a.mo -x", "unknown option -x"},
+    {"--help --frobnicate", "unknown option --frobnicate"},
+    {"a.mo --help=yes", "option --help takes no value"},
+    {"lib --jobs 2", "options --jobs, --output-dir, --report and --quiet need --all"},
+    {"lib --all -j 0", "option --jobs takes a number of threads from 1 to 4096, not 0"},
+    {"doc.xml --to-modelica --modelica=3.6",
+     "option --modelica is for translating a source, not with --to-modelica"},
+};
+
+std::string parsedOrMessage(const char* arguments) {
+  try {
+    return dump(parsed(arguments));
+  } catch (const UsageError& e) {
+    return e.what();
+  }
+}
+
+// Each line is read by a fresh call, so these also show that one call leaves nothing
+// behind for the next.
+TEST(CommandLine, OptionsStandAnywhereAmongTheOperands) {
+  for (const CommandLine& c : kCommandLines) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(parsedOrMessage(c.arguments), c.expected);
+  }
+  for (const CommandLine& c : kBadCommandLines) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_THROW(parsed(c.arguments), UsageError);
+    EXPECT_EQ(parsedOrMessage(c.arguments), c.expected);
+  }
+}
+
+TEST(CommandLine, OptionsAfterOperandsAlsoWhenPosixlyCorrectIsSet) {
+  setenv("POSIXLY_CORRECT", "1", 1);
+  std::string read = parsedOrMessage("--all lib --jobs 4");
+  unsetenv("POSIXLY_CORRECT");
+  EXPECT_EQ(read, "all jobs=4 [lib]");
+}
 
 using Driver = ProgramRun;
 
@@ -78,6 +181,24 @@ TEST_F(Driver, SecondArgumentNamesTheDtdAndFurtherArgumentsAreIgnored) {
   EXPECT_NE(xml.find("<!DOCTYPE modelica SYSTEM \"my.dtd\">"), std::string::npos) << xml;
   EXPECT_NE(xml.find("within=\"P.Q\""), std::string::npos) << xml;
   EXPECT_TRUE(isValidQuillonXml(path("a.mo.xml")));
+}
+
+// An argument after SOURCE that begins with "-" is an option; a DTD identifier that
+// begins with "-" goes after "--".
+TEST_F(Driver, OptionsAfterTheSourceAndDtdIdentifiersAfterDoubleDash) {
+  writeFile(path("a.mo"), "model M Real x; end M;\n");
+  RunResult modern = quillon("a.mo --modelica=3.6");
+  EXPECT_EQ(modern.status, 0) << modern.err;
+  EXPECT_NE(readFile(path("a.mo.xml")).find("SYSTEM \"https://quillon.example/dtd/quillon-v3.dtd\""),
+            std::string::npos);
+  RunResult dashed = quillon("a.mo -- -my.dtd");
+  EXPECT_EQ(dashed.status, 0) << dashed.err;
+  EXPECT_NE(readFile(path("a.mo.xml")).find("SYSTEM \"-my.dtd\""), std::string::npos);
+  RunResult named = quillon("a.mo -o named.xml");
+  EXPECT_EQ(named.status, 0) << named.err;
+  RunResult back = quillon("--to-modelica named.xml -o back.mo");
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(readFile(path("back.mo")), "model M\n  Real x;\nend M;\n");
 }
 
 TEST_F(Driver, SyntaxErrorReportsPositionAndLeavesNoOutput) {
@@ -237,6 +358,178 @@ TEST_F(Driver, FailuresInSeveralClassesAreReportedInTheOrderOfTheStages) {
     }
     EXPECT_TRUE(strayFiles({"a.mo"}).empty());
   }
+}
+
+// Where an output already exists, -o FILE (of a translation and of --to-modelica)
+// writes only where it belongs: into a device or a pipe, through a symbolic link, over a
+// regular file with its permission bits kept; never over the source.
+class Outputs : public ProgramRun {
+ protected:
+  void SetUp() override {
+    ProgramRun::SetUp();
+    writeFile(path("a.mo"), kModel);
+    ASSERT_EQ(quillon("-o document.xml a.mo").status, 0);
+    document = readFile(path("document.xml"));
+  }
+
+  static mode_t modeOf(const std::string& file) {
+    struct stat status;
+    return lstat(file.c_str(), &status) == 0 ? status.st_mode : 0;
+  }
+
+  static constexpr const char* kModel = "model M\n  Real x;\nend M;\n";
+  std::string document;  // what a.mo translates to
+};
+
+TEST_F(Outputs, DevicesAndPipesAreWrittenIntoNeverReplaced) {
+  RunResult null = quillon("-o /dev/null a.mo");
+  EXPECT_EQ(null.status, 0) << null.err;
+  EXPECT_TRUE(S_ISCHR(modeOf("/dev/null")));
+  RunResult back = quillon("--to-modelica -o /dev/null document.xml");
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_TRUE(S_ISCHR(modeOf("/dev/null")));
+
+  const struct {
+    const char* command;
+    std::string expected;
+  } pipes[] = {
+      {"-o pipe a.mo", document},
+      {"--to-modelica -o pipe document.xml", kModel},
+  };
+  ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
+  for (const auto& c : pipes) {
+    SCOPED_TRACE(c.command);
+    // Bounded waits: a program that does not write into the pipe leaves the reader waiting.
+    RunResult run = shell("timeout 10 cat pipe >got & reader=$!; timeout 10 " + program() + " " +
+                          c.command + "; status=$?; wait $reader; exit $status");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(S_ISFIFO(modeOf(path("pipe"))));
+    EXPECT_EQ(readFile(path("got")), c.expected);
+  }
+  EXPECT_TRUE(strayFiles({"a.mo", "document.xml", "pipe", "got"}).empty());
+}
+
+// A document larger than one piece reaches standard output or a pipe whole once it is
+// complete, and not at all when the run fails in a later class.
+TEST_F(Outputs, ALargeDocumentReachesADeviceWholeOrNotAtAll) {
+  std::string big = "model Big";
+  for (int i = 0; i < 5000; ++i) big += " Real x" + std::to_string(i) + ";";
+  big += " end Big;\n";
+  writeFile(path("big.mo"), big);
+  writeFile(path("late.mo"), big + "model B equation x = ; end B;\n");
+  ASSERT_EQ(quillon("-o big.xml big.mo").status, 0);
+  const std::string whole = readFile(path("big.xml"));
+  ASSERT_GT(whole.size(), 4u << 16);
+
+  RunResult piped = quillon("-o - big.mo");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_TRUE(piped.out == whole) << "a document of " << piped.out.size() << " bytes";
+  ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
+  RunResult fifo = shell("timeout 10 cat pipe >got & reader=$!; timeout 10 " + program() +
+                         " -o pipe big.mo; status=$?; wait $reader; exit $status");
+  EXPECT_EQ(fifo.status, 0) << fifo.err;
+  EXPECT_TRUE(readFile(path("got")) == whole) << "a document of " << readFile(path("got")).size();
+
+  RunResult failed = quillon("-o - late.mo");
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_TRUE(failed.out.empty()) << failed.out.size() << " bytes on standard output";
+  EXPECT_NE(failed.err.find("late.mo:2:22: unexpected token: ;"), std::string::npos) << failed.err;
+}
+
+// (The translation's cases are in the fault table.)
+TEST_F(Outputs, ToModelicaOntoAFullDeviceOrStandardOutputIsAnErrorWithAMessage) {
+  const struct {
+    const char* command;
+    const char* err;
+  } cases[] = {
+      {"--to-modelica -o /dev/full document.xml",
+       "Cannot write output file /dev/full: No space left on device\n"},
+      {"--to-modelica document.xml >/dev/full",
+       "Cannot write to standard output: No space left on device\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    RunResult run = shell(program() + " " + c.command);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.err);
+  }
+  EXPECT_TRUE(S_ISCHR(modeOf("/dev/full")));
+}
+
+TEST_F(Outputs, ToModelicaWritesDashToStandardOutput) {
+  RunResult run = quillon("--to-modelica -o - document.xml");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, kModel);
+  EXPECT_FALSE(exists(path("-")));
+}
+
+// The source itself, also through a symbolic link, is refused before anything is read
+// or written.
+TEST_F(Outputs, TheSourceItselfIsRefused) {
+  ASSERT_EQ(symlink("a.mo", path("link.mo").c_str()), 0);
+  ASSERT_EQ(symlink("document.xml", path("link.xml").c_str()), 0);
+  const struct {
+    const char* arguments;
+    const char* err;
+  } cases[] = {
+      {"-o a.mo a.mo",
+       "Exception: Cannot write output file a.mo: it is the source file a.mo\nERROR! File:a.mo\n"},
+      {"-o link.mo a.mo",
+       "Exception: Cannot write output file link.mo: it is the source file a.mo\n"
+       "ERROR! File:a.mo\n"},
+      {"-o a.mo link.mo",
+       "Exception: Cannot write output file a.mo: it is the source file link.mo\n"
+       "ERROR! File:link.mo\n"},
+      {"--to-modelica -o document.xml document.xml",
+       "Cannot write output file document.xml: it is the document document.xml\n"},
+      {"--to-modelica -o link.xml document.xml",
+       "Cannot write output file link.xml: it is the document document.xml\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    RunResult run = quillon(c.arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(readFile(path("a.mo")), kModel);
+    EXPECT_EQ(readFile(path("document.xml")), document);
+    EXPECT_TRUE(S_ISLNK(modeOf(path("link.mo"))));
+    EXPECT_TRUE(S_ISLNK(modeOf(path("link.xml"))));
+  }
+  EXPECT_TRUE(strayFiles({"a.mo", "document.xml", "link.mo", "link.xml"}).empty());
+}
+
+// A link is written through to its target, which is replaced (or made) while the link
+// stays; a replaced file keeps its permission bits.
+TEST_F(Outputs, LinksAreWrittenThroughAndPermissionsKept) {
+  ASSERT_EQ(mkdir(path("sub").c_str(), 0755), 0);
+  writeFile(path("target.xml"), "older");
+  ASSERT_EQ(chmod(path("target.xml").c_str(), 0640), 0);
+  ASSERT_EQ(symlink("../target.xml", path("sub/hop").c_str()), 0);  // relative to sub/
+  ASSERT_EQ(symlink("sub/hop", path("link.xml").c_str()), 0);
+  ASSERT_EQ(symlink("made.mo", path("dangling.mo").c_str()), 0);
+  writeFile(path("private.xml"), "older");
+  ASSERT_EQ(chmod(path("private.xml").c_str(), 0600), 0);
+
+  RunResult translated = quillon("-o link.xml a.mo");
+  EXPECT_EQ(translated.status, 0) << translated.err;
+  EXPECT_TRUE(S_ISLNK(modeOf(path("link.xml"))));
+  EXPECT_TRUE(S_ISLNK(modeOf(path("sub/hop"))));
+  EXPECT_EQ(readFile(path("target.xml")), document);
+  EXPECT_EQ(modeOf(path("target.xml")) & 07777, 0640u);
+
+  RunResult back = quillon("--to-modelica -o dangling.mo document.xml");
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_TRUE(S_ISLNK(modeOf(path("dangling.mo"))));
+  EXPECT_EQ(readFile(path("made.mo")), kModel);
+
+  RunResult replaced = quillon("-o private.xml a.mo");
+  EXPECT_EQ(replaced.status, 0) << replaced.err;
+  EXPECT_EQ(readFile(path("private.xml")), document);
+  EXPECT_EQ(modeOf(path("private.xml")) & 07777, 0600u);
+  EXPECT_TRUE(strayFiles({"a.mo", "document.xml", "sub", "target.xml", "link.xml", "dangling.mo",
+                          "made.mo", "private.xml"})
+                  .empty());
 }
 
 }  // namespace

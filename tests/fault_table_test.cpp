@@ -76,6 +76,13 @@ std::vector<Case> failingCases() {
       {"full disk", "within " + std::string(4000, 'w') + ";", 1,
        R"(Exception: Cannot write output file src\.mo\.xml: File too large\nERROR! File:src\.mo\n)",
        "trap '' XFSZ; ulimit -f 1; $Q src.mo", true},
+      {"a full device", "", 1,
+       R"(Exception: Cannot write output file /dev/full: No space left on device\nERROR! File:src\.mo\n)",
+       "-o /dev/full src.mo"},
+      {"standard output full", "", 1,
+       R"(\nThe tree just created contains: 2 elements\.\n)"
+       R"(Exception: Cannot write to standard output: No space left on device\nERROR! File:src\.mo\n)",
+       "$Q -o - src.mo >/dev/full", true},
   };
   for (int byte : {3, 7, 8, 11, 12, 27, 31}) {
     cases.push_back({"control character in a string", "model M \"a" + std::string(1, char(byte)) +

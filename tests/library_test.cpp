@@ -164,5 +164,126 @@ TEST_F(LibraryRun, SingleRunWritesWhereOutputSays) {
   EXPECT_EQ(failed.out, "");
 }
 
+// Two sources for one document: an error naming both, before anything is written.
+TEST_F(LibraryRun, TwoSourcesForOneDocumentAreAnErrorBeforeAnythingIsWritten) {
+  for (const char* paths : {"lib/sub/B.mo lib/other/B.mo", "lib/sub lib/other"}) {
+    SCOPED_TRACE(paths);
+    RunResult run = quillon(std::string("--all --output-dir out ") + paths);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Cannot write output file out/B.mo.xml: it is the output of both "
+                       "lib/other/B.mo and lib/sub/B.mo\n");
+    EXPECT_FALSE(exists(path("out")));
+  }
+}
+
+TEST_F(LibraryRun, AFileNamedTwiceIsTranslatedOnce) {
+  for (const char* options : {"", "--output-dir out "}) {
+    SCOPED_TRACE(options);
+    RunResult run = quillon(std::string("--all ") + options +
+                            "lib/A.mo ./lib/A.mo lib/sub/../A.mo lib/A.mo");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::regex_match(run.out, std::regex("1 files translated, 0 failed, .*\n")))
+        << run.out;
+  }
+}
+
+// A document that would replace a source, also through a link, and a report that would:
+// an error before anything is written.
+TEST_F(LibraryRun, AnOutputThatIsASourceIsAnError) {
+  writeFile(path("lib/A.mo.xml"), "a source too");
+  const struct {
+    const char* arguments;
+    const char* err;
+  } cases[] = {
+      {"--all lib/A.mo lib/A.mo.xml",
+       "Cannot write output file lib/A.mo.xml: it is the source file lib/A.mo.xml\n"},
+      {"--all --report lib/sub/B.mo lib",
+       "Cannot write output file lib/sub/B.mo: it is the source file lib/sub/B.mo\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    RunResult run = quillon(c.arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(readFile(path("lib/A.mo.xml")), "a source too");
+    EXPECT_EQ(readFile(path("lib/sub/B.mo")), kOther);
+  }
+  std::remove(path("lib/A.mo.xml").c_str());
+  ASSERT_EQ(symlink("../A.mo", path("lib/sub/B.mo.xml").c_str()), 0);
+  RunResult linked = quillon("--all lib");
+  EXPECT_EQ(linked.status, 1);
+  EXPECT_EQ(linked.err,
+            "Cannot write output file lib/sub/B.mo.xml: it is the source file lib/A.mo\n");
+  EXPECT_EQ(readFile(path("lib/A.mo")), kValid);
+  EXPECT_FALSE(exists(path("lib/other/B.mo.xml")));
+}
+
+// Documents of a library run go into pipes and through links as those of a single run.
+TEST_F(LibraryRun, DocumentsGoIntoPipesAndThroughLinks) {
+  ASSERT_EQ(quillon("-o A.xml lib/A.mo").status, 0);
+  ASSERT_EQ(quillon("-o B.xml lib/sub/B.mo").status, 0);
+  ASSERT_EQ(mkfifo(path("lib/A.mo.xml").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("../../elsewhere/B.xml", path("lib/sub/B.mo.xml").c_str()), 0);
+  RunResult run = shell("timeout 10 cat lib/A.mo.xml >got & reader=$!; timeout 10 " + program() +
+                        " --all lib/A.mo lib/sub/B.mo; status=$?; wait $reader; exit $status");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(readFile(path("got")), readFile(path("A.xml")));
+  EXPECT_EQ(readFile(path("elsewhere/B.xml")), readFile(path("B.xml")));
+  RunResult kinds = shell("test -p lib/A.mo.xml && test -L lib/sub/B.mo.xml");
+  EXPECT_EQ(kinds.status, 0) << "the pipe and the link stay";
+}
+
+// A "*.mo" name that cannot be read (a dangling link, a loop of links) is a failure of
+// its own, not left out.
+TEST_F(LibraryRun, UnreadableFilesAreFailuresOfTheirOwn) {
+  ASSERT_EQ(symlink("nowhere.mo", path("lib/dangling.mo").c_str()), 0);
+  ASSERT_EQ(symlink("loop.mo", path("lib/loop.mo").c_str()), 0);
+  RunResult run = quillon("--all --report report.tsv lib");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(std::regex_match(run.out, std::regex("4 files translated, 3 failed, .*\n")))
+      << run.out;
+  EXPECT_TRUE(std::regex_search(run.err, std::regex("(^|\n)lib/dangling.mo: [^\n]+\n"))) << run.err;
+  EXPECT_TRUE(std::regex_search(run.err, std::regex("(^|\n)lib/loop.mo: [^\n]+\n"))) << run.err;
+  std::string report = readFile(path("report.tsv"));
+  EXPECT_NE(report.find("\nlib/dangling.mo\tfailed\t0\tlib/dangling.mo: "), std::string::npos)
+      << report;
+  EXPECT_NE(report.find("\nlib/loop.mo\tfailed\t0\tlib/loop.mo: "), std::string::npos) << report;
+}
+
+// The report is written like a document: a failure to write it leaves the older one whole
+// and is an error with a message, and so is a summary that cannot be written.
+TEST_F(LibraryRun, AReportOrSummaryThatCannotBeWrittenIsAnError) {
+  mkdir(path("many").c_str(), 0777);
+  for (int i = 0; i < 40; ++i) {
+    writeFile(path("many/a-source-with-a-long-name-" + std::to_string(i) + ".mo"), "");
+  }
+  const std::string older(4000, 'r');
+  writeFile(path("report.tsv"), older);
+  RunResult limited =
+      shell("trap '' XFSZ; ulimit -f 1; " + program() + " --all --report report.tsv many");
+  EXPECT_EQ(limited.status, 1);
+  EXPECT_EQ(limited.err, "Cannot write output file report.tsv: File too large\n");
+  EXPECT_EQ(readFile(path("report.tsv")), older);
+  EXPECT_TRUE(strayFiles({"lib", "elsewhere", "many", "report.tsv"}).empty());
+
+  const struct {
+    const char* command;
+    const char* err;
+  } cases[] = {
+      {"--all --report /dev/full many",
+       "Cannot write output file /dev/full: No space left on device\n"},
+      {"--all --report lib many", "Cannot write output file lib: Is a directory\n"},
+      {"--all many >/dev/full", "Cannot write to standard output: No space left on device\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    RunResult run = shell(program() + " " + c.command);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
 }  // namespace
 }  // namespace quillon::test

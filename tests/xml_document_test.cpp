@@ -164,11 +164,8 @@ TEST_F(DocumentWriterTest, TopWithoutChildrenIsAnEmptyElementAndNothingIsLeftOnF
             std::string::npos);
 
   std::filesystem::create_directory(path("folder.xml"));
-  {
-    DocumentWriter writer(path("folder.xml"), document);
-    writer.begin("x.dtd", root, top);
-    EXPECT_THROW(writer.finish(), std::runtime_error);
-  }
+  // A folder is refused before anything is written.
+  EXPECT_THROW(DocumentWriter(path("folder.xml"), document), std::runtime_error);
   EXPECT_TRUE(strayFiles({"out.xml", "folder.xml"}).empty());
 }
 

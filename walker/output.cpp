@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <stdexcept>
+#include <system_error>
 
 namespace quillon {
 
@@ -166,6 +169,168 @@ void TemporaryFile::fail(int error) {
                            std::strerror(error ? error : EIO));
 }
 
+void TemporaryFile::setMode(mode_t mode) {
+  if (fchmod(fileno(file_), mode) != 0) fail(errno);
+}
+
+namespace {
+
+// Writes all of `bytes` to `fd`; answers 0, or the error that stopped it.
+int writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return written < 0 ? errno : EIO;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+std::string folderOf(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string temporaryFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp && *tmp ? tmp : "/tmp";
+}
+
+// An unnamed file in `folder`, gone as soon as it is closed, whatever ends the program;
+// -1 with errno set when there is none.
+int unnamedFile(const std::string& folder) {
+  int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+  // A file system without O_TMPFILE: a named file, unlinked at once.
+  std::string name = folder + "/quillon-XXXXXX";
+  fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) unlink(name.c_str());
+  return fd;
+}
+
+}  // namespace
+
+std::string outputFailure(const std::string& outputName, const std::string& reason) {
+  if (outputName == "-") return "Cannot write to standard output: " + reason;
+  return "Cannot write output file " + outputName + ": " + reason;
+}
+
+bool writesOnto(const std::string& outputName, const std::string& path) {
+  struct stat output, file;
+  return outputName != "-" && stat(outputName.c_str(), &output) == 0 &&
+         stat(path.c_str(), &file) == 0 && output.st_dev == file.st_dev &&
+         output.st_ino == file.st_ino;
+}
+
+std::string linkTarget(const std::string& path) {
+  std::string current = path;
+  for (int links = 0; links <= 40; ++links) {  // Linux's own limit
+    struct stat status;
+    if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return current;
+    char target[4096];
+    ssize_t length = readlink(current.c_str(), target, sizeof target);
+    if (length < 0) throw std::system_error(errno, std::generic_category());
+    if (length == sizeof target) throw std::system_error(ENAMETOOLONG, std::generic_category());
+    std::string next(target, static_cast<std::size_t>(length));
+    current = next[0] == '/' ? next : folderOf(current) + "/" + next;
+  }
+  throw std::system_error(ELOOP, std::generic_category());
+}
+
+OutputFile::OutputFile(const std::string& outputName) : outputName_(outputName) {
+  if (outputName == "-") {
+    device_ = STDOUT_FILENO;
+    return;
+  }
+  struct stat status;
+  bool exists = stat(outputName.c_str(), &status) == 0;
+  if (!exists && errno != ENOENT) fail(errno);
+  if (!exists || S_ISREG(status.st_mode)) {
+    std::string target;
+    try {
+      target = linkTarget(outputName);
+    } catch (const std::system_error& e) {
+      fail(e.code().value());
+    }
+    replacement_.emplace(target);
+    if (exists) replacement_->setMode(status.st_mode & 0777);
+  } else if (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)) {
+    device_ = open(outputName.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (device_ < 0) fail(errno);
+  } else if (S_ISDIR(status.st_mode)) {
+    fail(EISDIR);
+  } else {
+    throw std::runtime_error(outputFailure(
+        outputName_, "it is neither a regular file, a character device nor a pipe"));
+  }
+}
+
+OutputFile::~OutputFile() {
+  if (device_ > STDOUT_FILENO) close(device_);
+  if (spool_ >= 0) close(spool_);
+}
+
+void OutputFile::write(std::string_view bytes) {
+  if (replacement_) {
+    replacement_->write(bytes);
+  } else {
+    spool(bytes);
+  }
+}
+
+// An output that comes in one piece goes straight into the device; a longer one is
+// collected first, so that a run that fails half-way writes nothing there.
+void OutputFile::commit(std::string_view rest) {
+  if (replacement_) {
+    replacement_->write(rest);
+    replacement_->commit();
+    return;
+  }
+  if (device_ == STDOUT_FILENO) {
+    std::cout.flush();
+    std::fflush(stdout);
+  }
+  if (spool_ < 0) {
+    if (int error = writeAll(device_, rest)) fail(error);
+  } else {
+    spool(rest);
+    copySpoolToDevice();
+  }
+  if (device_ > STDOUT_FILENO) {
+    int fd = device_;
+    device_ = -1;
+    if (close(fd) != 0 && errno != EINTR) fail(errno);
+  }
+}
+
+void OutputFile::spool(std::string_view bytes) {
+  if (spool_ < 0) {
+    const std::string folder = temporaryFolder();
+    spool_ = unnamedFile(folder);
+    if (spool_ < 0) {
+      throw std::runtime_error(outputFailure(
+          outputName_, "cannot make a temporary file in " + folder + ": " + std::strerror(errno)));
+    }
+  }
+  if (int error = writeAll(spool_, bytes)) fail(error);
+}
+
+void OutputFile::copySpoolToDevice() {
+  if (lseek(spool_, 0, SEEK_SET) != 0) fail(errno);
+  char buffer[1 << 16];
+  for (;;) {
+    ssize_t length = read(spool_, buffer, sizeof buffer);
+    if (length < 0 && errno == EINTR) continue;
+    if (length < 0) fail(errno);
+    if (length == 0) return;
+    if (int error = writeAll(device_, {buffer, static_cast<std::size_t>(length)})) fail(error);
+  }
+}
+
+void OutputFile::fail(int error) {
+  throw std::runtime_error(outputFailure(outputName_, std::strerror(error ? error : EIO)));
+}
+
 DocumentWriter::DocumentWriter(const std::string& outputName, const XmlDocument& document)
     : file_(outputName), document_(document) {}
 
@@ -207,9 +372,8 @@ void DocumentWriter::finish() {
   out_ += "</";
   out_ += rootName_;
   out_ += ">\n";
-  file_.write(out_.view());
+  file_.commit(out_.view());
   out_.clear();
-  file_.commit();
 }
 
 // Writes the subtree with an explicit stack of open elements instead of recursion.

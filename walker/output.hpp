@@ -1,9 +1,12 @@
 // Writing the document to its file, one top-level element at a time.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +30,8 @@ class TemporaryFile {
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
   void write(std::string_view bytes);
+  /// Gives the file the permission bits `mode` (by default those of a new file).
+  void setMode(mode_t mode);
   /// Flushes the file to disk and closes it, then renames it to the output and flushes
   /// the rename to disk.
   void commit();
@@ -40,6 +45,46 @@ class TemporaryFile {
   std::FILE* file_ = nullptr;
   int slot_ = -1;  // in the table of files that removeTemporaryFiles() knows
 };
+
+/// An output put where it belongs. A regular file, or nothing yet, is replaced through a
+/// TemporaryFile and keeps its permission bits; a symbolic link is followed to its
+/// target, which is replaced and the link kept; a character device or a pipe (and "-",
+/// standard output) is written into, once the whole output is there, and never
+/// replaced; anything else, such as a folder, is a failure before anything is written.
+/// Every failure is a std::runtime_error as outputFailure() words it.
+class OutputFile {
+ public:
+  explicit OutputFile(const std::string& outputName);
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  void write(std::string_view bytes);
+  /// Writes `rest`, then puts the whole output in place.
+  void commit(std::string_view rest = {});
+
+ private:
+  [[noreturn]] void fail(int error);
+  void spool(std::string_view bytes);
+  void copySpoolToDevice();
+
+  std::string outputName_;
+  std::optional<TemporaryFile> replacement_;  // for a regular file
+  int device_ = -1;  // the device or pipe written into
+  int spool_ = -1;   // an unnamed file that holds what has been written for the device
+};
+
+/// "Cannot write output file NAME: REASON" ("Cannot write to standard output: REASON"
+/// for "-"): the one wording of every failure to write an output.
+std::string outputFailure(const std::string& outputName, const std::string& reason);
+
+/// Whether writing `outputName` would write onto the file at `path`: the same file (same
+/// device and inode), also through links. Never for "-".
+bool writesOnto(const std::string& outputName, const std::string& path);
+
+/// The file that writing `path` replaces: the end of its chain of symbolic links, or
+/// `path` itself. Throws std::system_error for a chain that loops or is too long.
+std::string linkTarget(const std::string& path);
 
 /// Bytes collected for writing; appending is a bounds check and a copy.
 class TextBuffer {
@@ -100,7 +145,7 @@ class DocumentWriter {
   void indent(std::size_t depth);
   void flushIfFull();
 
-  TemporaryFile file_;
+  OutputFile file_;
   const XmlDocument& document_;
   TextBuffer out_;
   std::string rootName_;
