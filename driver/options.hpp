@@ -1,6 +1,7 @@
 // The command line: options before the operands, GNU style.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -8,6 +9,11 @@
 #include "language.hpp"
 
 namespace quillon {
+
+/// The seconds that one file of --all may take unless --time-limit says otherwise: some
+/// hundred times what the largest real library file takes, so that only a file that will
+/// never end (a pipe that never delivers, a device) reaches it.
+constexpr unsigned kDefaultTimeLimit = 300;
 
 /// A command line that the program cannot run; what() says why in one line.
 class UsageError : public std::runtime_error {
@@ -26,6 +32,7 @@ struct Options {
   std::string outputDir;    ///< --output-dir DIR
   std::string report;       ///< --report FILE
   bool quiet = false;       ///< --quiet: no progress line
+  std::optional<unsigned> timeLimit;  ///< --time-limit=SECONDS; 0 for none
   /// --modelica=3.6: the language the source is read in
   Language language = Language::Subset;
   std::vector<std::string> operands;
