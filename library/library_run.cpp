@@ -71,6 +71,8 @@ class Run {
  private:
   void startWorkers(unsigned count);
   void handOutFiles();
+  bool handOut(Worker& worker);
+  bool filesLeft() const { return !returned_.empty() || next_ < sources_.size(); }
   void waitForWorkers();
   void collectAnswer(Worker& worker);
   void enforceTimeLimit();
@@ -85,11 +87,12 @@ class Run {
   const std::function<void(const Progress&)>& onProgress_;
   const Task task_;
   RunResult result_;
-  std::vector<Worker> workers_;  // a worker that ended has pid -1 until it is replaced
-  std::size_t next_ = 0;         // the first file not handed out yet
+  std::vector<Worker> workers_;       // a worker that ended has pid -1 until it is replaced
+  std::size_t next_ = 0;              // the first file not handed out yet
+  std::vector<std::size_t> returned_; // files handed out to a worker that ended before them
   std::size_t done_ = 0;
   std::size_t failed_ = 0;
-  std::string startError_;       // why the last worker that could not be started did not
+  std::string startError_;            // why the last worker that could not start did not
   const Clock::time_point start_ = Clock::now();
   Clock::time_point nextReport_ = start_ + kProgressInterval;
 };
@@ -138,26 +141,48 @@ void Run::startWorkers(unsigned count) {
   }
 }
 
-// Gives every idle worker its next file, starting workers in place of those that ended
-// while files are left to translate.
+// Keeps every worker busy: one file each, and a second one waiting while many files are
+// left (not near the end, where it could wait behind a long file while another worker
+// idles). Starts workers in place of those that ended while files are left.
 void Run::handOutFiles() {
-  bool anyAlive = false;
+  std::size_t alive = 0;
   for (Worker& worker : workers_) {
-    if (worker.pid < 0 && next_ < sources_.size()) {
+    if (worker.pid < 0 && filesLeft()) {
       worker = startWorker(task_, workers_);
       if (worker.pid < 0) startError_ = std::strerror(errno);
     }
-    if (worker.pid < 0) continue;
-    anyAlive = true;
-    if (worker.file != kNoFile || next_ >= sources_.size()) continue;
-    if (!sendFile(worker, next_)) {
-      retire(worker, false, "");  // it ended while idle: its file goes to another
-      continue;
-    }
-    worker.file = next_++;
-    worker.since = Clock::now();
+    if (worker.pid > 0) ++alive;
   }
-  if (!anyAlive) failUnstarted();
+  if (alive == 0) {
+    failUnstarted();
+    return;
+  }
+  for (std::size_t depth = 1; depth <= 2; ++depth) {
+    for (Worker& worker : workers_) {
+      if (depth == 2 && sources_.size() - next_ < 2 * alive) return;
+      while (worker.pid > 0 && worker.files.size() < depth && filesLeft() && handOut(worker)) {
+      }
+    }
+  }
+}
+
+// Sends the worker the next file; false when the worker has ended, and then the file
+// stays to be handed out.
+bool Run::handOut(Worker& worker) {
+  std::size_t file = next_;
+  if (!returned_.empty()) file = returned_.back();
+  if (!sendFile(worker, file)) {
+    retire(worker, false, "");
+    return false;
+  }
+  if (!returned_.empty()) {
+    returned_.pop_back();
+  } else {
+    ++next_;
+  }
+  if (worker.files.empty()) worker.since = Clock::now();
+  worker.files.push_back(file);
+  return true;
 }
 
 // Waits until a worker answers or ends, a file runs over its time or the next progress
@@ -166,7 +191,7 @@ void Run::waitForWorkers() {
   std::vector<pollfd> ready;
   std::vector<Worker*> owners;
   for (Worker& worker : workers_) {
-    if (worker.pid < 0 || worker.file == kNoFile) continue;
+    if (worker.pid < 0 || worker.files.empty()) continue;
     ready.push_back({worker.socket, POLLIN, 0});
     owners.push_back(&worker);
   }
@@ -183,32 +208,34 @@ void Run::collectAnswer(Worker& worker) {
     retire(worker, false, "");
     return;
   }
-  record(worker.file, std::move(file));
-  worker.file = kNoFile;
+  record(worker.files.front(), std::move(file));
+  worker.files.erase(worker.files.begin());
+  worker.since = Clock::now();  // it goes on with the next file at once
 }
 
 void Run::enforceTimeLimit() {
   if (settings_.timeLimit == 0) return;
   const Clock::time_point now = Clock::now();
   for (Worker& worker : workers_) {
-    if (worker.pid < 0 || worker.file == kNoFile) continue;
+    if (worker.pid < 0 || worker.files.empty()) continue;
     if (now - worker.since < std::chrono::seconds(settings_.timeLimit)) continue;
     retire(worker, true,
            "exceeded the time limit of " + std::to_string(settings_.timeLimit) + " s");
   }
 }
 
-// Ends the worker; the file it was translating fails with `reason`, or with the way the
-// worker ended when no reason is given.
+// Ends the worker. The file it was translating fails with `reason`, or with the way the
+// worker ended when no reason is given; the files waiting behind it go to other workers.
 void Run::retire(Worker& worker, bool kill, const std::string& reason) {
-  const std::size_t file = worker.file;
+  std::vector<std::size_t> files = std::move(worker.files);
+  worker.files.clear();
   std::string ending = endWorker(worker, kill);
-  worker.file = kNoFile;
-  if (file == kNoFile) return;
+  if (files.empty()) return;
+  returned_.insert(returned_.end(), files.rbegin(), files.rend() - 1);
   FileResult failure;
-  failure.message = sources_[file].path + ": " +
+  failure.message = sources_[files.front()].path + ": " +
                     (!reason.empty() ? reason : !ending.empty() ? ending : "ended unexpectedly");
-  record(file, std::move(failure));
+  record(files.front(), std::move(failure));
 }
 
 void Run::record(std::size_t at, FileResult file) {
@@ -219,12 +246,15 @@ void Run::record(std::size_t at, FileResult file) {
 
 // No worker is left and none can be started: the files not handed out fail.
 void Run::failUnstarted() {
-  for (; next_ < sources_.size(); ++next_) {
+  auto fail = [&](std::size_t at) {
     FileResult failure;
     failure.message =
-        sources_[next_].path + ": not translated: cannot start a worker process: " + startError_;
-    record(next_, std::move(failure));
-  }
+        sources_[at].path + ": not translated: cannot start a worker process: " + startError_;
+    record(at, std::move(failure));
+  };
+  for (std::size_t at : returned_) fail(at);
+  returned_.clear();
+  for (; next_ < sources_.size(); ++next_) fail(next_);
 }
 
 void Run::reportProgress() {
@@ -239,7 +269,7 @@ int Run::pollTimeout() const {
   Clock::time_point wake = nextReport_;
   if (settings_.timeLimit > 0) {
     for (const Worker& worker : workers_) {
-      if (worker.pid < 0 || worker.file == kNoFile) continue;
+      if (worker.pid < 0 || worker.files.empty()) continue;
       wake = std::min(wake, worker.since + std::chrono::seconds(settings_.timeLimit));
     }
   }

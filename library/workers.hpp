@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,14 +17,14 @@ namespace quillon::library {
 /// What a worker does with the index of a file it is sent.
 using Task = std::function<FileResult(std::size_t)>;
 
-constexpr std::size_t kNoFile = SIZE_MAX;
-
 /// One worker process as the run sees it.
 struct Worker {
-  pid_t pid = -1;                ///< -1 when it could not be started
-  int socket = -1;               ///< the run's end of the socket to the worker
-  std::size_t file = kNoFile;    ///< the file it is translating, kNoFile when idle
-  std::chrono::steady_clock::time_point since;  ///< when it was sent that file
+  pid_t pid = -1;    ///< -1 when it could not be started
+  int socket = -1;   ///< the run's end of the socket to the worker
+  /// The files sent and not answered yet: the first is being translated, the others wait
+  /// in the socket, so that the worker never waits for the run between two files.
+  std::vector<std::size_t> files;
+  std::chrono::steady_clock::time_point since;  ///< when it began the first of them
 };
 
 /// Makes room for `count` workers in the table that stopWorkers() reads. Call it before
@@ -38,10 +37,12 @@ void reserveWorkers(std::size_t count);
 /// no other thread.
 Worker startWorker(const Task& task, const std::vector<Worker>& others);
 
-/// Sends the worker the index of its next file; false when the worker is gone.
+/// Sends the worker the index of a file to translate after those it has; false when the
+/// worker is gone.
 bool sendFile(Worker& worker, std::size_t index);
 
-/// Reads the worker's answer for its file; false when the worker ended before answering.
+/// Reads the worker's answer for the first of its files; false when the worker ended
+/// before answering.
 bool receiveResult(Worker& worker, FileResult& result);
 
 /// Waits for the worker to end, killing it first when `kill`, removes its temporary
