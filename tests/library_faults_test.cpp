@@ -24,6 +24,12 @@ const char* const kValid = "model A\n  Real x;\nequation\n  x = 1;\nend A;\n";
 const char* const kBad = "model B\n  Real x\nend B;\n";
 const char* const kBadFailure = "lib/B.mo:3:1: unexpected token: end\n";
 
+// Under the sanitizer: a SIGSEGV ends the worker as it would without it (instead of a
+// report and exit status 1), and the leak check at exit, which needs a process of its own,
+// is off where processes are limited.
+const char* const kSignalsAsWithoutSanitizer = "ASAN_OPTIONS=handle_segv=0 ";
+const char* const kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0 ";
+
 // A class of `count` elements in one array: about 200 bytes of memory per element.
 std::string manyElements(int count) {
   std::string text = "model M Real x[" + std::to_string(count) + "] = {0";
@@ -65,7 +71,8 @@ TEST_F(LibraryFaults, ACrashCostsItsFileAlone) {
   for (const Case& c : {Case{"SEGV", 11}, Case{"KILL", 9}}) {
     SCOPED_TRACE(c.signal);
     RunResult run = shell(
-        std::string("rm -f a.mo report.tsv; mkfifo a.mo; ulimit -c 0; ") + program() +
+        std::string("rm -f a.mo report.tsv; mkfifo a.mo; ulimit -c 0; ") +
+        kSignalsAsWithoutSanitizer + program() +
         " --all --jobs 1 --time-limit=60 --report report.tsv a.mo lib & run=$!; "
         "timeout 20 sh -c 'exec 3>a.mo && kill -" + c.signal + " $(pgrep -P $0)' $run; "
         "wait $run");
@@ -133,7 +140,9 @@ TEST_F(LibraryFaults, JobsThatCannotAllStartNeverAbortTheRun) {
       {"64 workers under a 4 GB address-space limit",
        "ulimit -v 4000000; " + program() + " --all --jobs 64 lib", false, kBadFailure},
       {"room for two workers of three",
-       asLimitedUser + "bash -c 'ulimit -u 3; exec " + program() + " --all --jobs 40 lib'", true,
+       kNoLeakCheck + asLimitedUser + "bash -c 'ulimit -u 3; exec " + program() +
+           " --all --jobs 40 lib'",
+       true,
        "quillon: ran 2 of 3 worker processes; no more could be started: Resource temporarily "
        "unavailable\nlib/B.mo:3:1: unexpected token: end\n"},
   };
@@ -154,7 +163,8 @@ TEST_F(LibraryFaults, JobsThatCannotAllStartNeverAbortTheRun) {
     shell("rm -f lib/*.xml");
   }
   if (!canLimitProcesses) return;
-  RunResult none = shell(asLimitedUser + "bash -c 'ulimit -u 1; exec " + program() + " --all lib'");
+  RunResult none = shell(kNoLeakCheck + asLimitedUser + "bash -c 'ulimit -u 1; exec " +
+                         program() + " --all lib'");
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.err, "quillon: cannot start a worker process: Resource temporarily unavailable\n");
   EXPECT_EQ(none.out, "");
