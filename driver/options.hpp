@@ -10,9 +10,10 @@
 
 namespace quillon {
 
-/// The seconds that one file of --all may take unless --time-limit says otherwise: some
-/// hundred times what the largest real library file takes, so that only a file that will
-/// never end (a pipe that never delivers, a device) reaches it.
+/// The seconds that one file of --all may take unless --time-limit says otherwise: three
+/// thousand times what the largest file of the Modelica Standard Library takes (0.1 s),
+/// a hundred times a generated model of 19 MB, so that only a file that never ends (a
+/// pipe that never delivers, a device) reaches it, and a CI job is not held up for long.
 constexpr unsigned kDefaultTimeLimit = 300;
 
 /// A command line that the program cannot run; what() says why in one line.
