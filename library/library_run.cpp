@@ -71,7 +71,7 @@ class Run {
  private:
   void startWorkers(unsigned count);
   void handOutFiles();
-  bool handOut(Worker& worker);
+  void handOut(Worker& worker);
   bool filesLeft() const { return !returned_.empty() || next_ < sources_.size(); }
   void waitForWorkers();
   void collectAnswer(Worker& worker);
@@ -157,32 +157,29 @@ void Run::handOutFiles() {
     failUnstarted();
     return;
   }
-  for (std::size_t depth = 1; depth <= 2; ++depth) {
+  const std::size_t depth = sources_.size() - next_ >= 2 * alive ? 2 : 1;
+  for (std::size_t round = 1; round <= depth; ++round) {
     for (Worker& worker : workers_) {
-      if (depth == 2 && sources_.size() - next_ < 2 * alive) return;
-      while (worker.pid > 0 && worker.files.size() < depth && filesLeft() && handOut(worker)) {
-      }
+      if (worker.pid > 0 && worker.files.size() < round && filesLeft()) handOut(worker);
     }
   }
 }
 
-// Sends the worker the next file; false when the worker has ended, and then the file
-// stays to be handed out.
-bool Run::handOut(Worker& worker) {
-  std::size_t file = next_;
-  if (!returned_.empty()) file = returned_.back();
+// Sends the worker the next file. When the worker has ended, the file stays to be handed
+// out to another.
+void Run::handOut(Worker& worker) {
+  const std::size_t file = returned_.empty() ? next_ : returned_.back();
   if (!sendFile(worker, file)) {
     retire(worker, false, "");
-    return false;
+    return;
   }
-  if (!returned_.empty()) {
-    returned_.pop_back();
-  } else {
+  if (returned_.empty()) {
     ++next_;
+  } else {
+    returned_.pop_back();
   }
   if (worker.files.empty()) worker.since = Clock::now();
   worker.files.push_back(file);
-  return true;
 }
 
 // Waits until a worker answers or ends, a file runs over its time or the next progress
