@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -105,13 +106,25 @@ int runAll(const Options& options, const std::string& dtdSystemId) {
   }
   library::RunSettings settings;
   settings.jobs = options.jobs ? options.jobs : library::availableProcessors();
+  settings.timeLimit = options.timeLimit.value_or(kDefaultTimeLimit);
   settings.dtdSystemId = dtdSystemId;
   settings.language = options.language;
 
   const bool showProgress = !options.quiet && isatty(STDERR_FILENO);
-  library::RunResult run = library::runLibrary(
-      sources, settings, showProgress ? drawProgress : std::function<void(const library::Progress&)>{});
+  library::RunResult run;
+  try {
+    run = library::runLibrary(sources, settings,
+                              showProgress ? drawProgress : std::function<void(const library::Progress&)>{});
+  } catch (const library::CannotStartWorkers& e) {
+    std::cerr << "quillon: " << e.what() << std::endl;
+    return kFailed;
+  }
   if (showProgress) std::cerr << "\r\033[K" << std::flush;
+  if (!run.fewerWorkers.empty()) {
+    std::cerr << "quillon: ran " << run.workers << " of "
+              << std::min<std::size_t>(settings.jobs, sources.size())
+              << " worker processes; no more could be started: " << run.fewerWorkers << "\n";
+  }
 
   for (const library::FileResult& file : run.files) {
     if (!file.translated) std::cerr << file.message << "\n";

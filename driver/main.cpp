@@ -18,6 +18,8 @@
 #include "output.hpp"
 #include "pipeline.hpp"
 #include "printer_program.hpp"
+#include "termination.hpp"
+#include "workers.hpp"
 #include "xml_helpers.hpp"
 
 namespace {
@@ -47,19 +49,6 @@ std::string systemIdProblem(const std::string& id) {
   return "";
 }
 
-// Ctrl-C or a termination request: no temporary file stays behind, and no output is
-// half-written (a document replaces its output only when complete), then the signal
-// ends the program as it would have.
-extern "C" void onTermination(int signal) {
-  quillon::removeTemporaryFiles();
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
-}
-
-void removeTemporaryFilesOnTermination() {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, onTermination);
-}
-
 bool isDirectory(const std::string& path) {
   struct stat status;
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
@@ -78,7 +67,7 @@ int fail(std::ifstream& input, const std::string& sourcePath, const std::string&
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  removeTemporaryFilesOnTermination();
+  quillon::removeTemporaryFilesOnTermination(quillon::library::stopWorkers);
   quillon::Options options;
   try {
     options = quillon::parseOptions(argc, argv);

@@ -17,9 +17,18 @@ unsigned parseJobs(const std::string& text) {
   char* end = nullptr;
   long jobs = std::strtol(text.c_str(), &end, 10);
   if (*end != '\0' || jobs < 1 || jobs > 4096) {
-    throw UsageError("option --jobs takes a number of threads from 1 to 4096, not " + text);
+    throw UsageError("option --jobs takes a number of processes from 1 to 4096, not " + text);
   }
   return static_cast<unsigned>(jobs);
+}
+
+unsigned parseTimeLimit(const std::string& text) {
+  char* end = nullptr;
+  long seconds = std::strtol(text.c_str(), &end, 10);
+  if (*end != '\0' || seconds < 0 || seconds > 1000000) {
+    throw UsageError("option --time-limit takes a number of seconds from 0 (none) to 1000000, not " + text);
+  }
+  return static_cast<unsigned>(seconds);
 }
 
 void setLanguage(Options& options, const std::string& version) {
@@ -44,6 +53,8 @@ const OptionEntry kOptions[] = {
     {"output", 'o', "needs a file name", [](Options& o, const std::string& v) { o.output = v; }},
     {"all", 0, nullptr, [](Options& o, const std::string&) { o.all = true; }},
     {"jobs", 'j', "needs a value", [](Options& o, const std::string& v) { o.jobs = parseJobs(v); }},
+    {"time-limit", 0, "needs a value",
+     [](Options& o, const std::string& v) { o.timeLimit = parseTimeLimit(v); }},
     {"output-dir", 0, "needs a value", [](Options& o, const std::string& v) { o.outputDir = v; }},
     {"report", 0, "needs a value", [](Options& o, const std::string& v) { o.report = v; }},
     {"quiet", 0, nullptr, [](Options& o, const std::string&) { o.quiet = true; }},
@@ -111,9 +122,9 @@ void checkCombination(const Options& options) {
     throw UsageError("option -o names one output; with --all use --output-dir");
   }
   bool libraryOption = options.jobs != 0 || !options.outputDir.empty() ||
-                       !options.report.empty() || options.quiet;
+                       !options.report.empty() || options.quiet || options.timeLimit;
   if (libraryOption && !options.all) {
-    throw UsageError("options --jobs, --output-dir, --report and --quiet need --all");
+    throw UsageError("options --jobs, --output-dir, --report, --time-limit and --quiet need --all");
   }
 }
 
@@ -155,7 +166,7 @@ Options parseOptions(int argc, const char* const argv[]) {
 std::string usageText() {
   return "Usage: quillon [--modelica=3.6] [-o FILE] SOURCE [DTD-SYSTEM-ID]\n"
          "       quillon --all [--jobs N] [--output-dir DIR] [--report FILE] [--quiet]\n"
-         "               [--modelica=3.6] PATH...\n"
+         "               [--time-limit SECONDS] [--modelica=3.6] PATH...\n"
          "       quillon --to-modelica [-o FILE] DOCUMENT\n"
          "\n"
          "Translates the Modelica file SOURCE into the XML document SOURCE.xml, whose\n"
@@ -180,13 +191,19 @@ std::string usageText() {
          "                   the source itself, is an error\n"
          "  --all            translate every PATH: a Modelica file, or a folder searched\n"
          "                   for *.mo files (hidden folders skipped, links to folders not\n"
-         "                   followed), each exactly as a single run would, in threads of\n"
-         "                   one process; never waits on standard input. Prints the\n"
-         "                   failures sorted by path and a summary; exit status 0 when\n"
-         "                   every file translated, 1 when any failed, 2 when a PATH\n"
-         "                   cannot be read\n"
-         "  -j N, --jobs=N   with --all, the number of threads (by default the number of\n"
-         "                   processors the program may use)\n"
+         "                   followed), each exactly as a single run would, in worker\n"
+         "                   processes; never waits on standard input. A file that\n"
+         "                   crashes its worker, runs out of memory or over the time\n"
+         "                   limit fails alone and the run goes on. Prints the failures\n"
+         "                   sorted by path and a summary; exit status 0 when every file\n"
+         "                   translated, 1 when any failed, 2 when a PATH cannot be read\n"
+         "  -j N, --jobs=N   with --all, the number of worker processes (by default the\n"
+         "                   number of processors the program may use). When fewer can be\n"
+         "                   started, the run says so and goes on with those it has; when\n"
+         "                   none can, it stops before any file is translated (status 1)\n"
+         "  --time-limit=SECONDS\n"
+         "                   with --all, the time one file may take before it fails (by\n"
+         "                   default " + std::to_string(kDefaultTimeLimit) + "; 0 for no limit)\n"
          "  --output-dir=DIR with --all, write DIR/<path below its PATH>.xml, creating\n"
          "                   folders as needed; two sources for one document are an\n"
          "                   error before anything is written\n"

@@ -1,6 +1,7 @@
 // The command line, GNU style: options anywhere among the operands, "--" ends them.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -8,6 +9,12 @@
 #include "language.hpp"
 
 namespace quillon {
+
+/// The seconds that one file of --all may take unless --time-limit says otherwise: three
+/// thousand times what the largest file of the Modelica Standard Library takes (0.1 s),
+/// a hundred times a generated model of 19 MB, so that only a file that never ends (a
+/// pipe that never delivers, a device) reaches it, and a CI job is not held up for long.
+constexpr unsigned kDefaultTimeLimit = 300;
 
 /// A command line that the program cannot run; what() says why in one line.
 class UsageError : public std::runtime_error {
@@ -26,6 +33,7 @@ struct Options {
   std::string outputDir;    ///< --output-dir DIR
   std::string report;       ///< --report FILE
   bool quiet = false;       ///< --quiet: no progress line
+  std::optional<unsigned> timeLimit;  ///< --time-limit=SECONDS; 0 for none
   /// --modelica=3.6: the language the source is read in
   Language language = Language::Subset;
   std::vector<std::string> operands;

@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <iostream>
+#include <new>
 #include <stdexcept>
 
 #include "ModelicaLexer.hpp"
@@ -64,6 +65,8 @@ std::string describeCurrentFailure(const std::string& sourcePath) {
     throw;
   } catch (const antlr::ANTLRException& e) {
     return e.toString();
+  } catch (const std::bad_alloc&) {
+    return sourcePath + ": out of memory";
   } catch (const std::exception& e) {
     return sourcePath + ": " + e.what();
   } catch (...) {

@@ -27,8 +27,8 @@ std::size_t translate(std::istream& input, const std::string& sourcePath,
 std::string describeCurrentException();
 
 /// The exception being handled as one line about `sourcePath`: "FILE:LINE:COLUMN: text"
-/// for lexer, parser and walker errors, "FILE: text" for others. Call it only inside a
-/// catch block.
+/// for lexer, parser and walker errors, "FILE: out of memory" for std::bad_alloc, "FILE:
+/// text" for others. Call it only inside a catch block.
 std::string describeCurrentFailure(const std::string& sourcePath);
 
 }  // namespace quillon

@@ -2,9 +2,11 @@
 // (its options are read there) to print a document back as Modelica text.
 #include <iostream>
 
+#include "termination.hpp"
 #include "to_modelica.hpp"
 
 int main(int argc, char* argv[]) {
+  quillon::removeTemporaryFilesOnTermination();
   if (argc < 2 || argc > 3) {
     std::cerr << "usage: quillon --to-modelica [-o FILE] DOCUMENT" << std::endl;
     return 1;

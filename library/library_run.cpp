@@ -1,23 +1,31 @@
-// Running the translation of many sources on a pool of threads.
+// Running the translation of many sources in a pool of worker processes: the run hands
+// out file indices, collects the answers, replaces a worker that died or ran over the time
+// limit, and reports progress.
 #include "library_run.hpp"
 
+#include <poll.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
-#include <condition_variable>
+#include <cstring>
 #include <fstream>
-#include <mutex>
 #include <ostream>
-#include <thread>
 
 #include "pipeline.hpp"
+#include "temporary_files.hpp"
+#include "workers.hpp"
 
 namespace quillon::library {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 
 // Translates one source as a single run would, its console line discarded.
 FileResult translateOne(const Source& source, const RunSettings& settings) {
@@ -39,6 +47,233 @@ FileResult translateOne(const Source& source, const RunSettings& settings) {
   return result;
 }
 
+// Each worker holds one socket of the run's: room for them beside the usual files.
+void allowOpenFilesFor(unsigned workers) {
+  rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  rlim_t wanted = static_cast<rlim_t>(workers) + 64;
+  if (limit.rlim_cur >= wanted || limit.rlim_cur == RLIM_INFINITY) return;
+  limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+  setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+class Run {
+ public:
+  Run(const std::vector<Source>& sources, const RunSettings& settings,
+      const std::function<void(const Progress&)>& onProgress)
+      : sources_(sources), settings_(settings), onProgress_(onProgress),
+        task_([this](std::size_t at) { return translateOne(sources_[at], settings_); }) {
+    result_.files.resize(sources.size());
+  }
+
+  RunResult run();
+
+ private:
+  void startWorkers(unsigned count);
+  void handOutFiles();
+  void handOut(Worker& worker);
+  bool filesLeft() const { return !returned_.empty() || next_ < sources_.size(); }
+  void waitForWorkers();
+  void collectAnswer(Worker& worker);
+  void enforceTimeLimit();
+  void retire(Worker& worker, bool kill, const std::string& reason);
+  void record(std::size_t at, FileResult file);
+  void failUnstarted();
+  void reportProgress();
+  int pollTimeout() const;
+
+  const std::vector<Source>& sources_;
+  const RunSettings& settings_;
+  const std::function<void(const Progress&)>& onProgress_;
+  const Task task_;
+  RunResult result_;
+  std::vector<Worker> workers_;       // a worker that ended has pid -1 until it is replaced
+  std::size_t next_ = 0;              // the first file not handed out yet
+  std::vector<std::size_t> returned_; // files handed out to a worker that ended before them
+  std::size_t done_ = 0;
+  std::size_t failed_ = 0;
+  std::string startError_;            // why the last worker that could not start did not
+  const Clock::time_point start_ = Clock::now();
+  Clock::time_point nextReport_ = start_ + kProgressInterval;
+};
+
+RunResult Run::run() {
+  if (!sources_.empty()) {
+    const unsigned wanted = std::max(1u, std::min<unsigned>(settings_.jobs, sources_.size()));
+    reserveTemporaryFiles(wanted + 1);  // one document per worker, and one of the run
+    reserveWorkers(wanted);
+    allowOpenFilesFor(wanted);
+    startWorkers(wanted);
+    result_.workers = static_cast<unsigned>(workers_.size());
+    if (workers_.empty()) {
+      throw CannotStartWorkers("cannot start a worker process: " + result_.fewerWorkers);
+    }
+  }
+  while (done_ < sources_.size()) {
+    handOutFiles();
+    waitForWorkers();
+    enforceTimeLimit();
+    if (Clock::now() >= nextReport_) reportProgress();
+  }
+  for (Worker& worker : workers_) {
+    if (worker.pid > 0) endWorker(worker, false);
+  }
+  reportProgress();
+  for (const FileResult& file : result_.files) {
+    (file.translated ? result_.translated : result_.failed) += 1;
+    result_.elements += file.elements;
+  }
+  std::chrono::duration<double> elapsed = Clock::now() - start_;
+  result_.seconds = elapsed.count();
+  return result_;
+}
+
+void Run::startWorkers(unsigned count) {
+  workers_.reserve(count);
+  for (unsigned i = 0; i < count; ++i) {
+    Worker worker = startWorker(task_, workers_);
+    if (worker.pid < 0) {
+      result_.fewerWorkers = std::strerror(errno);
+      startError_ = result_.fewerWorkers;
+      return;
+    }
+    workers_.push_back(worker);
+  }
+}
+
+// Keeps every worker busy: one file each, and a second one waiting while many files are
+// left (not near the end, where it could wait behind a long file while another worker
+// idles). Starts workers in place of those that ended while files are left.
+void Run::handOutFiles() {
+  std::size_t alive = 0;
+  for (Worker& worker : workers_) {
+    if (worker.pid < 0 && filesLeft()) {
+      worker = startWorker(task_, workers_);
+      if (worker.pid < 0) startError_ = std::strerror(errno);
+    }
+    if (worker.pid > 0) ++alive;
+  }
+  if (alive == 0) {
+    failUnstarted();
+    return;
+  }
+  const std::size_t depth = sources_.size() - next_ >= 2 * alive ? 2 : 1;
+  for (std::size_t round = 1; round <= depth; ++round) {
+    for (Worker& worker : workers_) {
+      if (worker.pid > 0 && worker.files.size() < round && filesLeft()) handOut(worker);
+    }
+  }
+}
+
+// Sends the worker the next file. When the worker has ended, the file stays to be handed
+// out to another.
+void Run::handOut(Worker& worker) {
+  const std::size_t file = returned_.empty() ? next_ : returned_.back();
+  if (!sendFile(worker, file)) {
+    retire(worker, false, "");
+    return;
+  }
+  if (returned_.empty()) {
+    ++next_;
+  } else {
+    returned_.pop_back();
+  }
+  if (worker.files.empty()) worker.since = Clock::now();
+  worker.files.push_back(file);
+}
+
+// Waits until a worker answers or ends, a file runs over its time or the next progress
+// report is due, and collects the answers.
+void Run::waitForWorkers() {
+  std::vector<pollfd> ready;
+  std::vector<Worker*> owners;
+  for (Worker& worker : workers_) {
+    if (worker.pid < 0 || worker.files.empty()) continue;
+    ready.push_back({worker.socket, POLLIN, 0});
+    owners.push_back(&worker);
+  }
+  if (ready.empty()) return;
+  if (poll(ready.data(), ready.size(), pollTimeout()) <= 0) return;  // timeout, or EINTR
+  for (std::size_t i = 0; i < ready.size(); ++i) {
+    if (ready[i].revents != 0) collectAnswer(*owners[i]);
+  }
+}
+
+void Run::collectAnswer(Worker& worker) {
+  FileResult file;
+  if (!receiveResult(worker, file)) {
+    retire(worker, false, "");
+    return;
+  }
+  record(worker.files.front(), std::move(file));
+  worker.files.erase(worker.files.begin());
+  worker.since = Clock::now();  // it goes on with the next file at once
+}
+
+void Run::enforceTimeLimit() {
+  if (settings_.timeLimit == 0) return;
+  const Clock::time_point now = Clock::now();
+  for (Worker& worker : workers_) {
+    if (worker.pid < 0 || worker.files.empty()) continue;
+    if (now - worker.since < std::chrono::seconds(settings_.timeLimit)) continue;
+    retire(worker, true,
+           "exceeded the time limit of " + std::to_string(settings_.timeLimit) + " s");
+  }
+}
+
+// Ends the worker. The file it was translating fails with `reason`, or with the way the
+// worker ended when no reason is given; the files waiting behind it go to other workers.
+void Run::retire(Worker& worker, bool kill, const std::string& reason) {
+  std::vector<std::size_t> files = std::move(worker.files);
+  worker.files.clear();
+  std::string ending = endWorker(worker, kill);
+  if (files.empty()) return;
+  returned_.insert(returned_.end(), files.rbegin(), files.rend() - 1);
+  FileResult failure;
+  failure.message = sources_[files.front()].path + ": " +
+                    (!reason.empty() ? reason : !ending.empty() ? ending : "ended unexpectedly");
+  record(files.front(), std::move(failure));
+}
+
+void Run::record(std::size_t at, FileResult file) {
+  if (!file.translated) ++failed_;
+  ++done_;
+  result_.files[at] = std::move(file);
+}
+
+// No worker is left and none can be started: the files not handed out fail.
+void Run::failUnstarted() {
+  auto fail = [&](std::size_t at) {
+    FileResult failure;
+    failure.message =
+        sources_[at].path + ": not translated: cannot start a worker process: " + startError_;
+    record(at, std::move(failure));
+  };
+  for (std::size_t at : returned_) fail(at);
+  returned_.clear();
+  for (; next_ < sources_.size(); ++next_) fail(next_);
+}
+
+void Run::reportProgress() {
+  nextReport_ = Clock::now() + kProgressInterval;
+  if (!onProgress_) return;
+  std::chrono::duration<double> elapsed = Clock::now() - start_;
+  onProgress_({done_, sources_.size(), failed_, elapsed.count()});
+}
+
+// Milliseconds until the next progress report or the earliest end of a file's time.
+int Run::pollTimeout() const {
+  Clock::time_point wake = nextReport_;
+  if (settings_.timeLimit > 0) {
+    for (const Worker& worker : workers_) {
+      if (worker.pid < 0 || worker.files.empty()) continue;
+      wake = std::min(wake, worker.since + std::chrono::seconds(settings_.timeLimit));
+    }
+  }
+  auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now());
+  return static_cast<int>(std::max<long long>(0, wait.count()));
+}
+
 }  // namespace
 
 unsigned availableProcessors() {
@@ -47,61 +282,13 @@ unsigned availableProcessors() {
     int count = CPU_COUNT(&set);
     if (count > 0) return static_cast<unsigned>(count);
   }
-  unsigned count = std::thread::hardware_concurrency();
-  return count > 0 ? count : 1;
+  long count = sysconf(_SC_NPROCESSORS_ONLN);
+  return count > 0 ? static_cast<unsigned>(count) : 1;
 }
 
 RunResult runLibrary(const std::vector<Source>& sources, const RunSettings& settings,
                      const std::function<void(const Progress&)>& onProgress) {
-  RunResult run;
-  run.files.resize(sources.size());
-  const Clock::time_point start = Clock::now();
-  std::atomic<std::size_t> next{0};
-  std::atomic<std::size_t> failed{0};
-  std::size_t done = 0;  // guarded by `lock`
-  std::mutex lock;
-  std::condition_variable finished;
-
-  auto work = [&] {
-    for (std::size_t at = next++; at < sources.size(); at = next++) {
-      run.files[at] = translateOne(sources[at], settings);
-      if (!run.files[at].translated) ++failed;
-      std::lock_guard<std::mutex> guard(lock);
-      ++done;
-      finished.notify_one();
-    }
-  };
-  const unsigned jobs = std::max(1u, std::min<unsigned>(settings.jobs, sources.size()));
-  std::vector<std::thread> threads;
-  for (unsigned i = 0; i < jobs; ++i) threads.emplace_back(work);
-
-  auto report = [&](std::size_t count) {
-    if (!onProgress) return;
-    std::chrono::duration<double> elapsed = Clock::now() - start;
-    onProgress({count, sources.size(), failed.load(), elapsed.count()});
-  };
-  {
-    // At most ten reports a second, and one when the last file is done.
-    std::unique_lock<std::mutex> guard(lock);
-    Clock::time_point nextReport = Clock::now();
-    while (done < sources.size()) {
-      nextReport += std::chrono::milliseconds(100);
-      finished.wait_until(guard, nextReport, [&] { return done == sources.size(); });
-      std::size_t count = done;
-      guard.unlock();
-      report(count);
-      guard.lock();
-    }
-  }
-  for (std::thread& thread : threads) thread.join();
-
-  for (const FileResult& file : run.files) {
-    (file.translated ? run.translated : run.failed) += 1;
-    run.elements += file.elements;
-  }
-  std::chrono::duration<double> elapsed = Clock::now() - start;
-  run.seconds = elapsed.count();
-  return run;
+  return Run(sources, settings, onProgress).run();
 }
 
 }  // namespace quillon::library

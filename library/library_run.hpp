@@ -1,9 +1,10 @@
-// The library run: many sources translated on threads of one process, each exactly as a
-// single run translates it.
+// The library run: many sources translated in worker processes, each exactly as a single
+// run translates it, and a file that crashes or hangs its worker costs that file alone.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,13 +14,15 @@
 namespace quillon::library {
 
 struct RunSettings {
-  unsigned jobs = 1;
+  unsigned jobs = 1;       ///< worker processes
+  unsigned timeLimit = 0;  ///< seconds that one file may take; 0 for no limit
   std::string dtdSystemId;
   Language language = Language::Subset;
 };
 
 /// How one source ended: translated with its element count, or failed with the
-/// message in the form FILE:LINE:COLUMN: text (FILE: text when no position applies).
+/// message in the form FILE:LINE:COLUMN: text (FILE: text when no position applies, as
+/// in "FILE: crashed (signal 11)", "FILE: out of memory").
 struct FileResult {
   bool translated = false;
   std::size_t elements = 0;
@@ -40,11 +43,23 @@ struct RunResult {
   std::size_t failed = 0;
   std::size_t elements = 0;
   double seconds = 0;
+  unsigned workers = 0;       ///< worker processes started at the outset
+  std::string fewerWorkers;   ///< why fewer than asked for started; empty when all did
 };
 
-/// Translates every source on `settings.jobs` threads, each thread one source at a time,
-/// so that at most that many documents are held at once. `onProgress`, when given, is
-/// called from the calling thread about ten times a second and once at the end.
+/// No worker process could be started; what() says why. Nothing was translated.
+class CannotStartWorkers : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// Translates every source in `settings.jobs` worker processes forked from this one, each
+/// one source at a time, so that at most that many documents are held at once. A worker
+/// that dies (a signal) or runs over the time limit costs the file it was translating,
+/// and another takes its place. When fewer workers than asked for can be started, the run
+/// goes on with those it has; when none can, it throws CannotStartWorkers. `onProgress`,
+/// when given, is called about ten times a second and once at the end. Call it only while
+/// this process has no other thread.
 RunResult runLibrary(const std::vector<Source>& sources, const RunSettings& settings,
                      const std::function<void(const Progress&)>& onProgress = {});
 

@@ -80,8 +80,8 @@ const CommandLine kBadCommandLines[] = {
     {"a.mo -x", "unknown option -x"},
     {"--help --frobnicate", "unknown option --frobnicate"},
     {"a.mo --help=yes", "option --help takes no value"},
-    {"lib --jobs 2", "options --jobs, --output-dir, --report and --quiet need --all"},
-    {"lib --all -j 0", "option --jobs takes a number of threads from 1 to 4096, not 0"},
+    {"lib --jobs 2", "options --jobs, --output-dir, --report, --time-limit and --quiet need --all"},
+    {"lib --all -j 0", "option --jobs takes a number of processes from 1 to 4096, not 0"},
     {"doc.xml --to-modelica --modelica=3.6",
      "option --modelica is for translating a source, not with --to-modelica"},
 };

@@ -125,8 +125,9 @@ TEST_F(LibraryRun, AnInterruptedRunLeavesNoTemporaryFile) {
   for (int i = 0; i < 4; ++i) writeFile(path("big/B" + std::to_string(i) + ".mo"), big);
   for (const char* signal : {"INT", "TERM"}) {
     SCOPED_TRACE(signal);
-    RunResult run = shell(program() + " --all --jobs 2 big & sleep 0.5; kill -" + signal +
-                          " $!; wait $!; echo $?");
+    // A shell starts a background command with SIGINT ignored, which the program keeps.
+    RunResult run = shell("env --default-signal " + program() + " --all --jobs 2 big & sleep 0.5; kill -" +
+                          signal + " $!; wait $!; echo $?");
     // Ended by the signal, so the run was stopped on its way.
     EXPECT_EQ(run.out, std::string(signal) == "INT" ? "130\n" : "143\n");
     RunResult left = shell("find . -name '*.tmp-*'");
@@ -134,7 +135,7 @@ TEST_F(LibraryRun, AnInterruptedRunLeavesNoTemporaryFile) {
     RunResult documents = shell("for f in big/*.xml; do [ -e \"$f\" ] && tail -c 12 \"$f\"; done");
     std::string whole = documents.out;
     for (std::size_t at = whole.find("</modelica>"); at != std::string::npos;
-         at = whole.find("</modelica>", at + 1)) {
+         at = whole.find("</modelica>", at)) {
       whole.erase(at, 12);
     }
     EXPECT_EQ(whole, "") << "every document written ends with </modelica>";

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -58,55 +57,16 @@ void TextBuffer::grow(std::size_t more) {
   capacity_ = capacity;
 }
 
-// The temporary files being written, in fixed storage that a signal handler can read:
-// a slot is claimed, its name written, and only then armed, and the file created in it.
-namespace {
-
-constexpr int kSlots = 512;
-constexpr std::size_t kSlotPath = 4096;
-
-struct Slot {
-  std::atomic<int> state{0};  // 0 free, 1 being filled, 2 armed: its name may exist
-  char path[kSlotPath];
-};
-Slot temporaryFiles[kSlots];
-
-// A slot holding `name` (which must fit), armed; -1 when every slot is taken.
-int claimSlot(const std::vector<char>& name) {
-  if (name.size() > kSlotPath) return -1;
-  for (int i = 0; i < kSlots; ++i) {
-    int expected = 0;
-    if (!temporaryFiles[i].state.compare_exchange_strong(expected, 1)) continue;
-    std::memcpy(temporaryFiles[i].path, name.data(), name.size());
-    temporaryFiles[i].state.store(2);
-    return i;
-  }
-  return -1;
-}
-
-void releaseSlot(int slot) {
-  if (slot >= 0) temporaryFiles[slot].state.store(0);
-}
-
-}  // namespace
-
-void removeTemporaryFiles() {
-  for (Slot& slot : temporaryFiles) {
-    if (slot.state.load() == 2) unlink(slot.path);
-  }
-}
-
 TemporaryFile::TemporaryFile(const std::string& outputName) : outputName_(outputName) {
-  std::vector<char> name(outputName.begin(), outputName.end());
-  const char suffix[] = ".tmp-XXXXXX";
-  name.insert(name.end(), suffix, suffix + sizeof suffix);
-  slot_ = claimSlot(name);
-  // The file is made in the slot itself, so that its name is known before it exists.
-  char* path = slot_ >= 0 ? temporaryFiles[slot_].path : name.data();
+  // The file is made in the table itself, so that its name is known before it exists.
+  slot_ = claimTemporaryFile(outputName + ".tmp-XXXXXX");
+  if (!slot_) fail(errno);
+  char* path = slot_;
   int fd = mkstemp(path);
   if (fd < 0) {
-    releaseSlot(slot_);
-    fail(errno);
+    int error = errno;
+    releaseTemporaryFile(slot_);
+    fail(error);
   }
   path_ = path;
   mode_t mask = umask(0);
@@ -123,7 +83,7 @@ TemporaryFile::TemporaryFile(const std::string& outputName) : outputName_(output
 TemporaryFile::~TemporaryFile() {
   if (file_) std::fclose(file_);
   if (!path_.empty()) std::remove(path_.c_str());
-  releaseSlot(slot_);
+  releaseTemporaryFile(slot_);
 }
 
 void TemporaryFile::write(std::string_view bytes) {
@@ -148,8 +108,8 @@ void TemporaryFile::commit() {
   if (std::fclose(file) != 0) fail(errno);
   if (std::rename(path_.c_str(), outputName_.c_str()) != 0) fail(errno);
   path_.clear();
-  releaseSlot(slot_);
-  slot_ = -1;
+  releaseTemporaryFile(slot_);
+  slot_ = nullptr;
   syncFolderOf(outputName_);
 }
 

@@ -11,17 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "temporary_files.hpp"
 #include "xml_document.hpp"
 
 namespace quillon {
 
 /// A temporary file next to the output; removed unless commit() renames it over the
-/// output. Every failure is a std::runtime_error naming the output and the reason.
-/// Removes every temporary file that is being written, from any thread; for a signal
-/// handler, so it only unlinks (async-signal-safe). The outputs themselves are never
-/// touched: a document replaces its output only when complete.
-void removeTemporaryFiles();
-
+/// output, and by removeTemporaryFiles() on a signal. Every failure is a
+/// std::runtime_error naming the output and the reason.
 class TemporaryFile {
  public:
   explicit TemporaryFile(const std::string& outputName);
@@ -43,7 +40,7 @@ class TemporaryFile {
   std::string outputName_;
   std::string path_;
   std::FILE* file_ = nullptr;
-  int slot_ = -1;  // in the table of files that removeTemporaryFiles() knows
+  char* slot_ = nullptr;  // its name in the table of files that removeTemporaryFiles() knows
 };
 
 /// An output put where it belongs. A regular file, or nothing yet, is replaced through a

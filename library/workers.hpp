@@ -1,0 +1,57 @@
+// The worker processes of a library run: forks of the run, each translating the files it
+// is sent one at a time, so that a file that crashes its worker costs that file alone.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "library_run.hpp"
+
+namespace quillon::library {
+
+/// What a worker does with the index of a file it is sent.
+using Task = std::function<FileResult(std::size_t)>;
+
+/// One worker process as the run sees it.
+struct Worker {
+  pid_t pid = -1;    ///< -1 when it could not be started
+  int socket = -1;   ///< the run's end of the socket to the worker
+  /// The files sent and not answered yet: the first is being translated, the others wait
+  /// in the socket, so that the worker never waits for the run between two files.
+  std::vector<std::size_t> files;
+  std::chrono::steady_clock::time_point since;  ///< when it began the first of them
+};
+
+/// Makes room for `count` workers in the table that stopWorkers() reads. Call it before
+/// starting any of them.
+void reserveWorkers(std::size_t count);
+
+/// Forks a worker that answers `task(index)` for each index it is sent; `others` are the
+/// run's other workers, whose sockets the new process closes. A worker that could not be
+/// started has pid -1 and leaves the reason in errno. Call it only while this process has
+/// no other thread.
+Worker startWorker(const Task& task, const std::vector<Worker>& others);
+
+/// Sends the worker the index of a file to translate after those it has; false when the
+/// worker is gone.
+bool sendFile(Worker& worker, std::size_t index);
+
+/// Reads the worker's answer for the first of its files; false when the worker ended
+/// before answering.
+bool receiveResult(Worker& worker, FileResult& result);
+
+/// Waits for the worker to end, killing it first when `kill`, removes its temporary
+/// files and closes its socket. Answers how it ended when that was not a plain exit:
+/// "crashed (signal 11)", "ended unexpectedly (exit status 3)"; empty otherwise.
+std::string endWorker(Worker& worker, bool kill);
+
+/// Kills every worker of the run, waits for them and removes their temporary files.
+/// Async-signal-safe: for the handler of a signal that ends the program.
+void stopWorkers();
+
+}  // namespace quillon::library
