@@ -1,5 +1,6 @@
 // The printer's entry and its checks of attribute values.
 #include "ModelicaPrinter.hpp"
+#include "classify.hpp"
 #include "vocabulary.hpp"
 
 namespace quillon::printer {
@@ -48,7 +49,8 @@ std::string ModelicaPrinter::globalName(const xmlNode* node, const char* name) {
 
 std::string ModelicaPrinter::checkedName(const xmlNode* node, const char* name, bool global) {
   std::string value = required(node, name);
-  if (!isName(value, v3_, global))
+  // Only Modelica 3.6 has global names (.A.B).
+  if (!isDottedName(value, language(), global && v3_))
     input_.fail(node, "the attribute " + std::string(name) + " of <" + nameOf(node) +
                           "> is not a name: \"" + value + "\"");
   return value;
@@ -84,18 +86,18 @@ std::optional<std::string> ModelicaPrinter::choice(const xmlNode* node, const ch
                         "> is \"" + *value + "\", expected one of: " + list);
 }
 
-std::string ModelicaPrinter::checkedString(const xmlNode* node, const std::string& text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '\\') {
-      if (i + 1 == text.size() || std::string("\"'?\\abfnrtv").find(text[i + 1]) ==
-                                      std::string::npos)
-        input_.fail(node, "a string holds a backslash without an escape after it");
-      ++i;
-    } else if (c == '"') {
-      input_.fail(node, "a string holds a double quote without a backslash");
-    }
-  }
+std::string ModelicaPrinter::checkedToken(const xmlNode* node, const char* name, int type) {
+  std::string text = required(node, name);
+  if (!readsAsToken(text, type, language()))
+    input_.fail(node, "<" + nameOf(node) + "> holds \"" + text + "\"");
+  return text;
+}
+
+std::string ModelicaPrinter::checkedString(const xmlNode* node, const char* name) {
+  std::string text = required(node, name);
+  if (!isStringBody(text, language()))
+    input_.fail(node, "the attribute " + std::string(name) + " of <" + nameOf(node) +
+                          "> is not the text of a string: \"" + text + "\"");
   return "\"" + text + "\"";
 }
 

@@ -198,6 +198,103 @@ TEST_F(RoundTrip, DeeplyNestedExpressions) {
                                  ";\nend D;\n"}));
 }
 
+// One value of an attribute that the printer writes as it stands: a name, a number or
+// the text of a string.
+struct Value {
+  const char* element;  // holding the value in "value", or "ident" for a reference
+  std::string text;
+};
+
+// `text` as the value of an XML attribute.
+std::string attributeText(const std::string& text) {
+  std::string escaped;
+  for (char c : text) {
+    switch (c) {
+      case '&': escaped += "&amp;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '"': escaped += "&quot;"; break;
+      case '\t': escaped += "&#9;"; break;
+      case '\n': escaped += "&#10;"; break;
+      case '\r': escaped += "&#13;"; break;
+      default: escaped += c;
+    }
+  }
+  return escaped;
+}
+
+// The printer and the translator read names, numbers and strings alike: the printer
+// writes a value exactly when translating what it writes gives the value back, and
+// refuses every other value with a message.
+class PrinterAndReaderAgree : public RoundTrip, public ::testing::WithParamInterface<Language> {
+ protected:
+  PrinterAndReaderAgree() { language_ = GetParam(); }
+
+  // The model "x = VALUE" as the printer writes it.
+  static std::string source(const Value& value) {
+    bool isString = std::string(value.element) == "string_literal";
+    std::string written = isString ? "\"" + value.text + "\"" : value.text;
+    return "model M\nequation\n  x = " + written + ";\nend M;\n";
+  }
+
+  // The document of that model, written here, positions left out.
+  std::string document(const Value& value) {
+    bool isReference = std::string(value.element) == "component_reference";
+    std::string dtd = language_ == Language::Modelica36 ? "quillon-v3.dtd" : "quillon-v2.dtd";
+    return "<?xml version=\"1.0\"?>\n<!DOCTYPE modelica SYSTEM \"https://quillon.example/dtd/" +
+           dtd + "\">\n<modelica><quillon file=\"v.mo\"><definition ident=\"M\" " +
+           "restriction=\"model\"><equation><equ_equal><component_reference ident=\"x\"/><" +
+           value.element + (isReference ? " ident=\"" : " value=\"") +
+           attributeText(value.text) + "\"/></equ_equal></equation></definition></quillon>" +
+           "</modelica>\n";
+  }
+
+  void expectAgreement(const Value& value) {
+    SCOPED_TRACE(std::string(value.element) + " \"" + attributeText(value.text) + "\"");
+    writeFile(path("v.xml"), document(value));
+    std::string printed;
+    bool prints = true;
+    try {
+      printed = printer::printModelica(path("v.xml"));
+    } catch (const printer::PrintError&) {
+      prints = false;
+    }
+    bool readBack = translate("v.mo", source(value));
+    if (readBack) {
+      Document written = readDocument(path("v.xml"));
+      Document translated = readDocument(path("v.mo.xml"));
+      readBack = difference(xmlDocGetRootElement(written.get()),
+                            xmlDocGetRootElement(translated.get()), "")
+                     .empty();
+    }
+    EXPECT_EQ(prints, readBack) << (prints ? "printed, but not read back" : "refused, but read");
+    if (prints) {
+      EXPECT_EQ(printed, source(value));
+    }
+  }
+};
+
+TEST_P(PrinterAndReaderAgree, NamesNumbersAndStrings) {
+  const char* const names[] = {
+      "a", "_0", "a.b", "a.b.c", "a.", ".a", "a..b", "a.5", "a.end", "0a", "a .b", " a",
+      "a/**/", "end", "initial", "unsigned_real", "boundary", "results", "der", "'q x'", "''",
+      "a.'b'", "'a'.'b.c'", ".a.'b'", "'a'b", "'a\\'b'", "'a\\q'", "'a\tb'", "'a", "a'"};
+  const char* const integers[] = {"0", "12", "007", "1x", "1.", "-1", "1 "};
+  const char* const reals[] = {"1.5", "0.5e-3", "2E4", "1e+2", "1.", ".5", "1.e3", "1e",
+                               "1.5.2", "3", "unsigned_real", "e3"};
+  const char* const strings[] = {"", "a", "a\\\"b", "a\"b", "a\\", "a\\q", "\\n\\t",
+                                 "'", "a\r\nb", "a\nb", "a\rb", "a\tb", "//", "/*"};
+  for (const char* text : names) expectAgreement({"component_reference", text});
+  for (const char* text : integers) expectAgreement({"integer_literal", text});
+  for (const char* text : reals) expectAgreement({"real_literal", text});
+  for (const char* text : strings) expectAgreement({"string_literal", text});
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PrinterAndReaderAgree,
+                         ::testing::Values(Language::Subset, Language::Modelica36),
+                         [](const ::testing::TestParamInfo<Language>& language) {
+                           return language.param == Language::Subset ? "Default" : "Modelica36";
+                         });
+
 struct Printed {
   const char* source;   // as written
   const char* printed;  // as printed
@@ -453,6 +550,7 @@ TEST_F(Version3, QuotedAndGlobalNamesKeepTheirText) {
        R"(  Real '\a\b\f\n\r\t\v\?\\\"\'';)" "\n"},
       {component("A.'b.c'.D", "boundary"), "  A.'b.c'.D boundary;\n"},
       {component(".A.'B'", "results"), "  .A.'B' results;\n"},
+      {component("Real", "''"), "  Real '';\n"},
   });
   expectRightSides({
       {ref(".A", element("array_subscripts", number("1")) + ref("'b c'")), ".A[1].'b c'"},
