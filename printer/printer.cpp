@@ -1,13 +1,55 @@
 // The printer's entry and its checks of attribute values.
+#include <pthread.h>
+
+#include <exception>
+#include <system_error>
+
 #include "ModelicaPrinter.hpp"
 #include "classify.hpp"
 #include "vocabulary.hpp"
 
 namespace quillon::printer {
 
+namespace {
+
+// The printer recurses a few times per element, and a frame of the sanitizer build
+// takes several times the stack of a plain one: a chain of XmlInput::kMaxDepth
+// elements needs up to 8 MB, or 24 MB with the sanitizers. It prints on a thread of its
+// own with room to spare, whatever the process's stack limit; the pages it does not
+// touch cost nothing.
+constexpr std::size_t kPrintStackBytes = XmlInput::kMaxDepth * (std::size_t(16) << 10);
+
+struct PrintJob {
+  const XmlInput& input;
+  std::string text;
+  std::exception_ptr error;
+};
+
+void* runPrintJob(void* argument) {
+  PrintJob& job = *static_cast<PrintJob*>(argument);
+  try {
+    job.text = ModelicaPrinter(job.input).print();
+  } catch (...) {
+    job.error = std::current_exception();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 std::string printModelica(const std::string& path) {
   XmlInput input(path);
-  return ModelicaPrinter(input).print();
+  PrintJob job{input, {}, nullptr};
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  int failed = pthread_attr_setstacksize(&attributes, kPrintStackBytes);
+  pthread_t thread;
+  if (!failed) failed = pthread_create(&thread, &attributes, runPrintJob, &job);
+  pthread_attr_destroy(&attributes);
+  if (failed) throw std::system_error(failed, std::generic_category(), "cannot start the printer");
+  pthread_join(thread, nullptr);
+  if (job.error) std::rethrow_exception(job.error);
+  return std::move(job.text);
 }
 
 ModelicaPrinter::ModelicaPrinter(const XmlInput& input)

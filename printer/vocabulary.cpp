@@ -181,14 +181,15 @@ bool namesVersion3(const XmlInput& input) {
   return id.substr(slash == std::string::npos ? 0 : slash + 1) == kVersion3Dtd;
 }
 
-void checkVocabulary(const XmlInput& input, const xmlNode* element, bool version3) {
-  std::string name = nameOf(element);
-  const ElementEntry* entry = entryOf(name);
-  if (!entry) input.fail(element, "unknown element <" + name + ">");
-  if (entry->added && !version3) input.fail(element, "<" + name + ">" + kNeedsVersion3);
-  checkAttributes(input, element, *entry, version3);
-  for (const xmlNode* child = element->children; child; child = child->next)
-    if (child->type == XML_ELEMENT_NODE) checkVocabulary(input, child, version3);
+void checkVocabulary(const XmlInput& input, const xmlNode* top, bool version3) {
+  forEachNode(top, [&](const xmlNode* element) {
+    if (element->type != XML_ELEMENT_NODE) return;
+    std::string name = nameOf(element);
+    const ElementEntry* entry = entryOf(name);
+    if (!entry) input.fail(element, "unknown element <" + name + ">");
+    if (entry->added && !version3) input.fail(element, "<" + name + ">" + kNeedsVersion3);
+    checkAttributes(input, element, *entry, version3);
+  });
 }
 
 bool isAddedValue(const std::string& name, const std::string& value) {

@@ -13,8 +13,8 @@ namespace quillon::printer {
 bool namesVersion3(const XmlInput& input);
 
 /// Fails with the line of the first element, attribute or attribute value under
-/// `element` (itself included) that the document's vocabulary lacks.
-void checkVocabulary(const XmlInput& input, const xmlNode* element, bool version3);
+/// `top` (itself included) that the document's vocabulary lacks.
+void checkVocabulary(const XmlInput& input, const xmlNode* top, bool version3);
 
 /// Whether quillon-v3.dtd adds `value` to the values of the attribute `name`.
 bool isAddedValue(const std::string& name, const std::string& value);

@@ -276,6 +276,45 @@ TEST_F(ToModelica, DocumentsOfVersion2HaveNoneOfVersion3) {
   });
 }
 
+// `open` `count` times, then `inner`, then `close` as many times.
+std::string nested(const std::string& open, const std::string& inner, const std::string& close,
+                   int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += open;
+  text += inner;
+  for (int i = 0; i < count; ++i) text += close;
+  return text;
+}
+
+// The depth is kept while the document is read, before any check or printing recurses,
+// and the checks walk to the bottom of the deepest document that is read and back.
+TEST_F(ToModelica, DeepDocumentsAreRefusedWithoutACrash) {
+  const std::string one = "<integer_literal value=\"1\"/>";
+  // Five elements hold the signs of the equation's right side: with 4994 signs, what
+  // stands inside them is the 5000th element.
+  auto signs = [&](int count, const std::string& inner) {
+    return equation(nested("<sub operation=\"unary\">", inner, "</sub>", count));
+  };
+  const std::string tooDeep = ": elements nested deeper than 5000 levels";
+  expectRejected({
+      {"<modelica>" + nested("<a>", "", "</a>", 100000) + "</modelica>", "1" + tooDeep},
+      {signs(20000, one), "5" + tooDeep},
+      {signs(4995, one), "5" + tooDeep},
+      {signs(4994, "<bogus/>"), "5: unknown element <bogus>"},
+      {model("<equation><equ_equal><component_reference ident=\"x\"/>" +
+             nested("<sub operation=\"unary\">", one, "</sub>", 4994) +
+             "</equ_equal></equation>\n<bogus/>"),
+       "6: unknown element <bogus>"},
+      {naming("quillon-v2.dtd", signs(4994, "<integer_literal value=\"1\">&x;</integer_literal>")),
+       "5: entity references are not accepted (&x;)"},
+  });
+  writeFile(path("doc.xml"), signs(4994, one));
+  RunResult deepest = quillon("--to-modelica doc.xml");
+  EXPECT_EQ(deepest.status, 0) << deepest.err;
+  EXPECT_EQ(deepest.out,
+            "model M\nequation\n  x = " + nested("-(", "-1", ")", 4993) + ";\nend M;\n");
+}
+
 TEST_F(ToModelica, AFolderOrAMissingFileIsNoDocument) {
   ASSERT_EQ(mkdir(path("sub").c_str(), 0755), 0);
   RunResult folder = quillon("--to-modelica -o out.mo sub");

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ModelicaParser.hpp"
 #include "ModelicaPrinter.hpp"
 #include "pipeline.hpp"
 #include "run_support.hpp"
@@ -197,6 +198,163 @@ TEST_F(RoundTrip, DeeplyNestedExpressions) {
   EXPECT_TRUE(check({"deep", "model D\nequation\n  x = " + sum + ";\n  x = " + calls +
                                  ";\nend D;\n"}));
 }
+
+// `text` `count` times.
+std::string repeated(const std::string& text, int count) {
+  std::string all;
+  for (int i = 0; i < count; ++i) all += text;
+  return all;
+}
+
+// The deepest documents that the translator writes: each level of nesting that the
+// parser allows is four elements deep in an elseif branch of an equation (equ_if,
+// equ_elseif, equ_then, equation); in Modelica 3.6 an iterator whose range is a call
+// with a named argument comes near.
+TEST_P(RoundTripOfTheSuite, TheDeepestDocumentsOfTheTranslator) {
+  // The class and its equation section take three levels.
+  auto elseifs = [](int levels) {
+    return "model M\nequation\n" + repeated("if c then x = 1; elseif c then ", levels) +
+           "x = 1;" + repeated(" end if;", levels) + "\nend M;\n";
+  };
+  const int levels = ModelicaParser::kMaxNestingDepth - 3;
+  EXPECT_FALSE(translate("over.mo", elseifs(levels + 1))) << "the deepest the parser allows";
+  EXPECT_TRUE(check({"elseifs", elseifs(levels)}));
+  if (language_ == Language::Modelica36) {
+    const int pairs = (ModelicaParser::kMaxNestingDepth - 3) / 2;
+    EXPECT_TRUE(check({"iterators", "model M\nequation\n  x = " +
+                                        repeated("sum(a for i in f(k = ", pairs) + "v" +
+                                        repeated("))", pairs) + ";\nend M;\n"}));
+  }
+}
+
+// A chain of one kind of element, nested in an equation's right side or a component's
+// modification.
+struct Nesting {
+  std::string name;
+  bool v3;              // only quillon-v3.dtd has it
+  std::string open;     // one level
+  std::string close;
+  std::string bottom;   // what the innermost level holds
+  bool inModification;  // else on the right side of "x = ..."
+};
+
+const std::string kOne = "<integer_literal value=\"1\"/>";
+const std::string kRef = "<component_reference ident=\"a\"/>";
+const std::string kModification =
+    "<element_modification><component_reference ident=\"b\"/></element_modification>";
+const std::string kFunction = "<component_reference ident=\"f\"/>";
+
+const Nesting kNestings[] = {
+    {"Signs", false, "<sub operation=\"unary\">", "</sub>", kOne, false},
+    {"LeftOperands", false, "<add operation=\"binary\">", kOne + "</add>", kOne, false},
+    {"RightOperands", false, "<add operation=\"binary\">" + kOne, "</add>", kOne, false},
+    {"Negations", false, "<not>", "</not>", kRef, false},
+    {"Powers", false, "<pow>" + kOne, "</pow>", kOne, false},
+    {"Ranges", false, "<range>", kOne + "</range>", kOne, false},
+    {"IfConditions", false, "<if>", "<then>" + kOne + "</then><else>" + kOne + "</else></if>",
+     kRef, false},
+    {"ElseifBranches", false,
+     "<if>" + kRef + "<then>" + kOne + "</then><elseif>" + kRef + "<then>",
+     "</then></elseif><else>" + kOne + "</else></if>", kOne, false},
+    {"Calls", false, "<call>" + kFunction + "<function_arguments>",
+     "</function_arguments></call>", kOne, false},
+    {"NamedArguments", false,
+     "<call>" + kFunction + "<function_arguments><named_argument ident=\"k\">",
+     "</named_argument></function_arguments></call>", kOne, false},
+    {"Arrays", false, "<array><function_arguments>", "</function_arguments></array>", kOne,
+     false},
+    {"Matrices", false, "<concat><expression_list>", "</expression_list></concat>", kOne, false},
+    {"OutputLists", false, "<output_expression_list>",
+     "<comma/>" + kOne + "</output_expression_list>", kOne, false},
+    {"Subscripts", false, "<component_reference ident=\"a\"><array_subscripts>",
+     "</array_subscripts></component_reference>", kOne, false},
+    {"References", false, "<component_reference ident=\"a\">", "</component_reference>",
+     kRef, false},
+    {"Modifications", false,
+     "<element_modification><component_reference ident=\"b\"/><modification_arguments>",
+     "</modification_arguments></element_modification>", kModification, true},
+    {"Redeclarations", false,
+     "<element_redeclaration><component ident=\"b\" type=\"B\"><modification_arguments>",
+     "</modification_arguments></component></element_redeclaration>", kModification, true},
+    {"ElementwiseProducts", true, "<elementwise_mul>" + kOne, "</elementwise_mul>", kOne,
+     false},
+    {"PartialApplications", true,
+     "<call>" + kFunction + "<function_arguments><function_partial_application type=\"g\">"
+     "<named_argument ident=\"k\">",
+     "</named_argument></function_partial_application></function_arguments></call>", kOne,
+     false},
+    {"IteratorRanges", true,
+     "<call>" + kFunction + "<function_arguments>" + kRef +
+         "<for_indices><for_index ident=\"i\">",
+     "</for_index></for_indices></function_arguments></call>", kRef, false},
+};
+
+void PrintTo(const Nesting& nesting, std::ostream* out) { *out << nesting.name; }
+
+// How deep the elements of a generated document nest, the document element at 1.
+int depthOf(const std::string& xml) {
+  int depth = 0, deepest = 0;
+  for (std::size_t i = 0; i + 1 < xml.size(); ++i) {
+    if (xml[i] == '<' && xml[i + 1] == '/') {
+      --depth;
+    } else if (xml[i] == '<' && xml[i + 1] != '?' && xml[i + 1] != '!') {
+      deepest = std::max(deepest, ++depth);
+    } else if (xml[i] == '/' && xml[i + 1] == '>') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+class DeepDocument : public ProgramRun, public ::testing::WithParamInterface<Nesting> {
+ protected:
+  // The document of model M with the chain `levels` deep.
+  static std::string document(int levels) {
+    const Nesting& nesting = GetParam();
+    std::string chain = repeated(nesting.open, levels) + nesting.bottom +
+                        repeated(nesting.close, levels);
+    std::string content =
+        nesting.inModification
+            ? "<component ident=\"a\" type=\"A\"><modification_arguments>" + chain +
+                  "</modification_arguments></component>"
+            : "<equation><equ_equal><component_reference ident=\"x\"/>" + chain +
+                  "</equ_equal></equation>";
+    return std::string("<?xml version=\"1.0\"?>\n") +
+           "<!DOCTYPE modelica SYSTEM \"" + (nesting.v3 ? "quillon-v3.dtd" : "quillon-v2.dtd") +
+           "\">\n" +
+           "<modelica><quillon file=\"a.mo\"><definition ident=\"M\" restriction=\"model\">" +
+           content + "</definition></quillon></modelica>\n";
+  }
+
+  std::string print(int levels) {
+    writeFile(path("deep.xml"), document(levels));
+    return printer::printModelica(path("deep.xml"));
+  }
+};
+
+// As deep as a document may be, a chain prints, whatever the build and the stack its
+// frames take; one level more and the document is refused before anything recurses.
+TEST_P(DeepDocument, PrintsAtTheLimitAndIsRefusedBeyond) {
+  const int base = depthOf(document(1));
+  const int perLevel = depthOf(document(2)) - base;
+  const int levels = 1 + (printer::XmlInput::kMaxDepth - base) / perLevel;
+  ASSERT_LE(depthOf(document(levels)), printer::XmlInput::kMaxDepth);
+  ASSERT_GT(depthOf(document(levels + 1)), printer::XmlInput::kMaxDepth);
+  EXPECT_NO_THROW(print(levels));
+  try {
+    print(levels + 1);
+    ADD_FAILURE() << "a document deeper than the limit is printed";
+  } catch (const printer::PrintError& e) {
+    EXPECT_EQ(std::string(e.what()), path("deep.xml") + ":3: elements nested deeper than " +
+                                         std::to_string(printer::XmlInput::kMaxDepth) +
+                                         " levels");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, DeepDocument, ::testing::ValuesIn(kNestings),
+                         [](const ::testing::TestParamInfo<Nesting>& nesting) {
+                           return nesting.param.name;
+                         });
 
 // One value of an attribute that the printer writes as it stands: a name, a number or
 // the text of a string.
