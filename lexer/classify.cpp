@@ -13,25 +13,23 @@ namespace quillon {
 
 namespace {
 
-// The types of the tokens that make up `text` when they cover it whole, each right
-// after the one before (no blank, comment or byte order mark between or around them);
-// nothing when the lexer refuses the text or something stands between the tokens.
+// The types of the tokens that make up `text` when they cover it whole, with no blank,
+// comment or byte order mark between or around them (which would leave bytes over);
+// nothing when the lexer refuses the text or bytes are left over.
 std::optional<std::vector<int>> tokenTypes(std::string_view text, Language language) {
   std::vector<int> types;
+  std::size_t covered = 0;
   try {
     ModelicaLexer lexer(text, "", language);
-    std::size_t at = 0;
     for (Token token = lexer.nextToken(); token.type != EOF_; token = lexer.nextToken()) {
       // A string's text is what stands between its quotes.
-      std::size_t quotes = token.type == STRING ? 1 : 0;
-      if (token.text.data() - quotes != text.data() + at) return std::nullopt;
-      at += token.text.size() + 2 * quotes;
+      covered += token.text.size() + (token.type == STRING ? 2 : 0);
       types.push_back(token.type);
     }
-    if (at != text.size()) return std::nullopt;
   } catch (const antlr::ANTLRException&) {
     return std::nullopt;
   }
+  if (covered != text.size()) return std::nullopt;
   return types;
 }
 

@@ -15,9 +15,10 @@
 
 namespace quillon::printer {
 
-/// Reads the document at `path` and returns its Modelica text. Throws CannotOpen when
-/// the file cannot be opened, PrintError ("FILE:LINE: message") for every other
-/// problem.
+/// Reads the document at `path` and returns its Modelica text, printed on a thread whose
+/// stack holds a document of XmlInput::kMaxDepth levels. Throws CannotOpen when the file
+/// cannot be opened, std::system_error when no thread can be started, PrintError
+/// ("FILE:LINE: message") for every other problem.
 std::string printModelica(const std::string& path);
 
 /// Prints one read document; checks the vocabulary while walking it.

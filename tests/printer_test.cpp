@@ -435,12 +435,14 @@ TEST_P(PrinterAndReaderAgree, NamesNumbersAndStrings) {
   const char* const names[] = {
       "a", "_0", "a.b", "a.b.c", "a.", ".a", "a..b", "a.5", "a.end", "0a", "a .b", " a",
       "a/**/", "end", "initial", "unsigned_real", "boundary", "results", "der", "'q x'", "''",
-      "a.'b'", "'a'.'b.c'", ".a.'b'", "'a'b", "'a\\'b'", "'a\\q'", "'a\tb'", "'a", "a'"};
+      "a.'b'", "'a'.'b.c'", ".a.'b'", "'a'b", "'a\\'b'", "'a\\q'", "'a\tb'", "'a", "a'",
+      "\xEF\xBB\xBF" "a", "a\xC3\xA9"};
   const char* const integers[] = {"0", "12", "007", "1x", "1.", "-1", "1 "};
   const char* const reals[] = {"1.5", "0.5e-3", "2E4", "1e+2", "1.", ".5", "1.e3", "1e",
                                "1.5.2", "3", "unsigned_real", "e3"};
   const char* const strings[] = {"", "a", "a\\\"b", "a\"b", "a\\", "a\\q", "\\n\\t",
-                                 "'", "a\r\nb", "a\nb", "a\rb", "a\tb", "//", "/*"};
+                                 "'", "a\r\nb", "a\nb", "a\rb", "a\tb", "//", "/*",
+                                 "\xC3\xA9"};
   for (const char* text : names) expectAgreement({"component_reference", text});
   for (const char* text : integers) expectAgreement({"integer_literal", text});
   for (const char* text : reals) expectAgreement({"real_literal", text});
