@@ -1,5 +1,5 @@
 // The way back: a document of the vocabulary printed as Modelica source text.
-//   vocabulary.cpp   the elements, attributes and names of quillon-v2.dtd and quillon-v3.dtd
+//   vocabulary.cpp   the elements and attributes of quillon-v2.dtd and quillon-v3.dtd
 //   classes.cpp      the document, class definitions, external clauses
 //   elements.cpp     imports, extends, components, modifications, comments
 //   equations.cpp    equations and algorithm statements
@@ -10,13 +10,15 @@
 #include <optional>
 #include <string>
 
+#include "language.hpp"
 #include "xml_input.hpp"
 
 namespace quillon::printer {
 
-/// Reads the document at `path` and returns its Modelica text. Throws CannotOpen when
-/// the file cannot be opened, PrintError ("FILE:LINE: message") for every other
-/// problem.
+/// Reads the document at `path` and returns its Modelica text, printed on a thread whose
+/// stack holds a document of XmlInput::kMaxDepth levels. Throws CannotOpen when the file
+/// cannot be opened, std::system_error when no thread can be started, PrintError
+/// ("FILE:LINE: message") for every other problem.
 std::string printModelica(const std::string& path);
 
 /// Prints one read document; checks the vocabulary while walking it.
@@ -133,12 +135,16 @@ class ModelicaPrinter {
   std::optional<std::string> choice(const xmlNode* node, const char* name,
                                     std::initializer_list<const char*> values,
                                     bool isRequired = false);
-  /// A string literal's text, which must be one the lexer reads back unchanged.
-  std::string checkedString(const xmlNode* node, const std::string& text);
+  /// The attribute `name` in double quotes; the lexer must read it back as the string.
+  std::string checkedString(const xmlNode* node, const char* name);
+  /// The attribute `name`, which the lexer must read back as one token of `type`.
+  std::string checkedToken(const xmlNode* node, const char* name, int type);
   [[noreturn]] void unexpected(const xmlNode* node, const char* where);
   /// Fails unless the document is of quillon-v3.dtd, which alone has `what`.
   void needsV3(const xmlNode* node, const std::string& what);
 
+  /// The language whose lexer reads the printed text back.
+  Language language() const { return v3_ ? Language::Modelica36 : Language::Subset; }
   /// A line break and the blanks of the current depth.
   std::string newline() const { return "\n" + std::string(2 * depth_, ' '); }
 

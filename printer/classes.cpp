@@ -194,9 +194,9 @@ std::string ModelicaPrinter::externalClause(const xmlNode* external) {
   std::string text = outdented("external");
   Children children(input_, external);
   std::optional<std::string> function = optionalIdentifier(external, "ident");
-  if (std::optional<std::string> language = attribute(external, "language_specification")) {
+  if (attribute(external, "language_specification")) {
     if (!function) input_.fail(external, "a language without a function in <external>");
-    text += " " + checkedString(external, *language);
+    text += " " + checkedString(external, "language_specification");
   }
   if (const xmlNode* equal = children.optional("external_equal")) {
     if (!function) input_.fail(equal, "<external_equal> without a function in <external>");

@@ -1,9 +1,7 @@
 // Printing expressions: every operator gets the parentheses its operands need under
 // the grammar's precedence, and no others.
-#include <cctype>
-#include <regex>
-
 #include "ModelicaPrinter.hpp"
+#include "ModelicaTokenTypes.hpp"
 
 namespace quillon::printer {
 
@@ -22,21 +20,6 @@ enum Level {
   kFactor = 9,      // ^, at most one: "(a^b)^c" and "a^(b^c)" both keep theirs
   kPrimary = 10,
 };
-
-bool isDigits(const std::string& text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-    return std::isdigit(static_cast<unsigned char>(c));
-  });
-}
-
-// A real number as the lexer reads one: digits, then a fraction, an exponent or both;
-// quillon-v3.dtd also has "1." and ".5", each with an exponent or without.
-bool isRealNumber(const std::string& text, bool version3) {
-  static const std::regex version2Form("[0-9]+((\\.[0-9]+)([eE][+-]?[0-9]+)?|[eE][+-]?[0-9]+)");
-  static const std::regex version3Form(
-      "([0-9]+\\.[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?|[0-9]+[eE][+-]?[0-9]+");
-  return std::regex_match(text, version3 ? version3Form : version2Form);
-}
 
 // The operators whose operands stand at fixed levels: the element, its symbol, its
 // level and the loosest levels of its left and right operands. Element-wise operators
@@ -151,11 +134,10 @@ ModelicaPrinter::Expression ModelicaPrinter::primary(const xmlNode* node) {
   std::string name = nameOf(node);
   std::string text;
   if (name == "integer_literal") {
-    text = required(node, "value");
-    if (!isDigits(text)) input_.fail(node, "<integer_literal> holds \"" + text + "\"");
+    text = checkedToken(node, "value", UNSIGNED_INTEGER);
   } else if (name == "real_literal") {
-    text = required(node, "value");
-    if (!isRealNumber(text, v3_)) input_.fail(node, "<real_literal> holds \"" + text + "\"");
+    // The word unsigned_real, too, is read as a real number.
+    text = checkedToken(node, "value", UNSIGNED_REAL);
   } else if (name == "string_literal") {
     text = stringLiteral(node);
   } else if (name == "bool_literal") {
@@ -322,7 +304,7 @@ std::string ModelicaPrinter::subscript(const xmlNode* node) {
 std::string ModelicaPrinter::stringLiteral(const xmlNode* literal) {
   if (nameOf(literal) != "string_literal") unexpected(literal, "a string");
   Children(input_, literal).finish();
-  return checkedString(literal, required(literal, "value"));
+  return checkedString(literal, "value");
 }
 
 }  // namespace quillon::printer

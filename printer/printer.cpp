@@ -1,12 +1,55 @@
 // The printer's entry and its checks of attribute values.
+#include <pthread.h>
+
+#include <exception>
+#include <system_error>
+
 #include "ModelicaPrinter.hpp"
+#include "classify.hpp"
 #include "vocabulary.hpp"
 
 namespace quillon::printer {
 
+namespace {
+
+// The printer recurses a few times per element, and a frame of the sanitizer build
+// takes several times the stack of a plain one: a chain of XmlInput::kMaxDepth
+// elements needs up to 8 MB, or 24 MB with the sanitizers. It prints on a thread of its
+// own with room to spare, whatever the process's stack limit; the pages it does not
+// touch cost nothing.
+constexpr std::size_t kPrintStackBytes = XmlInput::kMaxDepth * (std::size_t(16) << 10);
+
+struct PrintJob {
+  const XmlInput& input;
+  std::string text;
+  std::exception_ptr error;
+};
+
+void* runPrintJob(void* argument) {
+  PrintJob& job = *static_cast<PrintJob*>(argument);
+  try {
+    job.text = ModelicaPrinter(job.input).print();
+  } catch (...) {
+    job.error = std::current_exception();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 std::string printModelica(const std::string& path) {
   XmlInput input(path);
-  return ModelicaPrinter(input).print();
+  PrintJob job{input, {}, nullptr};
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  int failed = pthread_attr_setstacksize(&attributes, kPrintStackBytes);
+  pthread_t thread;
+  if (!failed) failed = pthread_create(&thread, &attributes, runPrintJob, &job);
+  pthread_attr_destroy(&attributes);
+  if (failed) throw std::system_error(failed, std::generic_category(), "cannot start the printer");
+  pthread_join(thread, nullptr);
+  if (job.error) std::rethrow_exception(job.error);
+  return std::move(job.text);
 }
 
 ModelicaPrinter::ModelicaPrinter(const XmlInput& input)
@@ -48,7 +91,8 @@ std::string ModelicaPrinter::globalName(const xmlNode* node, const char* name) {
 
 std::string ModelicaPrinter::checkedName(const xmlNode* node, const char* name, bool global) {
   std::string value = required(node, name);
-  if (!isName(value, v3_, global))
+  // Only Modelica 3.6 has global names (.A.B).
+  if (!isDottedName(value, language(), global && v3_))
     input_.fail(node, "the attribute " + std::string(name) + " of <" + nameOf(node) +
                           "> is not a name: \"" + value + "\"");
   return value;
@@ -84,18 +128,18 @@ std::optional<std::string> ModelicaPrinter::choice(const xmlNode* node, const ch
                         "> is \"" + *value + "\", expected one of: " + list);
 }
 
-std::string ModelicaPrinter::checkedString(const xmlNode* node, const std::string& text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '\\') {
-      if (i + 1 == text.size() || std::string("\"'?\\abfnrtv").find(text[i + 1]) ==
-                                      std::string::npos)
-        input_.fail(node, "a string holds a backslash without an escape after it");
-      ++i;
-    } else if (c == '"') {
-      input_.fail(node, "a string holds a double quote without a backslash");
-    }
-  }
+std::string ModelicaPrinter::checkedToken(const xmlNode* node, const char* name, int type) {
+  std::string text = required(node, name);
+  if (!readsAsToken(text, type, language()))
+    input_.fail(node, "<" + nameOf(node) + "> holds \"" + text + "\"");
+  return text;
+}
+
+std::string ModelicaPrinter::checkedString(const xmlNode* node, const char* name) {
+  std::string text = required(node, name);
+  if (!isStringBody(text, language()))
+    input_.fail(node, "the attribute " + std::string(name) + " of <" + nameOf(node) +
+                          "> is not the text of a string: \"" + text + "\"");
   return "\"" + text + "\"";
 }
 

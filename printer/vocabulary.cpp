@@ -1,11 +1,7 @@
-// The elements and attributes of the vocabulary, and the names its attributes hold.
+// The elements and attributes of the vocabulary.
 #include "vocabulary.hpp"
 
-#include <algorithm>
-#include <cctype>
-#include <cstring>
 #include <map>
-#include <set>
 
 namespace quillon::printer {
 
@@ -177,87 +173,6 @@ void checkAttributes(const XmlInput& input, const xmlNode* element, const Elemen
   }
 }
 
-// The reserved words of the language, which no name may be; quillon-v3.dtd takes two
-// of them as names.
-bool isReserved(const std::string& word, bool version3) {
-  static const std::set<std::string> words = {
-      "algorithm", "and", "annotation", "block", "boundary", "class", "connect",
-      "connector", "constant", "discrete", "each", "else", "elseif", "elsewhen", "end",
-      "enumeration", "equation", "encapsulated", "extends", "external", "false", "final",
-      "flow", "for", "function", "if", "import", "in", "initial", "inner", "input", "loop",
-      "model", "not", "or", "outer", "output", "package", "parameter", "partial",
-      "protected", "public", "record", "redeclare", "replaceable", "results", "then",
-      "true", "type", "when", "while", "within"};
-  if (version3 && (word == "boundary" || word == "results")) return false;
-  return words.count(word) != 0;
-}
-
-bool startsName(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool continuesName(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-// An identifier of quillon-v2.dtd, as the default lexer reads one: a letter or
-// underscore, then letters, digits, underscores and dots, and no reserved word.
-bool isVersion2Name(const std::string& text) {
-  if (text.empty() || !startsName(text[0])) return false;
-  bool plain = std::all_of(text.begin(), text.end(),
-                           [](char c) { return continuesName(c) || c == '.'; });
-  return plain && !isReserved(text, false);
-}
-
-const std::size_t kNoPart = std::string::npos;
-
-// Where the quoted identifier starting at `at` ends (past its closing quote), or
-// kNoPart. Q-IDENT: ' (Q-CHAR | S-ESCAPE) {Q-CHAR | S-ESCAPE} '.
-std::size_t quotedEnd(const std::string& text, std::size_t at) {
-  static const char* const kPunctuation = "!#$%&()*+,-./:;<>=?@[]^{}|~ \"";
-  static const char* const kEscaped = "'\"?\\abfnrtv";
-  std::size_t i = at + 1;
-  for (; i < text.size() && text[i] != '\''; ++i) {
-    char c = text[i];
-    if (c == '\\') {
-      if (++i == text.size() || text[i] == '\0' || !std::strchr(kEscaped, text[i]))
-        return kNoPart;
-    } else if (!continuesName(c) && (c == '\0' || !std::strchr(kPunctuation, c))) {
-      return kNoPart;
-    }
-  }
-  return i < text.size() && i > at + 1 ? i + 1 : kNoPart;
-}
-
-// Where the identifier or quoted identifier starting at `at` ends, or kNoPart. An
-// unquoted identifier is one token as the lexer of the mode reads it: a letter or
-// underscore, then letters, digits and underscores, and dots that such a character
-// follows (a.b.5c is one token, as by default), and no reserved word.
-std::size_t partEnd(const std::string& text, std::size_t at) {
-  if (at < text.size() && text[at] == '\'') return quotedEnd(text, at);
-  if (at >= text.size() || !startsName(text[at])) return kNoPart;
-  std::size_t end = at + 1;
-  for (;;) {
-    if (end < text.size() && continuesName(text[end])) {
-      ++end;
-      continue;
-    }
-    std::size_t next = end;
-    while (next < text.size() && text[next] == '.') ++next;
-    if (next == end || next == text.size() || !continuesName(text[next])) break;
-    end = next;
-  }
-  return isReserved(text.substr(at, end - at), true) ? kNoPart : end;
-}
-
-// A name of quillon-v3.dtd: identifiers and quoted identifiers joined by dots, with a
-// leading dot where `global` allows one.
-bool isVersion3Name(const std::string& text, bool global) {
-  std::size_t at = global && !text.empty() && text[0] == '.' ? 1 : 0;
-  for (;;) {
-    std::size_t end = partEnd(text, at);
-    if (end == kNoPart) return false;
-    if (end == text.size()) return true;
-    if (text[end] != '.') return false;
-    at = end + 1;
-  }
-}
-
 }  // namespace
 
 bool namesVersion3(const XmlInput& input) {
@@ -266,24 +181,21 @@ bool namesVersion3(const XmlInput& input) {
   return id.substr(slash == std::string::npos ? 0 : slash + 1) == kVersion3Dtd;
 }
 
-void checkVocabulary(const XmlInput& input, const xmlNode* element, bool version3) {
-  std::string name = nameOf(element);
-  const ElementEntry* entry = entryOf(name);
-  if (!entry) input.fail(element, "unknown element <" + name + ">");
-  if (entry->added && !version3) input.fail(element, "<" + name + ">" + kNeedsVersion3);
-  checkAttributes(input, element, *entry, version3);
-  for (const xmlNode* child = element->children; child; child = child->next)
-    if (child->type == XML_ELEMENT_NODE) checkVocabulary(input, child, version3);
+void checkVocabulary(const XmlInput& input, const xmlNode* top, bool version3) {
+  forEachNode(top, [&](const xmlNode* element) {
+    if (element->type != XML_ELEMENT_NODE) return;
+    std::string name = nameOf(element);
+    const ElementEntry* entry = entryOf(name);
+    if (!entry) input.fail(element, "unknown element <" + name + ">");
+    if (entry->added && !version3) input.fail(element, "<" + name + ">" + kNeedsVersion3);
+    checkAttributes(input, element, *entry, version3);
+  });
 }
 
 bool isAddedValue(const std::string& name, const std::string& value) {
   for (const AddedValue& added : kAddedValues)
     if (name == added.attribute && value == added.value) return true;
   return false;
-}
-
-bool isName(const std::string& text, bool version3, bool global) {
-  return version3 ? isVersion3Name(text, global) : isVersion2Name(text);
 }
 
 }  // namespace quillon::printer

@@ -1,6 +1,5 @@
 // The vocabulary that the printer reads: the elements and attributes of quillon-v2.dtd
-// and what quillon-v3.dtd (the documents of --modelica=3.6) adds, and the names that
-// each lets an attribute hold.
+// and what quillon-v3.dtd (the documents of --modelica=3.6) adds.
 #pragma once
 
 #include <string>
@@ -14,15 +13,10 @@ namespace quillon::printer {
 bool namesVersion3(const XmlInput& input);
 
 /// Fails with the line of the first element, attribute or attribute value under
-/// `element` (itself included) that the document's vocabulary lacks.
-void checkVocabulary(const XmlInput& input, const xmlNode* element, bool version3);
+/// `top` (itself included) that the document's vocabulary lacks.
+void checkVocabulary(const XmlInput& input, const xmlNode* top, bool version3);
 
 /// Whether quillon-v3.dtd adds `value` to the values of the attribute `name`.
 bool isAddedValue(const std::string& name, const std::string& value);
-
-/// Whether `text` is a name that the lexer reads back unchanged: in quillon-v2.dtd an
-/// identifier (dots may join parts); in quillon-v3.dtd parts that are identifiers or quoted
-/// identifiers joined by dots, with a leading dot too when `global`.
-bool isName(const std::string& text, bool version3, bool global);
 
 }  // namespace quillon::printer

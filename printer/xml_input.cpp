@@ -16,17 +16,24 @@ namespace quillon::printer {
 namespace {
 
 // Network off, nothing substituted or loaded, no messages of libxml2's own; deep
-// documents allowed, as the writer nests expressions as deep as the source does.
+// documents allowed up to XmlInput::kMaxDepth, which the parse itself keeps.
 constexpr int kReadOptions = XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOERROR |
                              XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
 
 // What the parse met, kept in the context's private slot: the line of the first entity
-// declaration and the first error, which explains more than the last.
+// declaration, the depth of the open elements and the line of the first one too deep,
+// and the first error, which explains more than the last.
 struct ReadState {
   long entityLine = 0;
+  int depth = 0;
+  long tooDeepLine = 0;
   long errorLine = 0;
   std::string error;
 };
+
+ReadState& stateOf(void* context) {
+  return *static_cast<ReadState*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+}
 
 // libxml2's message without its line break.
 std::string messageOf(const xmlError* error) {
@@ -37,10 +44,10 @@ std::string messageOf(const xmlError* error) {
 }
 
 void keepFirstError(void* context, xmlErrorPtr error) {
-  auto* state = static_cast<ReadState*>(static_cast<xmlParserCtxtPtr>(context)->_private);
-  if (!state->error.empty() || !error || error->level < XML_ERR_ERROR) return;
-  state->error = messageOf(error);
-  state->errorLine = error->line > 0 ? error->line : 1;
+  ReadState& state = stateOf(context);
+  if (!state.error.empty() || !error || error->level < XML_ERR_ERROR) return;
+  state.error = messageOf(error);
+  state.errorLine = error->line > 0 ? error->line : 1;
 }
 
 // Stops the parse at the first entity declaration: neither an internal entity (which
@@ -48,10 +55,30 @@ void keepFirstError(void* context, xmlErrorPtr error) {
 // accepted.
 void refuseEntityDeclaration(void* context, const xmlChar*, int, const xmlChar*,
                              const xmlChar*, xmlChar*) {
-  auto* parser = static_cast<xmlParserCtxtPtr>(context);
-  auto* state = static_cast<ReadState*>(parser->_private);
-  if (state->entityLine == 0) state->entityLine = xmlSAX2GetLineNumber(context);
-  xmlStopParser(parser);
+  ReadState& state = stateOf(context);
+  if (state.entityLine == 0) state.entityLine = xmlSAX2GetLineNumber(context);
+  xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+}
+
+// Builds the element as libxml2 does, counting the depth: a document nested deeper
+// than the printer may recurse stops the parse at its first element too deep.
+void startCountedElement(void* context, const xmlChar* name, const xmlChar* prefix,
+                         const xmlChar* uri, int namespaceCount, const xmlChar** namespaces,
+                         int attributeCount, int defaultedCount, const xmlChar** attributes) {
+  ReadState& state = stateOf(context);
+  if (++state.depth > XmlInput::kMaxDepth) {
+    if (state.tooDeepLine == 0) state.tooDeepLine = xmlSAX2GetLineNumber(context);
+    xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+    return;
+  }
+  xmlSAX2StartElementNs(context, name, prefix, uri, namespaceCount, namespaces,
+                        attributeCount, defaultedCount, attributes);
+}
+
+void endCountedElement(void* context, const xmlChar* name, const xmlChar* prefix,
+                       const xmlChar* uri) {
+  --stateOf(context).depth;
+  xmlSAX2EndElementNs(context, name, prefix, uri);
 }
 
 struct FreeContext {
@@ -77,11 +104,17 @@ XmlInput::XmlInput(const std::string& path) : path_(path) {
   context->_private = &state;
   context->sax->entityDecl = refuseEntityDeclaration;
   context->sax->serror = keepFirstError;
+  context->sax->startElementNs = startCountedElement;
+  context->sax->endElementNs = endCountedElement;
   document_.reset(xmlCtxtReadMemory(context.get(), bytes.data(), static_cast<int>(bytes.size()),
                                     path.c_str(), nullptr, kReadOptions));
   if (state.entityLine != 0)
     throw PrintError(path + ":" + std::to_string(state.entityLine) +
                      ": entity declarations are not accepted");
+  if (state.tooDeepLine != 0)
+    throw PrintError(path + ":" + std::to_string(state.tooDeepLine) +
+                     ": elements nested deeper than " + std::to_string(kMaxDepth) +
+                     " levels");
   if (!document_ || !context->wellFormed) {
     if (state.error.empty()) {
       const xmlError* last = xmlCtxtGetLastError(context.get());
@@ -91,7 +124,7 @@ XmlInput::XmlInput(const std::string& path) : path_(path) {
     throw PrintError(path + ":" + std::to_string(state.errorLine) + ": " + state.error);
   }
   if (!root()) throw PrintError(path + ":1: the document has no element");
-  refuseEntities(root());
+  refuseEntities();
 }
 
 std::string XmlInput::systemId() const {
@@ -99,13 +132,12 @@ std::string XmlInput::systemId() const {
   return doctype && doctype->SystemID ? reinterpret_cast<const char*>(doctype->SystemID) : "";
 }
 
-void XmlInput::refuseEntities(const xmlNode* node) const {
-  for (const xmlNode* child = node->children; child; child = child->next) {
-    if (child->type == XML_ENTITY_REF_NODE)
-      fail(node, std::string("entity references are not accepted (&") +
-                     reinterpret_cast<const char*>(child->name) + ";)");
-    if (child->type == XML_ELEMENT_NODE) refuseEntities(child);
-  }
+void XmlInput::refuseEntities() const {
+  forEachNode(root(), [this](const xmlNode* node) {
+    if (node->type == XML_ENTITY_REF_NODE)
+      fail(node->parent, std::string("entity references are not accepted (&") +
+                             reinterpret_cast<const char*>(node->name) + ";)");
+  });
 }
 
 void XmlInput::fail(const xmlNode* node, const std::string& message) const {

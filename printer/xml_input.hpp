@@ -28,8 +28,15 @@ class CannotOpen : public std::runtime_error {
 /// One parsed document; the tree is freed with the holder.
 class XmlInput {
  public:
+  /// The deepest nesting of elements read, the document element at depth 1. The
+  /// translator nests at most four elements per level of source (an elseif of an
+  /// equation: equ_if, equ_elseif, equ_then, equation) and at most 1000 levels, so that
+  /// each of its documents is read; the printer recurses no deeper than this.
+  static constexpr int kMaxDepth = 5000;
+
   /// Reads `path`. Throws CannotOpen when the file cannot be opened and PrintError when
-  /// it is a folder, is not well-formed, or declares or references an entity.
+  /// it is a folder, is not well-formed, is nested deeper than kMaxDepth, or declares or
+  /// references an entity.
   explicit XmlInput(const std::string& path);
 
   /// The document element.
@@ -45,7 +52,7 @@ class XmlInput {
   struct FreeDocument {
     void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
   };
-  void refuseEntities(const xmlNode* node) const;
+  void refuseEntities() const;
 
   std::string path_;
   std::unique_ptr<xmlDoc, FreeDocument> document_;
@@ -53,6 +60,21 @@ class XmlInput {
 
 /// The name of an element as text.
 std::string nameOf(const xmlNode* node);
+
+/// Calls `visit` for `top` and every node inside it, in document order, without
+/// recursion: the children of elements only (an entity reference's are not its own).
+template <typename Visit>
+void forEachNode(const xmlNode* top, Visit visit) {
+  for (const xmlNode* node = top; node;) {
+    visit(node);
+    if (node->type == XML_ELEMENT_NODE && node->children) {
+      node = node->children;
+      continue;
+    }
+    while (node != top && !node->next) node = node->parent;
+    node = node == top ? nullptr : node->next;
+  }
+}
 
 /// The element children of one element, taken in order. Text between them may only be
 /// white space; comments and processing instructions are passed over.

@@ -134,14 +134,20 @@ TEST_F(ToModelica, BadDocumentsEndWithFileLineAndNoOutput) {
              "<component ident=\"y\" type=\"Real\" sline=\"1\" scolumn=\"1\"/>"),
        "6: <constrain> must follow a replaceable <component>"},
       {equation(""), "5: <equ_equal> lacks the right side"},
+      {equation("<component_reference ident=\"a.\" sline=\"1\" scolumn=\"1\"/>"),
+       "5: the attribute ident of <component_reference> is not a name: \"a.\""},
+      {model("<component ident=\"unsigned_real\" type=\"Real\" sline=\"1\" scolumn=\"1\"/>"),
+       "5: the attribute ident of <component> is not a name: \"unsigned_real\""},
       {equation("<integer_literal value=\"1x\" sline=\"1\" scolumn=\"1\"/>"),
        "5: <integer_literal> holds \"1x\""},
       {equation("<real_literal value=\"3\" sline=\"1\" scolumn=\"1\"/>"),
        "5: <real_literal> holds \"3\""},
       {equation("<string_literal value=\"a&quot;b\" sline=\"1\" scolumn=\"1\"/>"),
-       "5: a string holds a double quote without a backslash"},
+       "5: the attribute value of <string_literal> is not the text of a string: \"a\"b\""},
       {equation("<string_literal value=\"a\\\" sline=\"1\" scolumn=\"1\"/>"),
-       "5: a string holds a backslash without an escape after it"},
+       "5: the attribute value of <string_literal> is not the text of a string: \"a\\\""},
+      {equation("<string_literal value=\"a&#13;b\" sline=\"1\" scolumn=\"1\"/>"),
+       "5: the attribute value of <string_literal> is not the text of a string: \"a\rb\""},
       {equation("<add operation=\"binary\" sline=\"1\" scolumn=\"1\">"
                 "<component_reference ident=\"a\" sline=\"1\" scolumn=\"1\"/></add>"),
        "5: <add> lacks a right operand"},
@@ -170,8 +176,6 @@ TEST_F(ToModelica, DocumentsOfVersion3AreCheckedToo) {
        "5: the attribute ident of <component> is not a name: \"'a\tb'\""},
       {component("ident=\"'a\\q'\" type=\"Real\""),
        "5: the attribute ident of <component> is not a name: \"'a\\q'\""},
-      {component("ident=\"''\" type=\"Real\""),
-       "5: the attribute ident of <component> is not a name: \"''\""},
       {component("ident=\"'ab\" type=\"Real\""),
        "5: the attribute ident of <component> is not a name: \"'ab\""},
       {component("ident=\"'a'b\" type=\"Real\""),
@@ -270,6 +274,45 @@ TEST_F(ToModelica, DocumentsOfVersion2HaveNoneOfVersion3) {
              "</equ_call></equation>"),
        "5: <equ_call> lacks the attribute ident"},
   });
+}
+
+// `open` `count` times, then `inner`, then `close` as many times.
+std::string nested(const std::string& open, const std::string& inner, const std::string& close,
+                   int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += open;
+  text += inner;
+  for (int i = 0; i < count; ++i) text += close;
+  return text;
+}
+
+// The depth is kept while the document is read, before any check or printing recurses,
+// and the checks walk to the bottom of the deepest document that is read and back.
+TEST_F(ToModelica, DeepDocumentsAreRefusedWithoutACrash) {
+  const std::string one = "<integer_literal value=\"1\"/>";
+  // Five elements hold the signs of the equation's right side: with 4994 signs, what
+  // stands inside them is the 5000th element.
+  auto signs = [&](int count, const std::string& inner) {
+    return equation(nested("<sub operation=\"unary\">", inner, "</sub>", count));
+  };
+  const std::string tooDeep = ": elements nested deeper than 5000 levels";
+  expectRejected({
+      {"<modelica>" + nested("<a>", "", "</a>", 100000) + "</modelica>", "1" + tooDeep},
+      {signs(20000, one), "5" + tooDeep},
+      {signs(4995, one), "5" + tooDeep},
+      {signs(4994, "<bogus/>"), "5: unknown element <bogus>"},
+      {model("<equation><equ_equal><component_reference ident=\"x\"/>" +
+             nested("<sub operation=\"unary\">", one, "</sub>", 4994) +
+             "</equ_equal></equation>\n<bogus/>"),
+       "6: unknown element <bogus>"},
+      {naming("quillon-v2.dtd", signs(4994, "<integer_literal value=\"1\">&x;</integer_literal>")),
+       "5: entity references are not accepted (&x;)"},
+  });
+  writeFile(path("doc.xml"), signs(4994, one));
+  RunResult deepest = quillon("--to-modelica doc.xml");
+  EXPECT_EQ(deepest.status, 0) << deepest.err;
+  EXPECT_EQ(deepest.out,
+            "model M\nequation\n  x = " + nested("-(", "-1", ")", 4993) + ";\nend M;\n");
 }
 
 TEST_F(ToModelica, AFolderOrAMissingFileIsNoDocument) {

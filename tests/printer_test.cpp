@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ModelicaParser.hpp"
 #include "ModelicaPrinter.hpp"
 #include "pipeline.hpp"
 #include "run_support.hpp"
@@ -197,6 +198,262 @@ TEST_F(RoundTrip, DeeplyNestedExpressions) {
   EXPECT_TRUE(check({"deep", "model D\nequation\n  x = " + sum + ";\n  x = " + calls +
                                  ";\nend D;\n"}));
 }
+
+// `text` `count` times.
+std::string repeated(const std::string& text, int count) {
+  std::string all;
+  for (int i = 0; i < count; ++i) all += text;
+  return all;
+}
+
+// The deepest documents that the translator writes: each level of nesting that the
+// parser allows is four elements deep in an elseif branch of an equation (equ_if,
+// equ_elseif, equ_then, equation); in Modelica 3.6 an iterator whose range is a call
+// with a named argument comes near.
+TEST_P(RoundTripOfTheSuite, TheDeepestDocumentsOfTheTranslator) {
+  // The class and its equation section take three levels.
+  auto elseifs = [](int levels) {
+    return "model M\nequation\n" + repeated("if c then x = 1; elseif c then ", levels) +
+           "x = 1;" + repeated(" end if;", levels) + "\nend M;\n";
+  };
+  const int levels = ModelicaParser::kMaxNestingDepth - 3;
+  EXPECT_FALSE(translate("over.mo", elseifs(levels + 1))) << "the deepest the parser allows";
+  EXPECT_TRUE(check({"elseifs", elseifs(levels)}));
+  if (language_ == Language::Modelica36) {
+    const int pairs = (ModelicaParser::kMaxNestingDepth - 3) / 2;
+    EXPECT_TRUE(check({"iterators", "model M\nequation\n  x = " +
+                                        repeated("sum(a for i in f(k = ", pairs) + "v" +
+                                        repeated("))", pairs) + ";\nend M;\n"}));
+  }
+}
+
+// A chain of one kind of element, nested in an equation's right side or a component's
+// modification.
+struct Nesting {
+  std::string name;
+  bool v3;              // only quillon-v3.dtd has it
+  std::string open;     // one level
+  std::string close;
+  std::string bottom;   // what the innermost level holds
+  bool inModification;  // else on the right side of "x = ..."
+};
+
+const std::string kOne = "<integer_literal value=\"1\"/>";
+const std::string kRef = "<component_reference ident=\"a\"/>";
+const std::string kModification =
+    "<element_modification><component_reference ident=\"b\"/></element_modification>";
+const std::string kFunction = "<component_reference ident=\"f\"/>";
+
+const Nesting kNestings[] = {
+    {"Signs", false, "<sub operation=\"unary\">", "</sub>", kOne, false},
+    {"LeftOperands", false, "<add operation=\"binary\">", kOne + "</add>", kOne, false},
+    {"RightOperands", false, "<add operation=\"binary\">" + kOne, "</add>", kOne, false},
+    {"Negations", false, "<not>", "</not>", kRef, false},
+    {"Powers", false, "<pow>" + kOne, "</pow>", kOne, false},
+    {"Ranges", false, "<range>", kOne + "</range>", kOne, false},
+    {"IfConditions", false, "<if>", "<then>" + kOne + "</then><else>" + kOne + "</else></if>",
+     kRef, false},
+    {"ElseifBranches", false,
+     "<if>" + kRef + "<then>" + kOne + "</then><elseif>" + kRef + "<then>",
+     "</then></elseif><else>" + kOne + "</else></if>", kOne, false},
+    {"Calls", false, "<call>" + kFunction + "<function_arguments>",
+     "</function_arguments></call>", kOne, false},
+    {"NamedArguments", false,
+     "<call>" + kFunction + "<function_arguments><named_argument ident=\"k\">",
+     "</named_argument></function_arguments></call>", kOne, false},
+    {"Arrays", false, "<array><function_arguments>", "</function_arguments></array>", kOne,
+     false},
+    {"Matrices", false, "<concat><expression_list>", "</expression_list></concat>", kOne, false},
+    {"OutputLists", false, "<output_expression_list>",
+     "<comma/>" + kOne + "</output_expression_list>", kOne, false},
+    {"Subscripts", false, "<component_reference ident=\"a\"><array_subscripts>",
+     "</array_subscripts></component_reference>", kOne, false},
+    {"References", false, "<component_reference ident=\"a\">", "</component_reference>",
+     kRef, false},
+    {"Modifications", false,
+     "<element_modification><component_reference ident=\"b\"/><modification_arguments>",
+     "</modification_arguments></element_modification>", kModification, true},
+    {"Redeclarations", false,
+     "<element_redeclaration><component ident=\"b\" type=\"B\"><modification_arguments>",
+     "</modification_arguments></component></element_redeclaration>", kModification, true},
+    {"ElementwiseProducts", true, "<elementwise_mul>" + kOne, "</elementwise_mul>", kOne,
+     false},
+    {"PartialApplications", true,
+     "<call>" + kFunction + "<function_arguments><function_partial_application type=\"g\">"
+     "<named_argument ident=\"k\">",
+     "</named_argument></function_partial_application></function_arguments></call>", kOne,
+     false},
+    {"IteratorRanges", true,
+     "<call>" + kFunction + "<function_arguments>" + kRef +
+         "<for_indices><for_index ident=\"i\">",
+     "</for_index></for_indices></function_arguments></call>", kRef, false},
+};
+
+void PrintTo(const Nesting& nesting, std::ostream* out) { *out << nesting.name; }
+
+// How deep the elements of a generated document nest, the document element at 1.
+int depthOf(const std::string& xml) {
+  int depth = 0, deepest = 0;
+  for (std::size_t i = 0; i + 1 < xml.size(); ++i) {
+    if (xml[i] == '<' && xml[i + 1] == '/') {
+      --depth;
+    } else if (xml[i] == '<' && xml[i + 1] != '?' && xml[i + 1] != '!') {
+      deepest = std::max(deepest, ++depth);
+    } else if (xml[i] == '/' && xml[i + 1] == '>') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+class DeepDocument : public ProgramRun, public ::testing::WithParamInterface<Nesting> {
+ protected:
+  // The document of model M with the chain `levels` deep.
+  static std::string document(int levels) {
+    const Nesting& nesting = GetParam();
+    std::string chain = repeated(nesting.open, levels) + nesting.bottom +
+                        repeated(nesting.close, levels);
+    std::string content =
+        nesting.inModification
+            ? "<component ident=\"a\" type=\"A\"><modification_arguments>" + chain +
+                  "</modification_arguments></component>"
+            : "<equation><equ_equal><component_reference ident=\"x\"/>" + chain +
+                  "</equ_equal></equation>";
+    return std::string("<?xml version=\"1.0\"?>\n") +
+           "<!DOCTYPE modelica SYSTEM \"" + (nesting.v3 ? "quillon-v3.dtd" : "quillon-v2.dtd") +
+           "\">\n" +
+           "<modelica><quillon file=\"a.mo\"><definition ident=\"M\" restriction=\"model\">" +
+           content + "</definition></quillon></modelica>\n";
+  }
+
+  std::string print(int levels) {
+    writeFile(path("deep.xml"), document(levels));
+    return printer::printModelica(path("deep.xml"));
+  }
+};
+
+// As deep as a document may be, a chain prints, whatever the build and the stack its
+// frames take; one level more and the document is refused before anything recurses.
+TEST_P(DeepDocument, PrintsAtTheLimitAndIsRefusedBeyond) {
+  const int base = depthOf(document(1));
+  const int perLevel = depthOf(document(2)) - base;
+  const int levels = 1 + (printer::XmlInput::kMaxDepth - base) / perLevel;
+  ASSERT_LE(depthOf(document(levels)), printer::XmlInput::kMaxDepth);
+  ASSERT_GT(depthOf(document(levels + 1)), printer::XmlInput::kMaxDepth);
+  EXPECT_NO_THROW(print(levels));
+  try {
+    print(levels + 1);
+    ADD_FAILURE() << "a document deeper than the limit is printed";
+  } catch (const printer::PrintError& e) {
+    EXPECT_EQ(std::string(e.what()), path("deep.xml") + ":3: elements nested deeper than " +
+                                         std::to_string(printer::XmlInput::kMaxDepth) +
+                                         " levels");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, DeepDocument, ::testing::ValuesIn(kNestings),
+                         [](const ::testing::TestParamInfo<Nesting>& nesting) {
+                           return nesting.param.name;
+                         });
+
+// One value of an attribute that the printer writes as it stands: a name, a number or
+// the text of a string.
+struct Value {
+  const char* element;  // holding the value in "value", or "ident" for a reference
+  std::string text;
+};
+
+// `text` as the value of an XML attribute.
+std::string attributeText(const std::string& text) {
+  std::string escaped;
+  for (char c : text) {
+    switch (c) {
+      case '&': escaped += "&amp;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '"': escaped += "&quot;"; break;
+      case '\t': escaped += "&#9;"; break;
+      case '\n': escaped += "&#10;"; break;
+      case '\r': escaped += "&#13;"; break;
+      default: escaped += c;
+    }
+  }
+  return escaped;
+}
+
+// The printer and the translator read names, numbers and strings alike: the printer
+// writes a value exactly when translating what it writes gives the value back, and
+// refuses every other value with a message.
+class PrinterAndReaderAgree : public RoundTrip, public ::testing::WithParamInterface<Language> {
+ protected:
+  PrinterAndReaderAgree() { language_ = GetParam(); }
+
+  // The model "x = VALUE" as the printer writes it.
+  static std::string source(const Value& value) {
+    bool isString = std::string(value.element) == "string_literal";
+    std::string written = isString ? "\"" + value.text + "\"" : value.text;
+    return "model M\nequation\n  x = " + written + ";\nend M;\n";
+  }
+
+  // The document of that model, written here, positions left out.
+  std::string document(const Value& value) {
+    bool isReference = std::string(value.element) == "component_reference";
+    std::string dtd = language_ == Language::Modelica36 ? "quillon-v3.dtd" : "quillon-v2.dtd";
+    return "<?xml version=\"1.0\"?>\n<!DOCTYPE modelica SYSTEM \"https://quillon.example/dtd/" +
+           dtd + "\">\n<modelica><quillon file=\"v.mo\"><definition ident=\"M\" " +
+           "restriction=\"model\"><equation><equ_equal><component_reference ident=\"x\"/><" +
+           value.element + (isReference ? " ident=\"" : " value=\"") +
+           attributeText(value.text) + "\"/></equ_equal></equation></definition></quillon>" +
+           "</modelica>\n";
+  }
+
+  void expectAgreement(const Value& value) {
+    SCOPED_TRACE(std::string(value.element) + " \"" + attributeText(value.text) + "\"");
+    writeFile(path("v.xml"), document(value));
+    std::string printed;
+    bool prints = true;
+    try {
+      printed = printer::printModelica(path("v.xml"));
+    } catch (const printer::PrintError&) {
+      prints = false;
+    }
+    bool readBack = translate("v.mo", source(value));
+    if (readBack) {
+      Document written = readDocument(path("v.xml"));
+      Document translated = readDocument(path("v.mo.xml"));
+      readBack = difference(xmlDocGetRootElement(written.get()),
+                            xmlDocGetRootElement(translated.get()), "")
+                     .empty();
+    }
+    EXPECT_EQ(prints, readBack) << (prints ? "printed, but not read back" : "refused, but read");
+    if (prints) {
+      EXPECT_EQ(printed, source(value));
+    }
+  }
+};
+
+TEST_P(PrinterAndReaderAgree, NamesNumbersAndStrings) {
+  const char* const names[] = {
+      "a", "_0", "a.b", "a.b.c", "a.", ".a", "a..b", "a.5", "a.end", "0a", "a .b", " a",
+      "a/**/", "end", "initial", "unsigned_real", "boundary", "results", "der", "'q x'", "''",
+      "a.'b'", "'a'.'b.c'", ".a.'b'", "'a'b", "'a\\'b'", "'a\\q'", "'a\tb'", "'a", "a'",
+      "\xEF\xBB\xBF" "a", "a\xC3\xA9"};
+  const char* const integers[] = {"0", "12", "007", "1x", "1.", "-1", "1 "};
+  const char* const reals[] = {"1.5", "0.5e-3", "2E4", "1e+2", "1.", ".5", "1.e3", "1e",
+                               "1.5.2", "3", "unsigned_real", "e3"};
+  const char* const strings[] = {"", "a", "a\\\"b", "a\"b", "a\\", "a\\q", "\\n\\t",
+                                 "'", "a\r\nb", "a\nb", "a\rb", "a\tb", "//", "/*",
+                                 "\xC3\xA9"};
+  for (const char* text : names) expectAgreement({"component_reference", text});
+  for (const char* text : integers) expectAgreement({"integer_literal", text});
+  for (const char* text : reals) expectAgreement({"real_literal", text});
+  for (const char* text : strings) expectAgreement({"string_literal", text});
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PrinterAndReaderAgree,
+                         ::testing::Values(Language::Subset, Language::Modelica36),
+                         [](const ::testing::TestParamInfo<Language>& language) {
+                           return language.param == Language::Subset ? "Default" : "Modelica36";
+                         });
 
 struct Printed {
   const char* source;   // as written
@@ -453,6 +710,7 @@ TEST_F(Version3, QuotedAndGlobalNamesKeepTheirText) {
        R"(  Real '\a\b\f\n\r\t\v\?\\\"\'';)" "\n"},
       {component("A.'b.c'.D", "boundary"), "  A.'b.c'.D boundary;\n"},
       {component(".A.'B'", "results"), "  .A.'B' results;\n"},
+      {component("Real", "''"), "  Real '';\n"},
   });
   expectRightSides({
       {ref(".A", element("array_subscripts", number("1")) + ref("'b c'")), ".A[1].'b c'"},

@@ -1,0 +1,27 @@
+// What a piece of text is, as the lexer reads it: a name, a number, the body of a string
+// or a reserved word. Whoever writes Modelica text (the way back) asks here, so that the
+// lexer stays the one place that knows these forms.
+#pragma once
+
+#include <string_view>
+
+#include "language.hpp"
+
+namespace quillon {
+
+/// Whether the lexer reads `text`, from its first byte to its last, as exactly one
+/// token of `type`: IDENT (an identifier, so no reserved word), UNSIGNED_INTEGER,
+/// UNSIGNED_REAL (the word unsigned_real too) or a reserved word's own type.
+bool readsAsToken(std::string_view text, int type, Language language);
+
+/// Whether `text` is what the lexer reads between the double quotes of one string
+/// literal, escapes as written.
+bool isStringBody(std::string_view text, Language language);
+
+/// Whether `text` is a name: identifiers joined by dots, with a leading dot when
+/// `leadingDot`, and no blank or comment anywhere. By default a dotted name is one
+/// identifier token; in Modelica 3.6 a dot next to a quoted identifier ('a b'.c) or a
+/// leading dot is a token of its own.
+bool isDottedName(std::string_view text, Language language, bool leadingDot);
+
+}  // namespace quillon
