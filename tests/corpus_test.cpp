@@ -173,7 +173,7 @@ std::vector<std::string> differences(const Table& expected, const Table& got) {
     if (line.empty()) return std::string("(no line)");
     std::string fields = line.substr(line.find('\t') + 1);
     std::replace(fields.begin(), fields.end(), '\t', ' ');
-    return fields;
+    return fields.substr(0, fields.find_last_not_of(' ') + 1);
   };
   std::vector<std::string> found;
   for (const auto& [path, pair] : lines) {
@@ -273,7 +273,8 @@ TEST_P(Corpus, LibraryRunMatchesItsExpectation) {
   ASSERT_TRUE(exists(expected)) << expected << " is missing; " << regenerate << " writes it";
   std::vector<std::string> changed = differences(readTable(expected), got);
   if (changed.empty()) return;
-  const std::string written = (fs::current_path() / ("corpus-" + languageName(language()) + ".tsv")).string();
+  const std::string written =
+      std::string(QUILLON_BUILD_DIR) + "/corpus-" + languageName(language()) + ".tsv";
   writeFile(written, textOf(got));
   std::ostringstream message;
   for (const std::string& change : changed) message << change << "\n";
