@@ -3,6 +3,8 @@
 #include "document_comparison.hpp"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -263,6 +265,40 @@ std::string pathOf(const std::vector<Step>& steps, std::size_t at) {
   return path;
 }
 
+std::string contentOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+bool endsAt(const std::string& text, std::size_t end, const std::string& piece) {
+  return end >= piece.size() && text.compare(end - piece.size(), piece.size(), piece) == 0;
+}
+
+// A document's text without the attributes that a round trip may change. Double quotes
+// come in pairs around values (the writer escapes those inside), so going from pair to
+// pair finds every attribute quickly.
+std::string withoutPositions(const std::string& text) {
+  static const std::string kDropped[] = {" sline=", " scolumn=", " file="};
+  std::string kept;
+  kept.reserve(text.size());
+  std::size_t copied = 0;  // everything before is in `kept` or dropped
+  for (std::size_t open = text.find('"'); open != std::string::npos;) {
+    std::size_t close = text.find('"', open + 1);
+    if (close == std::string::npos) break;
+    for (const std::string& name : kDropped) {
+      if (!endsAt(text, open, name)) continue;
+      kept.append(text, copied, open - name.size() - copied);
+      copied = close + 1;
+      break;
+    }
+    open = text.find('"', close + 1);
+  }
+  kept.append(text, copied, std::string::npos);
+  return kept;
+}
+
 }  // namespace
 
 Problems modeDifferences(const XmlNode& subset, const XmlNode& modelica36) {
@@ -296,6 +332,17 @@ std::string differenceApartFromPositions(const XmlNode& first, const XmlNode& se
     }
   }
   return "";
+}
+
+// Equal texts without the attributes settle it quickly; otherwise the trees are compared,
+// which also tells where they differ.
+std::string differenceOfDocuments(const std::string& first, const std::string& second) {
+  if (withoutPositions(contentOf(first)) == withoutPositions(contentOf(second))) return "";
+  XmlNode firstTree, secondTree;
+  std::string unread = readDocument(first, firstTree);
+  if (unread.empty()) unread = readDocument(second, secondTree);
+  if (!unread.empty()) return unread;
+  return differenceApartFromPositions(firstTree, secondTree);
 }
 
 }  // namespace quillon::test

@@ -22,4 +22,8 @@ std::vector<std::string> modeDifferences(const XmlNode& subset, const XmlNode& m
 /// element that differs and how.
 std::string differenceApartFromPositions(const XmlNode& first, const XmlNode& second);
 
+/// The same for the written documents at two paths; quick when their texts are the same
+/// apart from those attributes.
+std::string differenceOfDocuments(const std::string& first, const std::string& second);
+
 }  // namespace quillon::test

@@ -8,7 +8,6 @@
 #include "ModelicaPrinter.hpp"
 #include "document_comparison.hpp"
 #include "pipeline.hpp"
-#include "xml_tree.hpp"
 
 namespace quillon::test {
 
@@ -78,12 +77,8 @@ std::vector<std::string> roundTripProblems(const std::string& document, Language
   Translation again = translateText(text, "printed.mo", language, second);
   if (!again.written) return {"the printed text does not translate: " + again.failure};
   std::vector<std::string> problems;
-  XmlNode firstTree, secondTree;
-  std::string unread = readDocument(document, firstTree);
-  if (unread.empty()) unread = readDocument(second, secondTree);
-  if (!unread.empty()) problems.push_back(unread);
-  std::string difference = differenceApartFromPositions(firstTree, secondTree);
-  if (unread.empty() && !difference.empty()) {
+  std::string difference = differenceOfDocuments(document, second);
+  if (!difference.empty()) {
     problems.push_back("the printed text translates to another document: " + difference);
   }
   std::string textAgain;
