@@ -28,18 +28,26 @@ std::string scratchPath(const std::string& name) {
   return prefix + name;
 }
 
+std::string documentPath(Language language) {
+  return scratchPath(language == Language::Modelica36 ? "modelica36.xml" : "default.xml");
+}
+
+void removeDocuments() {
+  std::remove(documentPath(Language::Subset).c_str());
+  std::remove(documentPath(Language::Modelica36).c_str());
+}
+
 const char* nameOf(Language language) {
   return language == Language::Modelica36 ? "--modelica=3.6" : "the default";
 }
 
+// Reports what broke and aborts, so that the engine keeps the input; a campaign goes on
+// in other processes, so the documents go first.
 [[noreturn]] void finding(const std::string& what, const std::vector<std::string>& details) {
   std::fprintf(stderr, "%s\n", what.c_str());
   for (const std::string& detail : details) std::fprintf(stderr, "  %s\n", detail.c_str());
+  removeDocuments();
   std::abort();
-}
-
-std::string documentPath(Language language) {
-  return scratchPath(language == Language::Modelica36 ? "modelica36.xml" : "default.xml");
 }
 
 // Translates the input in `language`; answers whether a document was written.
@@ -85,7 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (bySubset) checkSuperset();
   if (bySubset) checkRoundTrip(Language::Subset);
   if (byModelica36) checkRoundTrip(Language::Modelica36);
-  std::remove(documentPath(Language::Subset).c_str());
-  std::remove(documentPath(Language::Modelica36).c_str());
+  removeDocuments();
   return 0;
 }
