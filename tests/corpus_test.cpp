@@ -3,8 +3,8 @@
 // - one library run (--all) over the whole corpus, whose status, document digest and
 //   message for every file must match tests/corpus/expected-<language>.tsv; the run ends
 //   with an exit status, not a signal, and leaves no temporary file;
-// - the round trip (translate, print, translate, print) of every file that translates,
-//   in this process on several threads.
+// - the round trip (translate, print, translate, print) of every file that translates
+//   (of every fourth file with the sanitizers), in this process on several threads.
 // With QUILLON_UPDATE_CORPUS=1 the expectation files are written instead
 // (tests/corpus/regenerate.sh); commit them with the change that alters them, after
 // reading their difference.
@@ -284,6 +284,15 @@ TEST_P(Corpus, LibraryRunMatchesItsExpectation) {
                 << regenerate << "\nand commit their difference with the change";
 }
 
+// The round trip takes every file in the plain build. With the sanitizers, where it is
+// some eight times slower, it takes every fourth file by path, so that the corpus check
+// stays within a few minutes on two cores; the library run takes every file in both.
+#ifdef QUILLON_SANITIZE
+constexpr std::size_t kRoundTripOfEvery = 4;
+#else
+constexpr std::size_t kRoundTripOfEvery = 1;
+#endif
+
 // One file's round trip, run on one of the threads.
 struct RoundTripOfFile {
   std::string path;
@@ -294,8 +303,9 @@ struct RoundTripOfFile {
 
 TEST_P(Corpus, RoundTripOfEveryFileThatTranslates) {
   std::vector<RoundTripOfFile> files;
-  for (const std::string& file : modelicaFiles(kCorpus)) {
-    files.push_back({file, fs::file_size(kCorpus + "/" + file), false, {}});
+  const std::vector<std::string> corpus = modelicaFiles(kCorpus);
+  for (std::size_t i = 0; i < corpus.size(); i += kRoundTripOfEvery) {
+    files.push_back({corpus[i], fs::file_size(kCorpus + "/" + corpus[i]), false, {}});
   }
   // The largest files first, so that no thread is left with a large one at the end.
   std::stable_sort(files.begin(), files.end(),
