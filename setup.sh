@@ -3,12 +3,13 @@
 #   ./setup.sh example   install what is missing, build, translate examples/pendulum.mo
 #   ./setup.sh test      install what is missing, build, run the whole test suite, then
 #                        build it again with AddressSanitizer and UndefinedBehaviorSanitizer
-#                        (leak checks included) and run it there too
+#                        (leak checks included) and run it there too; the corpus check
+#                        runs where ../shared/corpus lies beside the project
 set -euo pipefail
 
 cd "$(dirname "$0")"
 packages=(cmake ninja-build g++ libantlr-dev libxml2-dev googletest
-          libgtest-dev libxml2-utils xsltproc)
+          libgtest-dev libxml2-utils xsltproc python3)
 
 install_missing() {
   local missing=()
@@ -46,6 +47,10 @@ case "${1:-}" in
     ;;
   test)
     install_missing
+    # ctest shows only the names of skipped tests; say here why these four are skipped.
+    if [ ! -d ../shared/corpus ]; then
+      echo "Corpus check skipped: no ../shared/corpus beside the project (it runs where there is one)"
+    fi
     build build
     ctest --test-dir build --output-on-failure -j "$(nproc)"
     build build-sanitize -DQUILLON_SANITIZE=ON

@@ -1,61 +1,98 @@
 // Fuzz target: the whole pipeline, lexer to written document, on arbitrary bytes, in
-// both languages. Every input must end in a translated document or in one of the reported failures;
-// a crash, a sanitizer report or an unknown exception is a finding.
+// both languages. Every input must end in a translated document or in one of the reported
+// failures; a crash, a sanitizer report or an unknown exception is a finding, and so is
+// a broken rule between the documents: the mode reads what the default reads, and every
+// document survives the round trip.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
-#include <sstream>
 #include <string>
+#include <vector>
 
-#include "pipeline.hpp"
+#include "document_comparison.hpp"
+#include "round_trip.hpp"
 
 namespace {
 
-// The document goes to a file of this process in memory-backed storage when there is
-// one, so that runs do not wear a disk.
-std::string outputPath() {
-  const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  return std::string(folder) + "/quillon-fuzz-" + std::to_string(getpid()) + ".xml";
+using quillon::Language;
+using quillon::test::Translation;
+
+// The documents go to files of this process in memory-backed storage when there is one,
+// so that runs do not wear a disk.
+std::string scratchPath(const std::string& name) {
+  static const std::string prefix =
+      std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/quillon-fuzz-" +
+      std::to_string(getpid()) + "-";
+  return prefix + name;
+}
+
+std::string documentPath(Language language) {
+  return scratchPath(language == Language::Modelica36 ? "modelica36.xml" : "default.xml");
+}
+
+void removeDocuments() {
+  std::remove(documentPath(Language::Subset).c_str());
+  std::remove(documentPath(Language::Modelica36).c_str());
+}
+
+const char* nameOf(Language language) {
+  return language == Language::Modelica36 ? "--modelica=3.6" : "the default";
+}
+
+// Reports what broke and aborts, so that the engine keeps the input; a campaign goes on
+// in other processes, so the documents go first.
+[[noreturn]] void finding(const std::string& what, const std::vector<std::string>& details) {
+  std::fprintf(stderr, "%s\n", what.c_str());
+  for (const std::string& detail : details) std::fprintf(stderr, "  %s\n", detail.c_str());
+  removeDocuments();
+  std::abort();
 }
 
 // Translates the input in `language`; answers whether a document was written.
-bool translates(const std::string& source, quillon::Language language) {
-  static const std::string output = outputPath();
-  std::istringstream input(source);
-  bool written = true;
-  try {
-    quillon::translate(input, "fuzz.mo", output, "quillon-v2.dtd", language);
-  } catch (...) {
-    written = false;
-    std::string report = quillon::describeCurrentException();
-    if (report == "Exception: unknown error") {
-      std::fprintf(stderr, "unexpected exception type\n");
-      std::abort();
-    }
+bool translates(const std::string& source, Language language) {
+  Translation translation =
+      quillon::test::translateText(source, "fuzz.mo", language, documentPath(language));
+  if (translation.failure == "Exception: unknown error") finding("unexpected exception type", {});
+  return translation.written;
+}
+
+void checkRoundTrip(Language language) {
+  std::vector<std::string> problems =
+      quillon::test::roundTripProblems(documentPath(language), language,
+                                       scratchPath("round-trip.xml"));
+  if (!problems.empty()) finding(std::string("round trip in ") + nameOf(language), problems);
+}
+
+// What the default writes, the mode writes too, apart from its own differences.
+void checkSuperset() {
+  quillon::test::XmlNode bySubset, byModelica36;
+  std::string unread = quillon::test::readDocument(documentPath(Language::Subset), bySubset);
+  if (unread.empty()) {
+    unread = quillon::test::readDocument(documentPath(Language::Modelica36), byModelica36);
   }
-  std::remove(output.c_str());
-  return written;
+  if (!unread.empty()) finding("a written document cannot be read", {unread});
+  std::vector<std::string> problems = quillon::test::modeDifferences(bySubset, byModelica36);
+  if (!problems.empty()) {
+    finding("--modelica=3.6 writes another document than the default", problems);
+  }
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::cout.setstate(std::ios::failbit);  // the element count of every run is noise here
-  return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
 
-// Each input runs in the default language and in Modelica 3.6, which reads everything
-// the default reads: a file that only the default translates is a finding too.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string source(reinterpret_cast<const char*>(data), size);
-  const bool bySubset = translates(source, quillon::Language::Subset);
-  const bool byModelica36 = translates(source, quillon::Language::Modelica36);
+  const bool bySubset = translates(source, Language::Subset);
+  const bool byModelica36 = translates(source, Language::Modelica36);
   if (bySubset && !byModelica36) {
-    std::fprintf(stderr, "the default translates this input, --modelica=3.6 does not\n");
-    std::abort();
+    finding("the default translates this input, --modelica=3.6 does not", {});
   }
+  if (bySubset) checkSuperset();
+  if (bySubset) checkRoundTrip(Language::Subset);
+  if (byModelica36) checkRoundTrip(Language::Modelica36);
+  removeDocuments();
   return 0;
 }

@@ -47,6 +47,7 @@ int main(int argc, char* argv[]) {
       return 1;
     }
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::fprintf(stderr, "Running: %s\n", file.c_str());  // as libFuzzer does: a finding aborts
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   }
   std::printf("%zu passed, 0 failed\n", files.size());

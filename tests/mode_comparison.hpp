@@ -4,16 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "walk_support.hpp"
+#include "document_comparison.hpp"
 
 namespace quillon::test {
 
-/// Succeeds when `modelica36` (the document read back from a run in the mode) equals
-/// `subset` (the default's), element for element and attribute for attribute, except
-/// that the class's closing annotation stands in the mode as <annotation inside="class">
-/// after the external clause, and that a name with subscripts before its last part is
-/// written one component_reference per part (compared then without positions). The
-/// DOCTYPE is not part of the trees.
+/// Succeeds when modeDifferences() finds none; otherwise fails with every difference.
 ::testing::AssertionResult sameApartFromTheMode(const XmlNode& subset, const XmlNode& modelica36);
 
 }  // namespace quillon::test

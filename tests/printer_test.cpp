@@ -5,18 +5,16 @@
 // printed from documents written here.
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <libxml/parser.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ModelicaParser.hpp"
 #include "ModelicaPrinter.hpp"
-#include "pipeline.hpp"
+#include "round_trip.hpp"
 #include "run_support.hpp"
 
 namespace quillon::test {
@@ -48,67 +46,11 @@ std::vector<Source> filesIn(const std::string& folder, const std::string& suffix
   return sources;
 }
 
-struct FreeDocument {
-  void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
-};
-using Document = std::unique_ptr<xmlDoc, FreeDocument>;
-
-Document readDocument(const std::string& path) {
-  return Document(xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_HUGE));
-}
-
-// Attributes other than the positions and the file name, as "name=value" lines.
-std::string attributesOf(const xmlNode* node) {
-  std::vector<std::string> kept;
-  for (const xmlAttr* a = node->properties; a; a = a->next) {
-    std::string name = reinterpret_cast<const char*>(a->name);
-    if (name == "sline" || name == "scolumn" || name == "file") continue;
-    xmlChar* value = xmlNodeGetContent(a->children);
-    kept.push_back(name + "=" + reinterpret_cast<const char*>(value));
-    xmlFree(value);
-  }
-  std::sort(kept.begin(), kept.end());
-  std::string text;
-  for (const std::string& line : kept) text += line + " ";
-  return text;
-}
-
-// "" when the two trees of elements are equal; otherwise where they first differ.
-std::string difference(const xmlNode* a, const xmlNode* b, const std::string& path) {
-  std::string here = path + "/" + reinterpret_cast<const char*>(a->name);
-  if (!xmlStrEqual(a->name, b->name))
-    return here + ": element " + reinterpret_cast<const char*>(b->name) + " instead";
-  if (attributesOf(a) != attributesOf(b))
-    return here + ": attributes [" + attributesOf(a) + "] became [" + attributesOf(b) + "]";
-  const xmlNode* x = xmlFirstElementChild(const_cast<xmlNode*>(a));
-  const xmlNode* y = xmlFirstElementChild(const_cast<xmlNode*>(b));
-  for (; x && y; x = xmlNextElementSibling(const_cast<xmlNode*>(x)),
-                 y = xmlNextElementSibling(const_cast<xmlNode*>(y))) {
-    std::string inner = difference(x, y, here);
-    if (!inner.empty()) return inner;
-  }
-  if (x || y) return here + ": " + (x ? "a child went missing" : "a child appeared");
-  return "";
-}
-
 class RoundTrip : public ProgramRun {
  protected:
   // Translates `text` as `name` in the folder; false when the translation fails.
   bool translate(const std::string& name, const std::string& text) {
-    std::istringstream input(text);
-    testing::internal::CaptureStdout();  // the element count
-    bool done = true;
-    const bool modelica36 = language_ == Language::Modelica36;
-    try {
-      quillon::translate(input, path(name), path(name) + ".xml",
-                         modelica36 ? "https://quillon.example/dtd/quillon-v3.dtd"
-                                    : "https://quillon.example/dtd/quillon-v2.dtd",
-                         language_);
-    } catch (...) {
-      done = false;
-    }
-    testing::internal::GetCapturedStdout();
-    return done;
+    return translateText(text, path(name), language_, path(name) + ".xml").written;
   }
 
   std::string print(const std::string& name) {
@@ -120,18 +62,10 @@ class RoundTrip : public ProgramRun {
     SCOPED_TRACE(source.name);
     if (!translate("a.mo", source.text)) return false;
     std::string printed;
-    EXPECT_NO_THROW(printed = print("a.mo"));
-    if (!translate("b.mo", printed)) {
-      ADD_FAILURE() << "the printed text does not translate:\n" << printed;
-      return true;
+    for (const std::string& problem : roundTripProblems(path("a.mo.xml"), language_,
+                                                        path("b.mo.xml"), &printed)) {
+      ADD_FAILURE() << problem << "\nprinted text:\n" << printed;
     }
-    Document first = readDocument(path("a.mo.xml"));
-    Document second = readDocument(path("b.mo.xml"));
-    EXPECT_EQ(difference(xmlDocGetRootElement(first.get()), xmlDocGetRootElement(second.get()),
-                         ""),
-              "")
-        << "printed text:\n" << printed;
-    EXPECT_EQ(print("b.mo"), printed);
     return true;
   }
 

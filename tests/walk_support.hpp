@@ -9,15 +9,9 @@
 
 #include "MyAST.hpp"
 #include "language.hpp"
+#include "xml_tree.hpp"
 
 namespace quillon::test {
-
-/// An element of the document as read back from the written file.
-struct XmlNode {
-  std::string name;
-  std::vector<std::pair<std::string, std::string>> attributes;  // in document order
-  std::vector<XmlNode> children;                                // elements only
-};
 
 /// One walk of one source snippet.
 ///
@@ -71,10 +65,6 @@ class Walk {
   bool wroteFile_ = false;
   XmlNode root_;
 };
-
-/// Reads the document at `path` (without loading its DTD) into `root`; answers "" or
-/// what went wrong.
-std::string readDocument(const std::string& path, XmlNode& root);
 
 /// A token node of `type` at line:column with the given children, made as the parser
 /// makes them (a node of an imaginary type reports its first child's position).
