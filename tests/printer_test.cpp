@@ -14,6 +14,7 @@
 
 #include "ModelicaParser.hpp"
 #include "ModelicaPrinter.hpp"
+#include "document_comparison.hpp"
 #include "round_trip.hpp"
 #include "run_support.hpp"
 
@@ -351,13 +352,7 @@ class PrinterAndReaderAgree : public RoundTrip, public ::testing::WithParamInter
       prints = false;
     }
     bool readBack = translate("v.mo", source(value));
-    if (readBack) {
-      Document written = readDocument(path("v.xml"));
-      Document translated = readDocument(path("v.mo.xml"));
-      readBack = difference(xmlDocGetRootElement(written.get()),
-                            xmlDocGetRootElement(translated.get()), "")
-                     .empty();
-    }
+    if (readBack) readBack = differenceOfDocuments(path("v.xml"), path("v.mo.xml")).empty();
     EXPECT_EQ(prints, readBack) << (prints ? "printed, but not read back" : "refused, but read");
     if (prints) {
       EXPECT_EQ(printed, source(value));

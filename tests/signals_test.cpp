@@ -54,14 +54,18 @@ TEST_F(Signals, EverySignalThatEndsTheProgramRemovesTheTemporaryFiles) {
   }
 }
 
-// The way back writes its text through a temporary file too.
+// The way back writes its text through a temporary file too, once the whole text is
+// printed; the signal comes the moment that file exists (another try when it was missed).
 TEST_F(Signals, ATerminatedWayBackRemovesItsTemporaryFile) {
   ASSERT_EQ(quillon("B0.mo").status, 0);
-  RunResult run = shell("env --default-signal " + program() +
-                        " --to-modelica -o back.mo B0.mo.xml & run=$!; " + kAwaitTemporaryFile +
-                        "kill -TERM $run; wait $run; echo $?");
+  RunResult run = shell("for try in 1 2 3 4 5; do rm -f back.mo; env --default-signal " +
+                        program() + " --to-modelica -o back.mo B0.mo.xml & run=$!; "
+                        "while kill -0 $run 2>/dev/null; do set -- *.tmp-*; "
+                        "if [ -e \"$1\" ]; then kill -TERM $run; break; fi; done; "
+                        "wait $run; status=$?; [ $status = 143 ] && break; done; echo $status");
   EXPECT_EQ(run.out, "143\n");
-  EXPECT_EQ(strayFiles({"B0.mo", "B1.mo", "B2.mo", "B0.mo.xml"}), std::vector<std::string>{});
+  EXPECT_EQ(strayFiles({"B0.mo", "B1.mo", "B2.mo", "B0.mo.xml", "back.mo"}),
+            std::vector<std::string>{});
 }
 
 // As under nohup: the hangup does not end the run, which writes its document.
