@@ -15,29 +15,15 @@
 
 namespace quillon {
 
-namespace {
-
-std::string readAll(std::istream& input) {
-  std::string text;
-  char buffer[1 << 16];
-  while (input.read(buffer, sizeof buffer) || input.gcount() > 0) {
-    text.append(buffer, static_cast<std::size_t>(input.gcount()));
-  }
-  return text;
-}
-
-}  // namespace
-
-// The tree is parsed, walked and released one class at a time, so that memory holds
-// one class and not the whole file. What the console shows is the same as if the
+// The source is read, parsed, walked and released one class at a time, so that memory
+// holds one class and not the whole file. What the console shows is the same as if the
 // whole tree were parsed first and walked afterwards: a syntax error anywhere comes
 // before a walker error, and the element count before a failure to write.
 std::size_t translate(std::istream& input, const std::string& sourcePath,
                       const std::string& outputName, const std::string& dtdSystemId,
                       Language language, std::ostream& console) {
-  const std::string source = readAll(input);
   NodeArena nodes;
-  ModelicaLexer lexer(source, sourcePath, language);
+  ModelicaLexer lexer(input, sourcePath, language);
   ModelicaParser parser(lexer, nodes, language);
   ModelicaTreeWalker walker(language, console);
   HeldFailure walk;  // reported only if the whole file parses
@@ -50,6 +36,7 @@ std::size_t translate(std::istream& input, const std::string& sourcePath,
   while (MyAST* definition = parser.stored_definition_next()) {
     walk.run([&] { walker.walkDefinition(definition); });
     nodes.release();
+    lexer.releaseTextBefore(parser.firstHeldText());
   }
   console.flush();
   // A read error looks like the end of input to the lexer; never report it as success.

@@ -8,6 +8,8 @@
 #include <antlr/TokenStreamRecognitionException.hpp>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <iterator>
 
 namespace quillon {
@@ -160,7 +162,66 @@ ModelicaLexer::ModelicaLexer(std::string_view source, std::string fileName,
     : source_(source),
       fileName_(std::move(fileName)),
       modelica36_(language == Language::Modelica36) {
-  if (modelica36_ && source_.substr(0, 3) == "\xEF\xBB\xBF") position_ = 3;
+  skipByteOrderMark();
+}
+
+ModelicaLexer::ModelicaLexer(std::istream& input, std::string fileName, Language language,
+                             std::size_t blockSize)
+    : input_(&input),
+      blockSize_(std::max<std::size_t>(blockSize, 1)),
+      fileName_(std::move(fileName)),
+      modelica36_(language == Language::Modelica36) {
+  skipByteOrderMark();
+}
+
+void ModelicaLexer::skipByteOrderMark() {
+  if (modelica36_ && LA(1) == 0xEF && LA(2) == 0xBB && LA(3) == 0xBF) position_ = 3;
+}
+
+bool ModelicaLexer::fill(std::size_t at) {
+  if (!input_) return false;
+  while (at - base_ >= source_.size()) {
+    if (blocks_.empty() || blocks_.back().size == blockSize_) startBlock();
+    Block& block = blocks_.back();
+    // peek() waits for the next bytes and readsome() takes those already read, so that a
+    // pipe is lexed as its bytes arrive.
+    if (input_->peek() == std::char_traits<char>::eof()) return false;
+    std::streamsize got = input_->readsome(block.data.get() + block.size,
+                                           static_cast<std::streamsize>(blockSize_ - block.size));
+    if (got <= 0) return false;
+    block.size += static_cast<std::size_t>(got);
+    source_ = {block.data.get(), block.size};
+  }
+  return true;
+}
+
+void ModelicaLexer::startBlock() {
+  std::string_view kept = text(tokenStart_, base_ + source_.size());
+  // A token longer than a block gets a block that fits it and as much again.
+  blockSize_ = std::max(blockSize_, 2 * kept.size());
+  Block block;
+  block.data.reset(new char[blockSize_]);
+  if (!kept.empty()) std::memcpy(block.data.get(), kept.data(), kept.size());
+  block.size = kept.size();
+  base_ = tokenStart_;
+  source_ = {block.data.get(), block.size};
+  // Text that no token was made from (white space, comments) is not needed again.
+  if (!blocks_.empty() && !blocks_.back().delivered) blocks_.pop_back();
+  blocks_.push_back(std::move(block));
+}
+
+void ModelicaLexer::releaseTextBefore(const char* text) {
+  if (blocks_.empty()) return;
+  std::size_t keepFrom = blocks_.size() - 1;  // the current block always stays
+  std::less_equal<const char*> atOrBefore;
+  for (std::size_t i = 0; text && i + 1 < blocks_.size(); ++i) {
+    const char* data = blocks_[i].data.get();
+    if (atOrBefore(data, text) && atOrBefore(text, data + blocks_[i].size)) {
+      keepFrom = i;
+      break;
+    }
+  }
+  blocks_.erase(blocks_.begin(), blocks_.begin() + static_cast<std::ptrdiff_t>(keepFrom));
 }
 
 Token ModelicaLexer::nextToken() {
@@ -168,7 +229,7 @@ Token ModelicaLexer::nextToken() {
     Token token;
     token.line = line_;
     token.column = column_;
-    std::size_t start = position_;
+    std::size_t start = tokenStart_ = position_;
     try {
       token.type = scanToken();
     } catch (antlr::RecognitionException& e) {
@@ -176,11 +237,12 @@ Token ModelicaLexer::nextToken() {
     }
     if (token.type == 0) continue;
     if (token.type == STRING) {
-      token.text = source_.substr(start + 1, position_ - start - 2);
+      token.text = text(start + 1, position_ - 1);
     } else if (token.type != EOF_) {
-      token.text = source_.substr(start, position_ - start);
+      token.text = text(start, position_);
       if (token.type == IDENT) token.type = keywordOrIdent(token.text, modelica36_);
     }
+    if (token.type != EOF_ && !blocks_.empty()) blocks_.back().delivered = true;
     return token;
   }
 }
@@ -264,7 +326,7 @@ int ModelicaLexer::identifier() {
       break;
     }
   }
-  if (source_[position_ - 1] == '.') nameEndsWithDot(start);
+  if (text(position_ - 1, position_) == ".") nameEndsWithDot(start);
   return IDENT;
 }
 
@@ -288,17 +350,17 @@ void ModelicaLexer::namePart() {
 }
 
 bool ModelicaLexer::reservedWordAhead(std::size_t i) {
-  char text[kLongestReservedWord];
+  char word[kLongestReservedWord];
   std::size_t length = 0;
   for (int c = LA(i); isNondigit(c) || isDigit(c); c = LA(i + length)) {
     if (length == kLongestReservedWord) return false;
-    text[length++] = static_cast<char>(c);
+    word[length++] = static_cast<char>(c);
   }
-  return keywordOrIdent(std::string_view(text, length), true) != IDENT;
+  return keywordOrIdent(std::string_view(word, length), true) != IDENT;
 }
 
 void ModelicaLexer::nameEndsWithDot(std::size_t start) {
-  std::string name(source_.substr(start, position_ - start));
+  std::string name(text(start, position_));
   std::string message = "the name \"" + name + "\" ends with a dot";
   int next = LA(1);
   if (const char* what = elementwiseOperator(next)) {

@@ -1,6 +1,10 @@
 // The Modelica lexer: turns the bytes of a source file into tokens with positions.
 #pragma once
 
+#include <cstddef>
+#include <deque>
+#include <istream>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,7 +24,9 @@ struct Token {
 
 /// Reads the source byte by byte (no character set conversion) and delivers one token
 /// per nextToken() call, skipping white space and comments. Columns count tab stops
-/// every 8 columns. The source must outlive the lexer and every token it delivered.
+/// every 8 columns. A source given as text must outlive the lexer and every token it
+/// delivered; a source read from a stream is held in blocks that the lexer keeps until
+/// releaseTextBefore() lets them go.
 ///
 /// An identifier may hold dots, so a.b.c is one token, but it may not end with one. In
 /// Modelica 3.6 a dot is part of an identifier only between two parts that are
@@ -34,12 +40,22 @@ class ModelicaLexer {
  public:
   ModelicaLexer(std::string_view source, std::string fileName,
                 Language language = Language::Subset);
+  /// Reads the source from `input` in pieces as the tokens need them, so that an endless
+  /// or huge stream fails at its first bad byte and memory holds only the text still in
+  /// use. `blockSize` is the size of the pieces (small ones for tests).
+  ModelicaLexer(std::istream& input, std::string fileName, Language language = Language::Subset,
+                std::size_t blockSize = kBlockSize);
 
   /// The next token; after the last one a token of type EOF_, again and again. An error
   /// leaves as the runtime's TokenStreamRecognitionException.
   Token nextToken();
 
   const std::string& getFilename() const { return fileName_; }
+
+  /// Lets go of the text of a source read from a stream that lies before `text`, the text
+  /// of the oldest token still in use (null when no token is): the tokens and nodes made
+  /// from that text must no longer be used.
+  void releaseTextBefore(const char* text);
 
   /// The end of input as a character.
   static constexpr int EOF_CHAR = -1;
@@ -75,13 +91,18 @@ class ModelicaLexer {
   void lineBreak();
 
   /// The character i places ahead (1 is the next), or EOF_CHAR.
-  int LA(std::size_t i) const {
+  int LA(std::size_t i) {
     std::size_t at = position_ + i - 1;
-    return at < source_.size() ? static_cast<unsigned char>(source_[at]) : EOF_CHAR;
+    if (at - base_ >= source_.size() && !fill(at)) return EOF_CHAR;
+    return static_cast<unsigned char>(source_[at - base_]);
+  }
+  /// The source text from offset `from` to `to`; `from` lies within the current token.
+  std::string_view text(std::size_t from, std::size_t to) const {
+    return source_.substr(from - base_, to - from);
   }
   /// Moves past the next character, counting its columns (tab stops every 8).
   void consume() {
-    if (source_[position_] == '\t') {
+    if (source_[position_ - base_] == '\t') {
       column_ = ((column_ - 1) / kTabSize + 1) * kTabSize + 1;
     } else {
       ++column_;
@@ -99,11 +120,38 @@ class ModelicaLexer {
   [[noreturn]] void noViableChar();
 
   static constexpr int kTabSize = 8;
+  static constexpr std::size_t kBlockSize = 1 << 20;
 
+  /// Reads from the stream until the character at offset `at` is in source_; false when
+  /// the input ends before it.
+  bool fill(std::size_t at);
+  /// Starts a new block that begins with the text of the current token, so that a token
+  /// is always one view.
+  void startBlock();
+  /// Skips a UTF-8 byte order mark at the start, which Modelica 3.6 allows.
+  void skipByteOrderMark();
+
+  /// A piece of a source read from a stream.
+  struct Block {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    bool delivered = false;  ///< whether a token's text lies in it
+  };
+
+  /// The text held: the whole source, or the current block of a stream.
   std::string_view source_;
+  /// The offset of source_'s first character in the source.
+  std::size_t base_ = 0;
+  /// The stream the source is read from, or null when it was given as text.
+  std::istream* input_ = nullptr;
+  std::size_t blockSize_ = kBlockSize;
+  /// The blocks still in use, oldest first; the last is source_'s.
+  std::deque<Block> blocks_;
   std::string fileName_;
   bool modelica36_ = false;
+  /// Offsets in the source: the next character, the first character of the current token.
   std::size_t position_ = 0;
+  std::size_t tokenStart_ = 0;
   int line_ = 1;
   int column_ = 1;
 };

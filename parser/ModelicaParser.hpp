@@ -228,6 +228,12 @@ class ModelicaParser {
   }
   /// Moves past the next token.
   void consume();
+  /// The text of the first token read ahead and not yet consumed, or null: the source
+  /// text from there on is still in use.
+  const char* firstHeldText() const {
+    std::size_t at = position_ - first_;
+    return at < tokens_.size() ? tokens_[at].text.data() : nullptr;
+  }
   /// Consumes the next token if it has type `type`, else throws MismatchedTokenException.
   void match(int type);
  protected:

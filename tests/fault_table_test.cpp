@@ -82,6 +82,10 @@ std::vector<Case> failingCases() {
                          "\" end M;", 1,
                      R"(Exception: src\.mo:1:9: text holds the character U\+00[01][0-9A-F], which an XML document cannot carry\nERROR! File:src\.mo\n)"});
   }
+  // An endless source fails at its first bad byte, without reading on.
+  cases.push_back({"endless NUL bytes", "", 1,
+                   R"(Parser/Lexer/Walker Exception: /dev/zero:1:1: unexpected char: 0x00\nERROR! File:/dev/zero\n)",
+                   kSanitized ? "timeout 60 $Q /dev/zero" : "ulimit -v 200000; $Q /dev/zero", true});
   if (!kSanitized) {
     // A class of a million elements needs about 200 MB; 100 MB of address space is short.
     cases.push_back({"memory exhausted", "model M Real x[1000000] = {0" + repeat(", 0", 999999) +
@@ -126,7 +130,18 @@ TEST_F(FaultTable, OddButValidInputsTranslate) {
       {"a million siblings", "model M Real x[1000000] = {0" + repeat(", 0", 999999) + "}; end M;",
        0, kNoError},
   };
-  for (const Case& c : cases) {
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  if (!kSanitized) {
+    // 100 MB from a pipe, read in 40 MB of address space: only the class being read is
+    // held, never the whole input.
+    all.push_back({"a 100 MB pipe", "", 0, kNoError,
+                   "rm src.mo; mkfifo src.mo; "
+                   "(awk 'BEGIN { for (i = 0; i < 20000; ++i) { print \"model M Real x; end M;\"; "
+                   "for (j = 0; j < 80; ++j) print \"// a comment that takes up some room\" } }' "
+                   ">src.mo &); ulimit -v 40000; $Q src.mo",
+                   true});
+  }
+  for (const Case& c : all) {
     SCOPED_TRACE(c.name);
     writeFile(path("src.mo"), c.source);
     RunResult result = run(c);

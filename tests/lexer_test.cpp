@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,28 @@ std::vector<Lexed> lex(const std::string& source, Language language = Language::
     tokens.push_back({token.type, std::string(token.text), token.line, token.column});
     if (token.type == EOF_) return tokens;
   }
+}
+
+// Every token of a source read from a stream in blocks of `blockSize` bytes. With
+// `release`, the text before each token is let go as soon as the token is read, so each
+// text is copied before the next token is read.
+std::vector<Lexed> lexStream(const std::string& source, std::size_t blockSize, bool release,
+                             Language language = Language::Subset) {
+  std::istringstream input(source);
+  ModelicaLexer lexer(input, "input", language, blockSize);
+  std::vector<Token> held;
+  std::vector<Lexed> tokens;
+  for (;;) {
+    Token token = lexer.nextToken();
+    if (release) lexer.releaseTextBefore(token.text.data());
+    held.push_back(token);
+    tokens.push_back({token.type, std::string(token.text), token.line, token.column});
+    if (token.type == EOF_) break;
+  }
+  if (release) return tokens;
+  // Without release every view stays valid to the end.
+  for (std::size_t i = 0; i < held.size(); ++i) tokens[i].text = std::string(held[i].text);
+  return tokens;
 }
 
 // The lexer's error as its message text, or "ok".
@@ -326,6 +349,57 @@ TEST(Lexer, Modelica36Errors) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     EXPECT_EQ(lexError(c.source, Language::Modelica36), c.message);
+  }
+}
+
+TEST(Lexer, StreamInPiecesGivesTheTokensOfTheWholeText) {
+  const char* const sources[] = {
+      "within A.B;\nmodel M \"a \\\"quoted\\\" text\"\r\n  Real x(start = 1.5e-3);\n"
+      "  /* a comment\n over lines */ // and one more\nequation\n\tx = -2 * y <= 3;\nend M;",
+      "x",
+      "",
+      "a.b.c",
+  };
+  for (const char* source : sources) {
+    for (Language language : {Language::Subset, Language::Modelica36}) {
+      std::vector<Lexed> whole = lex(source, language);
+      for (std::size_t blockSize : {1, 2, 3, 5, 8, 64}) {
+        SCOPED_TRACE(std::string(source) + " in blocks of " + std::to_string(blockSize));
+        EXPECT_EQ(lexStream(source, blockSize, false, language), whole);
+        EXPECT_EQ(lexStream(source, blockSize, true, language), whole);
+      }
+    }
+  }
+  // The mode's decisions that look ahead past a dot, and lone carriage returns.
+  const std::string modelica36 =
+      "a..b a.0 x.5e3 end.x extends.A.B a.end.b p.ends.q \"a\rb\" /* \r */ encapsulated.z";
+  std::vector<Lexed> whole = lex(modelica36, Language::Modelica36);
+  for (std::size_t blockSize : {1, 2, 3, 5, 8, 64}) {
+    SCOPED_TRACE("Modelica 3.6 in blocks of " + std::to_string(blockSize));
+    EXPECT_EQ(lexStream(modelica36, blockSize, false, Language::Modelica36), whole);
+    EXPECT_EQ(lexStream(modelica36, blockSize, true, Language::Modelica36), whole);
+  }
+  // A byte order mark is skipped in the mode however the stream is cut.
+  EXPECT_EQ(lexStream("\xEF\xBB\xBFx", 1, true, Language::Modelica36),
+            lex("\xEF\xBB\xBFx", Language::Modelica36));
+}
+
+TEST(Lexer, StreamStopsAtTheFirstBadByte) {
+  // An endless stream of NUL bytes: the error comes with the first block.
+  struct Zeros : std::streambuf {
+    char zeros[4096] = {};
+    int_type underflow() override {
+      setg(zeros, zeros, zeros + sizeof zeros);
+      return 0;
+    }
+  } zeros;
+  std::istream input(&zeros);
+  ModelicaLexer lexer(input, "input");
+  try {
+    lexer.nextToken();
+    ADD_FAILURE() << "no error";
+  } catch (const antlr::TokenStreamRecognitionException& e) {
+    EXPECT_EQ(e.toString(), "input:1:1: unexpected char: 0x00");
   }
 }
 
