@@ -1,8 +1,9 @@
 // Fuzz target: the whole pipeline, lexer to written document, on arbitrary bytes, in
 // both languages. Every input must end in a translated document or in one of the reported
 // failures; a crash, a sanitizer report or an unknown exception is a finding, and so is
-// a broken rule between the documents: the mode reads what the default reads, and every
-// document survives the round trip.
+// a broken rule between the documents: the mode reads what the default reads (unless only
+// the default reads it so, no version of Modelica), and every document survives the round
+// trip.
 #include <unistd.h>
 
 #include <cstdint>
@@ -50,12 +51,12 @@ const char* nameOf(Language language) {
   std::abort();
 }
 
-// Translates the input in `language`; answers whether a document was written.
-bool translates(const std::string& source, Language language) {
+// Translates the input in `language`.
+Translation translate(const std::string& source, Language language) {
   Translation translation =
       quillon::test::translateText(source, "fuzz.mo", language, documentPath(language));
   if (translation.failure == "Exception: unknown error") finding("unexpected exception type", {});
-  return translation.written;
+  return translation;
 }
 
 void checkRoundTrip(Language language) {
@@ -85,10 +86,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string source(reinterpret_cast<const char*>(data), size);
-  const bool bySubset = translates(source, Language::Subset);
-  const bool byModelica36 = translates(source, Language::Modelica36);
+  const bool bySubset = translate(source, Language::Subset).written;
+  const Translation inTheMode = translate(source, Language::Modelica36);
+  const bool byModelica36 = inTheMode.written;
   if (bySubset && !byModelica36) {
-    finding("the default translates this input, --modelica=3.6 does not", {});
+    // The mode reads Modelica: a reading that only the default has may be refused.
+    if (!quillon::test::onlyTheDefaultReadsIt(source, inTheMode.failure)) {
+      finding("the default translates this input, --modelica=3.6 does not", {inTheMode.failure});
+    }
+    checkRoundTrip(Language::Subset);
+    removeDocuments();
+    return 0;
   }
   if (bySubset) checkSuperset();
   if (bySubset) checkRoundTrip(Language::Subset);

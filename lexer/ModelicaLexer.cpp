@@ -99,6 +99,14 @@ constexpr ReservedWord kReservedWords[] = {
 static_assert(std::size(kReservedWords) == WITHIN - ALGORITHM + 1,
               "one reserved word per keyword type");
 
+// The length of the longest reserved word.
+constexpr std::size_t longestReservedWord() {
+  std::size_t longest = 0;
+  for (const ReservedWord& word : kReservedWords) longest = std::max(longest, word.text.size());
+  return longest;
+}
+constexpr std::size_t kLongestReservedWord = longestReservedWord();
+
 // The keyword type of a reserved word, or IDENT. Modelica 3.6 reserves neither
 // "boundary" nor "results".
 int keywordOrIdent(std::string_view text, bool modelica36) {
@@ -305,20 +313,15 @@ void ModelicaLexer::whiteSpace() {
 }
 
 // IDENT: NONDIGIT ( NONDIGIT | DIGIT | '.' )*, not ending with '.', then looked up
-// among the reserved words. In Modelica 3.6 the identifier stops before dots that no
-// letter, digit or "_" follows, which are tokens of their own; so the identifiers of the
-// subset are identifiers of the mode, and a.b.c stays one token there too.
+// among the reserved words.
 int ModelicaLexer::identifier() {
+  if (modelica36_) return identifier36();
   std::size_t start = position_;
   consume();
   for (;;) {
     int c = LA(1);
-    if (isNondigit(c) || isDigit(c)) {
+    if (isNondigit(c) || isDigit(c) || c == '.') {
       consume();
-    } else if (c == '.' && !modelica36_) {
-      consume();
-    } else if (c == '.' && continuesName()) {
-      while (LA(1) == '.') consume();
     } else {
       break;
     }
@@ -327,10 +330,33 @@ int ModelicaLexer::identifier() {
   return IDENT;
 }
 
-bool ModelicaLexer::continuesName() {
-  std::size_t next = 1;
-  while (LA(next) == '.') ++next;
-  return isNondigit(LA(next)) || isDigit(LA(next));
+// IDENT: NONDIGIT { NONDIGIT | DIGIT }, in Modelica 3.6. A dotted name whose parts are
+// such identifiers stays one token, as by default (a.b.c); every other dot is a token of
+// its own, so that text reads as the language reads it: "a..b", "a.0" and "a.end" are a
+// name, a dot and what follows, and "extends.A" is "extends" and the global name ".A".
+int ModelicaLexer::identifier36() {
+  bool reserved = reservedWordAhead(1);
+  namePart();
+  while (!reserved && LA(1) == '.' && isNondigit(LA(2)) && !reservedWordAhead(2)) {
+    consume();
+    namePart();
+  }
+  return IDENT;
+}
+
+void ModelicaLexer::namePart() {
+  consume();
+  while (isNondigit(LA(1)) || isDigit(LA(1))) consume();
+}
+
+bool ModelicaLexer::reservedWordAhead(std::size_t i) {
+  char word[kLongestReservedWord];
+  std::size_t length = 0;
+  for (int c = LA(i); isNondigit(c) || isDigit(c); c = LA(i + length)) {
+    if (length == kLongestReservedWord) return false;
+    word[length++] = static_cast<char>(c);
+  }
+  return keywordOrIdent(std::string_view(word, length), true) != IDENT;
 }
 
 void ModelicaLexer::nameEndsWithDot(std::size_t start) {
@@ -484,8 +510,10 @@ void ModelicaLexer::lineComment() {
   }
 }
 
+// Modelica 3.6 allows any character in strings and comments: a carriage return alone
+// is the line break of old Mac files there, as it is between tokens.
 void ModelicaLexer::lineBreak() {
-  if (LA(1) == '\r') {
+  if (LA(1) == '\r' && (LA(2) == '\n' || !modelica36_)) {
     consume();
     if (LA(1) != '\n') match('\n');  // a lone carriage return is a mismatch here
   }

@@ -29,11 +29,13 @@ struct Token {
 /// releaseTextBefore() lets them go.
 ///
 /// An identifier may hold dots, so a.b.c is one token, but it may not end with one. In
-/// Modelica 3.6 a dot that a blank, a comment, a quote or an operator follows is a token
-/// of its own (a. b, a.'q', u.*v), identifiers may be quoted ('x y', quotes kept in the
-/// text), ".+", ".-", ".*", "./" and ".^" are operators, a real number may be written
-/// "1." or ".5", "boundary" and "results" are names, and a UTF-8 byte order mark at the
-/// start of the source is skipped.
+/// Modelica 3.6 a dot is part of an identifier only between two parts that are
+/// identifiers and no reserved words; any other dot is a token of its own (a. b, a.'q',
+/// u.*v, a..b, a.0, end.x), identifiers may be quoted ('x y', quotes kept in the text),
+/// ".+", ".-", ".*", "./" and ".^" are operators, a real number may be written "1." or
+/// ".5", "boundary" and "results" are names, a carriage return alone is a line break in
+/// strings and comments too, and a UTF-8 byte order mark at the start of the source is
+/// skipped.
 class ModelicaLexer {
  public:
   ModelicaLexer(std::string_view source, std::string fileName,
@@ -65,8 +67,12 @@ class ModelicaLexer {
 
   void whiteSpace();
   int identifier();
-  /// Whether the dots ahead are followed by a letter, digit or "_".
-  bool continuesName();
+  int identifier36();
+  /// A letter or "_", then letters, digits and "_".
+  void namePart();
+  /// Whether the letters, digits and "_" that begin i characters ahead are a reserved
+  /// word of Modelica 3.6.
+  bool reservedWordAhead(std::size_t i);
   /// A subset identifier whose last character is a dot: the error at that dot.
   [[noreturn]] void nameEndsWithDot(std::size_t start);
   int quotedIdentifier();
@@ -80,7 +86,8 @@ class ModelicaLexer {
   void stringPart();
   void blockComment();
   void lineComment();
-  /// A line feed, or a carriage return and a line feed, counted as one line break.
+  /// A line feed, or a carriage return and a line feed (in Modelica 3.6 also a carriage
+  /// return alone), counted as one line break.
   void lineBreak();
 
   /// The character i places ahead (1 is the next), or EOF_CHAR.

@@ -69,7 +69,8 @@ class ModelicaParser {
   void name_path();
   void class_definition();
   void class_type();
-  void class_specifier();
+  /// `name` is the class's name, the IDENT token before the specifier.
+  void class_specifier(const Token& name);
   void base_prefix();
   void enumeration();
   void enum_list();
@@ -172,12 +173,20 @@ class ModelicaParser {
   // Rules of Modelica 3.6 only (modelica36.cpp).
 
   /// [ "." ] IDENT { "." IDENT }: one IDENT node holding the dotted text as written
-  /// without the blanks and comments around its dots.
-  void dotted_name();
+  /// without the blanks and comments around its dots. The leading dot of a global name
+  /// only where `global` allows it: a type specifier has one, a name has not.
+  void dotted_name(bool global);
   /// [ "." ] IDENT [ array_subscripts ] { "." IDENT [ array_subscripts ] }: the same
   /// tree as the subset's for a.b.c[1], or one part per name part when a part before the
-  /// last has subscripts.
-  void component_reference_parts();
+  /// last has subscripts. The leading dot only where `global` allows it.
+  void component_reference_parts(bool global = true);
+  /// In Modelica 3.6, where the grammar has one IDENT, refuses an identifier token that
+  /// holds dots (a.b, which the subset reads as one identifier) at its first dot. Does
+  /// nothing in the subset.
+  void oneIdentifier();
+  /// Refuses, at the name after "end", a long class specifier whose end name is not the
+  /// class's own `name`.
+  void endName(const Token& name);
   /// class-prefixes words before the class kind: "pure", "impure", "operator",
   /// "expandable". Answers whether "operator" stood for the class kind itself.
   bool class_prefix_words(RuleTree& tree);

@@ -68,9 +68,10 @@ void ModelicaParser::within_clause() {
 
 // name_path: IDENT | IDENT DOT^ name_path
 // A name whose parts arrive as separate tokens nests to the right: #(DOT A #(DOT B C)).
+// In Modelica 3.6 a name has no leading dot; a type specifier may have one.
 void ModelicaParser::name_path() {
   if (modelica36_) {
-    dotted_name();
+    dotted_name(false);
     return;
   }
   NestingGuard nesting(*this);
@@ -100,17 +101,16 @@ void ModelicaParser::class_definition() {
     class_type();
     tree.add(returnAST);
   }
-  if (modelica36_ && LA(1) == EXTENDS) {
-    tree.append(EXTENDS);
-    tree.append(IDENT);
-    if (LA(1) == LPAR) {
-      class_modification();
-      tree.add(returnAST);
-    }
-  } else {
-    tree.append(IDENT);
+  bool classExtends = modelica36_ && LA(1) == EXTENDS;
+  if (classExtends) tree.append(EXTENDS);
+  oneIdentifier();
+  Token name = LT(1);
+  tree.append(IDENT);
+  if (classExtends && LA(1) == LPAR) {
+    class_modification();
+    tree.add(returnAST);
   }
-  class_specifier();
+  class_specifier(name);
   tree.add(returnAST);
   tree.wrap(CLASS_DEFINITION);
   returnAST = tree.tree();
@@ -126,13 +126,13 @@ void ModelicaParser::class_type() {
 }
 
 // class_specifier: string_comment composition "end"! IDENT!
-//                | EQUALS^ base_prefix name_path ( array_subscripts )? ( class_modification )?
-//                  comment
+//                | EQUALS^ base_prefix type_specifier ( array_subscripts )?
+//                  ( class_modification )? comment
 //                | EQUALS^ enumeration
-// The name after "end" is not compared with the class name.
-// In Modelica 3.6 anything but "=" begins the long form, which reports what it expects,
-// and "= der(" the der class specifier.
-void ModelicaParser::class_specifier() {
+// The name after "end" is compared with the class's `name` only in Modelica 3.6, where
+// anything but "=" also begins the long form, which reports what it expects, and
+// "= der(" the der class specifier.
+void ModelicaParser::class_specifier(const Token& name) {
   RuleTree tree(*this);
   if (modelica36_ && LA(1) == EQUALS && isWord(2, "der") && LT(3).type == LPAR) {
     der_class_specifier();
@@ -144,13 +144,14 @@ void ModelicaParser::class_specifier() {
     composition();
     tree.add(returnAST);
     match(END);
+    if (modelica36_) endName(name);
     match(IDENT);
   } else if (LA(1) == EQUALS && LA(2) != ENUMERATION &&
              (modelica36_ || kShortSpecifierSecond.contains(LA(2)))) {
     tree.root(EQUALS);
     base_prefix();
     tree.add(returnAST);
-    name_path();
+    type_specifier();
     tree.add(returnAST);
     if (takeOptional({LBRACK}, kShortSpecifierEnd | TokenSet{LPAR})) {
       array_subscripts();
@@ -211,6 +212,7 @@ void ModelicaParser::enum_list() {
 // enumeration_literal: IDENT comment
 void ModelicaParser::enumeration_literal() {
   RuleTree tree(*this);
+  oneIdentifier();
   tree.append(IDENT);
   comment();
   tree.add(returnAST);
@@ -350,6 +352,7 @@ void ModelicaParser::external_function_call() {
   } else if (!(LA(1) == IDENT && LA(2) == LPAR)) {
     noViableAlt();
   }
+  oneIdentifier();
   tree.append(IDENT);
   match(LPAR);
   if (takeOptional(expressionStart(), {RPAR})) {

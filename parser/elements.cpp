@@ -135,6 +135,7 @@ void ModelicaParser::import_clause() {
 // explicit_import_name: IDENT EQUALS^ name_path
 void ModelicaParser::explicit_import_name() {
   RuleTree tree(*this);
+  oneIdentifier();
   tree.append(IDENT);
   tree.root(EQUALS);
   name_path();
@@ -186,11 +187,11 @@ bool ModelicaParser::name_path_star() {
   return star;
 }
 
-// extends_clause: "extends"^ name_path ( class_modification )?
+// extends_clause: "extends"^ type_specifier ( class_modification )?
 void ModelicaParser::extends_clause() {
   RuleTree tree(*this);
   tree.root(EXTENDS);
-  name_path();
+  type_specifier();
   tree.add(returnAST);
   if (takeOptional({LPAR}, kExtendsFollow)) {
     class_modification();
@@ -244,7 +245,12 @@ void ModelicaParser::type_prefix() {
 }
 
 // type_specifier: name_path
+// Modelica 3.6: [ "." ] name, a global name.
 void ModelicaParser::type_specifier() {
+  if (modelica36_) {
+    dotted_name(true);
+    return;
+  }
   name_path();
 }
 
@@ -280,6 +286,7 @@ void ModelicaParser::component_declaration() {
 // declaration: IDENT^ ( array_subscripts )? ( modification )?
 void ModelicaParser::declaration() {
   RuleTree tree(*this);
+  oneIdentifier();
   tree.root(IDENT);
   if (takeOptional({LBRACK}, kDeclarationFollow | TokenSet{LPAR, EQUALS, ASSIGN})) {
     array_subscripts();

@@ -536,6 +536,7 @@ void ModelicaParser::for_indices() {
 // Tree: the index's node, or #("in" index range).
 void ModelicaParser::for_index() {
   RuleTree tree(*this);
+  oneIdentifier();
   tree.append(IDENT);
   if (takeOptional({IN}, {LOOP, RPAR, COMMA, IDENT})) {
     tree.root(IN);

@@ -419,6 +419,7 @@ void ModelicaParser::named_argument_list() {
 // In Modelica 3.6 the value may be a function partial application.
 void ModelicaParser::named_argument() {
   RuleTree tree(*this);
+  oneIdentifier();
   tree.append(IDENT);
   tree.root(EQUALS);
   if (modelica36_) {

@@ -1,7 +1,10 @@
 // Rules that only Modelica 3.6 has: names whose dots are tokens of their own, component
-// references, class prefixes, der class specifiers, imports of several names, constraining
-// clauses, conditional declarations, the new modification arguments, break and return,
-// function arguments with partial application, output lists and array arguments.
+// references, single identifiers and end names, class prefixes, der class specifiers,
+// imports of several names, constraining clauses, conditional declarations, the new
+// modification arguments, break and return, function arguments with partial application,
+// output lists and array arguments.
+#include <antlr/RecognitionException.hpp>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,7 +56,7 @@ struct ReferencePart {
 
 // The parts with every identifier that holds dots (a.b, one token) split at its dots:
 // a part per piece, each after a dot of its own at the dot's column, the subscripts on
-// the last piece. A run of dots (a..b) splits at its first dot.
+// the last piece.
 std::vector<ReferencePart> splitIdentifiers(const std::vector<ReferencePart>& parts) {
   std::vector<ReferencePart> pieces;
   for (const ReferencePart& part : parts) {
@@ -62,7 +65,7 @@ std::vector<ReferencePart> splitIdentifiers(const std::vector<ReferencePart>& pa
     piece.subscripts = nullptr;
     std::size_t start = 0;
     for (std::size_t at = 1; at < text.size() && text[0] != '\''; ++at) {
-      if (text[at] != '.' || text[at - 1] == '.') continue;
+      if (text[at] != '.') continue;
       piece.ident.text = text.substr(start, at - start);
       piece.ident.column = part.ident.column + static_cast<int>(start);
       pieces.push_back(piece);
@@ -78,6 +81,25 @@ std::vector<ReferencePart> splitIdentifiers(const std::vector<ReferencePart>& pa
   return pieces;
 }
 
+// Whether two identifiers are the same: the same text, or quoted identifiers that differ
+// only in the redundant escapes \? and \" (for '?' and '"'), as Modelica 3.6 has it.
+bool sameIdentifier(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  if (a.empty() || b.empty() || a[0] != '\'' || b[0] != '\'') return false;
+  auto plain = [](std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\\' && i + 1 < text.size()) {
+        if (text[i + 1] != '?' && text[i + 1] != '"') out += '\\';
+        ++i;
+      }
+      out += text[i];
+    }
+    return out;
+  };
+  return plain(a) == plain(b);
+}
+
 // Tokens after which "break" in a modification is the keyword: the end of the value.
 constexpr TokenSet kAfterModificationBreak{RPAR, COMMA, SEMICOLON, STRING, ANNOTATION};
 // Tokens after which "break" or "return" is a statement: its comment or its end.
@@ -85,20 +107,20 @@ constexpr TokenSet kAfterStatementWord{SEMICOLON, STRING, ANNOTATION};
 
 }  // namespace
 
-// dotted_name: [ "." ] IDENT { "." IDENT }
+// dotted_name: [ "." ] IDENT { "." IDENT }, the leading dot only where `global` allows it
 // The node takes the first token's position, or that of the first dot with a blank or
 // comment before it: where the subset, whose identifiers hold their dots, has a tree
-// joined by a dot token.
-void ModelicaParser::dotted_name() {
+// joined by a dot token. A dot before "*" or "{" ends the name: an import goes on there.
+void ModelicaParser::dotted_name(bool global) {
   Token first = LT(1);
   NameText text;
-  if (LA(1) == DOT) {
+  if (global && LA(1) == DOT) {
     text.add(LT(1).text);
     match(DOT);
   }
   text.add(LT(1).text);
   match(IDENT);
-  while (LA(1) == DOT && LA(2) == IDENT) {
+  while (LA(1) == DOT && LA(2) != STAR && LA(2) != LBRACE) {
     bool glued = text.sideBySide();
     text.add(LT(1).text);
     if (glued && !text.sideBySide()) first = LT(1);
@@ -116,14 +138,15 @@ void ModelicaParser::dotted_name() {
 }
 
 // component_reference: [ "." ] IDENT [ array_subscripts ] { "." IDENT [ array_subscripts ] }
-// Each dot after a part nests the reference one level deeper in the split form, so each
-// counts toward the nesting limit, as in the subset.
-void ModelicaParser::component_reference_parts() {
+// The leading dot only where `global` allows it. Each dot after a part nests the
+// reference one level deeper in the split form, so each counts toward the nesting limit,
+// as in the subset.
+void ModelicaParser::component_reference_parts(bool global) {
   NestingGuard nesting(*this, 0);
   std::vector<ReferencePart> parts;
   for (;;) {
     ReferencePart part;
-    if (LA(1) == DOT) {
+    if (LA(1) == DOT && (global || !parts.empty())) {
       part.dot = LT(1);
       match(DOT);
     }
@@ -180,6 +203,25 @@ void ModelicaParser::component_reference_parts() {
   returnAST = reference;
 }
 
+void ModelicaParser::oneIdentifier() {
+  if (!modelica36_ || LA(1) != IDENT) return;
+  const Token& ident = LT(1);
+  std::size_t dot = ident.text[0] == '\'' ? std::string_view::npos : ident.text.find('.');
+  if (dot == std::string_view::npos) return;
+  throw antlr::RecognitionException(
+      "\"" + std::string(ident.text) + "\" is a dotted name where Modelica has one identifier",
+      getFilename(), ident.line, ident.column + static_cast<int>(dot));
+}
+
+void ModelicaParser::endName(const Token& name) {
+  const Token& end = LT(1);
+  if (end.type != IDENT || sameIdentifier(end.text, name.text)) return;
+  throw antlr::RecognitionException("the class " + std::string(name.text) +
+                                        " ends with \"end " + std::string(end.text) +
+                                        "\", not \"end " + std::string(name.text) + "\"",
+                                    getFilename(), end.line, end.column);
+}
+
 bool ModelicaParser::classDefinitionAhead() {
   if (kClassDefinitionStart.contains(LA(1))) return true;
   if (!modelica36_ || LA(1) != IDENT) return false;
@@ -206,7 +248,7 @@ bool ModelicaParser::class_prefix_words(RuleTree& tree) {
   return false;
 }
 
-// der_class_specifier: EQUALS^ der! LPAR! name_path ( COMMA! IDENT )+ RPAR! comment
+// der_class_specifier: EQUALS^ der! LPAR! type_specifier ( COMMA! IDENT )+ RPAR! comment
 // Tree: #(EQUALS #(DER name IDENT...) COMMENT).
 void ModelicaParser::der_class_specifier() {
   RuleTree tree(*this);
@@ -214,10 +256,11 @@ void ModelicaParser::der_class_specifier() {
   RuleTree der(*this);
   der.rootAs(IDENT, DER);
   match(LPAR);
-  name_path();
+  type_specifier();
   der.add(returnAST);
   do {
     match(COMMA);
+    oneIdentifier();
     der.append(IDENT);
   } while (LA(1) == COMMA);
   match(RPAR);
@@ -231,7 +274,7 @@ void ModelicaParser::der_class_specifier() {
 // #(QUALIFIED name), #(UNQUALIFIED name) or #(MULTIPLE_IMPORT name IDENT...).
 void ModelicaParser::import_name_36() {
   RuleTree tree(*this);
-  dotted_name();
+  dotted_name(false);
   tree.add(returnAST);
   if (LA(1) == DOTSTAR) {
     match(DOTSTAR);
@@ -243,9 +286,11 @@ void ModelicaParser::import_name_36() {
   } else if (LA(1) == DOT && LA(2) == LBRACE) {
     match(DOT);
     match(LBRACE);
+    oneIdentifier();
     tree.append(IDENT);
     while (LA(1) == COMMA) {
       match(COMMA);
+      oneIdentifier();
       tree.append(IDENT);
     }
     match(RBRACE);
@@ -256,7 +301,8 @@ void ModelicaParser::import_name_36() {
   returnAST = tree.tree();
 }
 
-// constraining_clause_36: "constrainedby"^ name_path ( class_modification )? | extends_clause
+// constraining_clause_36: "constrainedby"^ type_specifier ( class_modification )?
+//                       | extends_clause
 // Tree: #(CONSTRAINEDBY name [CLASS_MODIFICATION]), shaped as an extends clause.
 void ModelicaParser::constraining_clause_36() {
   if (!isWord(1, "constrainedby")) {
@@ -265,7 +311,7 @@ void ModelicaParser::constraining_clause_36() {
   }
   RuleTree tree(*this);
   tree.rootAs(IDENT, CONSTRAINEDBY);
-  name_path();
+  type_specifier();
   tree.add(returnAST);
   if (LA(1) == LPAR) {
     class_modification();
@@ -320,6 +366,7 @@ void ModelicaParser::inheritance_modification() {
     connect_clause();
     tree.add(returnAST);
   } else {
+    oneIdentifier();
     tree.append(IDENT);
   }
   returnAST = tree.tree();
@@ -375,11 +422,14 @@ void ModelicaParser::statement_36() {
 //   | expression "for"^ for_indices
 //   | named_arguments
 // The subset's trees: #(EXPRESSION_LIST argument...) then #(NAMED_ARGUMENTS ...), or
-// #(EXPRESSION_LIST #("for" expression index...)).
+// #(EXPRESSION_LIST #("for" expression index...)). A named argument right after a
+// positional one is reported where its comma is missing; whatever else follows is left to
+// the caller's ")".
 void ModelicaParser::function_arguments_36() {
   RuleTree tree(*this);
   auto namedAhead = [this](std::size_t i) { return LA(i) == IDENT && LA(i + 1) == EQUALS; };
-  if (LA(1) != RPAR && !namedAhead(1)) {
+  bool named = namedAhead(1);
+  if (LA(1) != RPAR && !named) {
     RuleTree positional(*this);
     bool partial = LA(1) == FUNCTION;
     function_argument();
@@ -394,12 +444,13 @@ void ModelicaParser::function_arguments_36() {
         function_argument();
         positional.add(returnAST);
       }
+      named = LA(1) == COMMA || namedAhead(1);
+      if (named) match(COMMA);
     }
     positional.wrap(EXPRESSION_LIST);
     tree.add(positional.tree());
-    if (LA(1) == COMMA) match(COMMA);
   }
-  if (namedAhead(1)) {
+  if (named) {
     named_arguments();
     tree.add(returnAST);
   }
@@ -415,12 +466,12 @@ void ModelicaParser::function_argument() {
   }
 }
 
-// function_partial_application: "function"^ name_path LPAR! ( named_arguments )? RPAR!
+// function_partial_application: "function"^ type_specifier LPAR! ( named_arguments )? RPAR!
 void ModelicaParser::function_partial_application() {
   NestingGuard nesting(*this);
   RuleTree tree(*this);
   tree.root(FUNCTION);
-  name_path();
+  type_specifier();
   tree.add(returnAST);
   match(LPAR);
   if (LA(1) != RPAR) {

@@ -11,7 +11,8 @@ namespace {
 // or the end of the declaration or of the argument it stands in.
 constexpr TokenSet kModificationFollow{ANNOTATION, EXTENDS, RPAR, COMMA, SEMICOLON, STRING};
 // Tokens that begin an argument of a class modification; Modelica 3.6 adds "replaceable"
-// without "redeclare" and a global name.
+// without "redeclare", and a dot, so that a global name is reported where the name of the
+// modified element is expected.
 constexpr TokenSet kArgumentStart{EACH, FINAL, REDECLARE, IDENT};
 constexpr TokenSet kArgumentStart36 = kArgumentStart | TokenSet{REPLACEABLE, DOT};
 // Tokens that begin what a redeclaration declares, after its "each" and "final".
@@ -107,12 +108,16 @@ void ModelicaParser::argument() {
 // element_modification: ( "each" )? ( "final" )? component_reference modification
 //                       string_comment
 // The modification is required: a bare name as an argument is an error. Modelica 3.6
-// makes it optional.
+// makes it optional, and the name is no global name.
 void ModelicaParser::element_modification() {
   RuleTree tree(*this);
   if (takeOptional({EACH}, {FINAL, IDENT})) tree.append(EACH);
   if (takeOptional({FINAL}, {IDENT})) tree.append(FINAL);
-  component_reference();
+  if (modelica36_) {
+    component_reference_parts(false);
+  } else {
+    component_reference();
+  }
   tree.add(returnAST);
   if (!modelica36_ || LA(1) == LPAR || LA(1) == EQUALS || LA(1) == ASSIGN) {
     modification();

@@ -2,12 +2,17 @@
 // --modelica=3.6, and the two documents of a round trip.
 #include "document_comparison.hpp"
 
+#include <antlr/ANTLRException.hpp>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "ModelicaLexer.hpp"
+#include "classify.hpp"
 
 namespace quillon::test {
 
@@ -343,6 +348,24 @@ std::string differenceOfDocuments(const std::string& first, const std::string& s
   if (unread.empty()) unread = readDocument(second, secondTree);
   if (!unread.empty()) return unread;
   return differenceApartFromPositions(firstTree, secondTree);
+}
+
+bool onlyTheDefaultReadsIt(const std::string& source, const std::string& modeFailure) {
+  for (const char* refusal : {"is a dotted name where Modelica has one identifier",
+                              "ends with \"end "}) {
+    if (modeFailure.find(refusal) != std::string::npos) return true;
+  }
+  try {
+    ModelicaLexer lexer(source, "input", Language::Subset);
+    for (Token token = lexer.nextToken(); token.type != EOF_; token = lexer.nextToken()) {
+      if (token.type == IDENT && !readsAsToken(token.text, IDENT, Language::Modelica36)) {
+        return true;
+      }
+    }
+  } catch (const antlr::ANTLRException&) {
+    // The default translated the source, so its lexer reads all of it.
+  }
+  return false;
 }
 
 }  // namespace quillon::test

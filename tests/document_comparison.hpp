@@ -17,6 +17,13 @@ namespace quillon::test {
 /// without positions). The DOCTYPE is not part of the trees.
 std::vector<std::string> modeDifferences(const XmlNode& subset, const XmlNode& modelica36);
 
+/// Whether the default's reading of `source`, which it translates, is one that no version
+/// of Modelica has, so that --modelica=3.6 rightly refuses it (its report is
+/// `modeFailure`): a name of the default that the mode's lexer reads as something else
+/// (a..b, a.5, a.end, end.x), or a refusal that says why the text is no Modelica (a
+/// dotted name where Modelica has one identifier, a class that ends with another name).
+bool onlyTheDefaultReadsIt(const std::string& source, const std::string& modeFailure);
+
 /// "" when the two trees are equal apart from the `sline`, `scolumn` and `file`
 /// attributes (attributes compared in any order); otherwise the path of the first
 /// element that differs and how.

@@ -273,17 +273,27 @@ TEST(Lexer, NameEndingWithADotIsAnErrorAtTheDot) {
 }
 
 // Modelica 3.6: dots are tokens of their own, identifiers may be quoted, the element-wise
-// operators and the real numbers "1." and ".5" exist, "boundary" and "results" are names.
+// operators and the real numbers "1." and ".5" exist, "boundary" and "results" are names,
+// and a carriage return alone is a line break in strings and comments too.
 TEST(Lexer, Modelica36Tokens) {
   struct Case {
     std::string source;
     std::vector<Lexed> tokens;  // without the end-of-input token
   };
   const Case cases[] = {
-      // A dot that a letter, digit or "_" follows stays in the identifier, as by default;
-      // any other dot is a token.
-      {"a.b.c x.5y", {{IDENT, "a.b.c", 1, 1}, {IDENT, "x.5y", 1, 7}}},
-      {"a..b", {{IDENT, "a..b", 1, 1}}},
+      // A dot between two identifiers that are no reserved words stays in the identifier,
+      // as by default; any other dot is a token, as the language reads it.
+      {"a.b.c a_1._b2", {{IDENT, "a.b.c", 1, 1}, {IDENT, "a_1._b2", 1, 7}}},
+      {"a..b", {{IDENT, "a", 1, 1}, {DOT, ".", 1, 2}, {DOT, ".", 1, 3}, {IDENT, "b", 1, 4}}},
+      {"a.0 x.5e3", {{IDENT, "a", 1, 1}, {UNSIGNED_REAL, ".0", 1, 2}, {IDENT, "x", 1, 5},
+                     {UNSIGNED_REAL, ".5e3", 1, 6}}},
+      {"a.b.5c", {{IDENT, "a.b", 1, 1}, {UNSIGNED_REAL, ".5", 1, 4}, {IDENT, "c", 1, 6}}},
+      {"end.x", {{END, "end", 1, 1}, {DOT, ".", 1, 4}, {IDENT, "x", 1, 5}}},
+      {"extends.A.B", {{EXTENDS, "extends", 1, 1}, {DOT, ".", 1, 8}, {IDENT, "A.B", 1, 9}}},
+      {"a.end.b", {{IDENT, "a", 1, 1}, {DOT, ".", 1, 2}, {END, "end", 1, 3}, {DOT, ".", 1, 6},
+                   {IDENT, "b", 1, 7}}},
+      {"a.ends.b enumerations", {{IDENT, "a.ends.b", 1, 1}, {IDENT, "enumerations", 1, 10}}},
+      {"results.boundary", {{IDENT, "results.boundary", 1, 1}}},
       {"a. /* c */ b", {{IDENT, "a", 1, 1}, {DOT, ".", 1, 2}, {IDENT, "b", 1, 12}}},
       {"a.\n b", {{IDENT, "a", 1, 1}, {DOT, ".", 1, 2}, {IDENT, "b", 2, 2}}},
       {"a[1].b", {{IDENT, "a", 1, 1}, {LBRACK, "[", 1, 2}, {UNSIGNED_INTEGER, "1", 1, 3},
@@ -305,6 +315,12 @@ TEST(Lexer, Modelica36Tokens) {
                                {IDENT, "der", 1, 17}}},
       // A byte order mark at the start is skipped, and columns count from after it.
       {"\xEF\xBB\xBFmodel", {{MODEL, "model", 1, 1}}},
+      // The next line begins after a carriage return alone, as after one between tokens;
+      // a carriage return and a line feed are one line break.
+      {"\"a\rb\"\tx", {{STRING, "a\rb", 1, 1}, {IDENT, "x", 2, 9}}},
+      {"/* a\r\r b */ x\ry", {{IDENT, "x", 3, 7}, {IDENT, "y", 4, 1}}},
+      {"\"a\r\nb\r\n\rc\" x", {{STRING, "a\r\nb\r\n\rc", 1, 1}, {IDENT, "x", 4, 4}}},
+      {"\"\n\r\" x", {{STRING, "\n\r", 1, 1}, {IDENT, "x", 3, 3}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -353,6 +369,15 @@ TEST(Lexer, StreamInPiecesGivesTheTokensOfTheWholeText) {
         EXPECT_EQ(lexStream(source, blockSize, true, language), whole);
       }
     }
+  }
+  // The mode's decisions that look ahead past a dot, and lone carriage returns.
+  const std::string modelica36 =
+      "a..b a.0 x.5e3 end.x extends.A.B a.end.b p.ends.q \"a\rb\" /* \r */ encapsulated.z";
+  std::vector<Lexed> whole = lex(modelica36, Language::Modelica36);
+  for (std::size_t blockSize : {1, 2, 3, 5, 8, 64}) {
+    SCOPED_TRACE("Modelica 3.6 in blocks of " + std::to_string(blockSize));
+    EXPECT_EQ(lexStream(modelica36, blockSize, false, Language::Modelica36), whole);
+    EXPECT_EQ(lexStream(modelica36, blockSize, true, Language::Modelica36), whole);
   }
   // A byte order mark is skipped in the mode however the stream is cut.
   EXPECT_EQ(lexStream("\xEF\xBB\xBFx", 1, true, Language::Modelica36),

@@ -324,6 +324,107 @@ TEST(Modelica36, Errors) {
   }
 }
 
+// The mode reads names, arguments and end names as the grammar has them, not as the
+// default reads them: each of these is an error at the token that breaks the grammar.
+TEST(Modelica36, ErrorsWhereTheDefaultReadsWhatNoModelicaAllows) {
+  const std::string dotted = "\" is a dotted name where Modelica has one identifier";
+  const struct {
+    std::string source;
+    std::string error;
+  } cases[] = {
+      // Dots that no identifier follows are tokens of their own, as the language has them.
+      {"model M Real y = a..b; end M;", "MismatchedTokenException 1:20"},
+      {"model M Real y = a.0; end M;", "MismatchedTokenException 1:19"},
+      {"model M Real y = a.5e3; end M;", "MismatchedTokenException 1:19"},
+      {"model M Real y = a.b.5c; end M;", "MismatchedTokenException 1:21"},
+      {"model M Real y = end.x; end M;", "MismatchedTokenException 1:21"},
+      {"model M Real y = a.end.b; end M;", "MismatchedTokenException 1:20"},
+      {"within A..B; model M end M;", "MismatchedTokenException 1:10"},
+      {"model M T extends.A.B; end M;", "MismatchedTokenException 1:11"},
+      // One identifier: a declared name, a class name, an enumeration literal, an import
+      // alias or item, an index, an argument name, an external function, a der argument.
+      {"model M T a.b; end M;", "ANTLRException input:1:12: \"a.b" + dotted},
+      {"model M T x, a.b.c; end M;", "ANTLRException input:1:15: \"a.b.c" + dotted},
+      {"model A.B end A.B;", "ANTLRException input:1:8: \"A.B" + dotted},
+      {"type E = enumeration(a, b.c);", "ANTLRException input:1:26: \"b.c" + dotted},
+      {"model M import S.T = P; end M;", "ANTLRException input:1:17: \"S.T" + dotted},
+      {"model M import P.{a, b.c}; end M;", "ANTLRException input:1:23: \"b.c" + dotted},
+      {"model M extends A(break a.b); end M;", "ANTLRException input:1:26: \"a.b" + dotted},
+      {"model M equation for i.j in 1:2 loop end for; end M;",
+       "ANTLRException input:1:23: \"i.j" + dotted},
+      {"model M Real y = f(a.b = 1); end M;", "ANTLRException input:1:21: \"a.b" + dotted},
+      {"function f external \"C\" a.b(x); end f;", "ANTLRException input:1:26: \"a.b" + dotted},
+      {"function d = der(f, x.y);", "ANTLRException input:1:22: \"x.y" + dotted},
+      // No leading dot where the grammar has a name: modifications, annotations, imports.
+      {"model M A a(.b = 1); end M;", "MismatchedTokenException 1:13"},
+      {"model M A a(c = 2, .b = 1); end M;", "MismatchedTokenException 1:20"},
+      {"model M annotation(.Icon(graphics)); end M;", "MismatchedTokenException 1:20"},
+      {"model M import .P.Q; end M;", "MismatchedTokenException 1:16"},
+      {"model M import S = .P.Q; end M;", "MismatchedTokenException 1:20"},
+      {"within .P; model M end M;", "MismatchedTokenException 1:8"},
+      // A comma before every named argument, and none after an iterator.
+      {"model M Real y = f(a b = 1); end M;", "MismatchedTokenException 1:22"},
+      {"model M Real y = f(a, b c = 1); end M;", "MismatchedTokenException 1:25"},
+      {"model M Real y = sum(x[i] for i in 1:3 b = 1); end M;", "MismatchedTokenException 1:40"},
+      // The name after "end" is the class's own.
+      {"model M Real x; end N;",
+       "ANTLRException input:1:21: the class M ends with \"end N\", not \"end M\""},
+      {"model M Real x; end M.x;",
+       "ANTLRException input:1:21: the class M ends with \"end M.x\", not \"end M\""},
+      {"package P model extends M Real x; end N; end P;",
+       "ANTLRException input:1:39: the class M ends with \"end N\", not \"end M\""},
+      {"package P\n  model A\n    model B end B;\n  end B;\nend P;",
+       "ANTLRException input:4:7: the class A ends with \"end B\", not \"end A\""},
+      {"model M C c(redeclare replaceable model R Real x; end S); end M;",
+       "ANTLRException input:1:55: the class R ends with \"end S\", not \"end R\""},
+      {"model 'a b' end 'a  b';",
+       "ANTLRException input:1:17: the class 'a b' ends with \"end 'a  b'\", not \"end 'a b'\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(parseFileError(c.source, k36), c.error);
+  }
+}
+
+// What the grammar allows that the default's reading of names refused, or read otherwise.
+TEST(Modelica36, NamesAndArgumentsAsTheGrammarHasThem) {
+  expectFacts({
+      // A reserved word before a dot is the word, and the dot begins a global name.
+      {"model M extends.A.B; end M;", "definition/extends/@type", ".A.B"},
+      {"model M Real y = if c then.a else.b; end M;",
+       "definition/component/modification_equals/if/then/component_reference/@ident", ".a"},
+      {"model M equation for i in.A.n loop x = i; end for; end M;",
+       "definition/equation/equ_for/for_indices/for_index/component_reference/@ident", ".A.n"},
+      {"function d = der(.f, x);", "definition/der_class_specifier/@type", ".f"},
+      // A modification names an element with a dotted name, subscripts as of old.
+      {"model M A a(b.c = 1, d[1].e = 2); end M;",
+       "definition/component/modification_arguments/element_modification[1]/"
+       "component_reference/@ident",
+       "b.c"},
+      {"model M Real y = f(a, b = 1, c = 2); end M;",
+       "definition/component/modification_equals/call/function_arguments",
+       "component_reference named_argument named_argument"},
+      // The end name of a quoted class may differ in the redundant escapes \? and \".
+      {"model 'a\\?\\\"' Real x; end 'a?\"';", "definition/@ident", "'a\\?\\\"'"},
+      {"package P redeclare model extends M Real x; end M; end P;",
+       "definition/definition/@extends", "true"},
+  },
+              k36);
+}
+
+// A carriage return alone in a string or a comment is a line break in the mode, as old
+// Mac files have it; by default it stays an error.
+TEST(Modelica36, LoneCarriageReturnInStringsAndComments) {
+  const std::string source = "model M \"a\rb\" /* c\r */ Real x;\r end M;";
+  expectFacts({
+      {source, "definition/string_comment/string_literal/@value", "a\rb"},
+      {source, "definition/component/@*",
+       "ident=x scolumn=10 sline=3 type=Real visibility=public"},
+  },
+              k36);
+  EXPECT_EQ(parseFileError(source), "TokenStreamRecognitionException 1:12");
+}
+
 // The limit on nesting holds in the mode too, for its own nestings as well.
 TEST(Modelica36, NestingLimit) {
   const int depth = ModelicaParser::kMaxNestingDepth + 1;

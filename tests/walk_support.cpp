@@ -126,7 +126,7 @@ const XmlNode* step(const XmlNode& from, const std::string& text) {
 
 }  // namespace
 
-Walk::Walk(const std::string& source, Language language) {
+Walk::Walk(const std::string& source, Language language, InTheMode inTheMode) {
   NodeArena nodes;
   MyAST* tree = nullptr;
   std::string parseFailure = failureOf([&] { tree = parse(source, nodes, language); });
@@ -139,6 +139,10 @@ Walk::Walk(const std::string& source, Language language) {
   // differently on purpose.
   if (language == Language::Subset && error_.empty() && wroteFile_) {
     Walk modelica36(source, Language::Modelica36);
+    if (inTheMode == InTheMode::Refused) {
+      EXPECT_NE(modelica36.error(), "") << "source:\n" << source;
+      return;
+    }
     EXPECT_EQ(modelica36.error(), "") << "source:\n" << source;
     if (modelica36.error().empty()) {
       EXPECT_TRUE(sameApartFromTheMode(root_, modelica36.root())) << "source:\n" << source;

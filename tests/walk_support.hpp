@@ -13,6 +13,15 @@
 
 namespace quillon::test {
 
+/// What a walk in the default language expects of --modelica=3.6 on the same source.
+enum class InTheMode {
+  /// The mode writes the default's document, apart from what it writes differently.
+  SameDocument,
+  /// The source is no Modelica of any version, only the default's reading: the mode
+  /// refuses it.
+  Refused,
+};
+
 /// One walk of one source snippet.
 ///
 /// Paths start at the "quillon" element and are steps separated by "/": an element
@@ -24,9 +33,11 @@ class Walk {
  public:
   /// Parses `source` as a whole file in `language`, runs the walker's start rule on its
   /// tree and reads the written file back. A written file is also checked against the
-  /// language's DTD (quillon-v2.dtd, or quillon-v3.dtd for Modelica 3.6), as a
-  /// non-fatal test failure.
-  explicit Walk(const std::string& source, Language language = Language::Subset);
+  /// language's DTD (quillon-v2.dtd, or quillon-v3.dtd for Modelica 3.6), and a file
+  /// written by default against what the mode does with the source (`inTheMode`), as
+  /// non-fatal test failures.
+  explicit Walk(const std::string& source, Language language = Language::Subset,
+                InTheMode inTheMode = InTheMode::SameDocument);
 
   /// Runs the walker on a tree built by hand, for trees the parser never builds.
   explicit Walk(MyAST* tree);

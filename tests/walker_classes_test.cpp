@@ -31,9 +31,11 @@ TEST(WalkerClassDefinition, HeaderAttributes) {
       {"function f \"d\" end f;", "definition/@restriction", "function"},
       {"class C \"d\" end C;", "definition/@restriction", "class"},
       {"type T \"d\" end T;", "definition/@restriction", "type"},
-      // The name after "end" is not checked and leaves no trace.
-      {"model M \"d\" end N;", "definition/@ident", "M"},
   });
+  // The name after "end" is not checked and leaves no trace. Modelica requires the
+  // class's own name there, and --modelica=3.6 refuses another.
+  Walk walk("model M \"d\" end N;", Language::Subset, InTheMode::Refused);
+  EXPECT_EQ(walk.fact("definition/@ident"), "M");
 }
 
 TEST(WalkerClassDefinition, FinalAppliesOnlyToTheNextDefinition) {
