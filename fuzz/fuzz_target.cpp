@@ -6,12 +6,16 @@
 // trip.
 #include <unistd.h>
 
+#include <antlr/ANTLRException.hpp>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "ModelicaLexer.hpp"
 #include "document_comparison.hpp"
 #include "round_trip.hpp"
 
@@ -80,12 +84,42 @@ void checkSuperset() {
   }
 }
 
+// Every token as "type line:column text", then the error if there is one.
+std::vector<std::string> tokens(quillon::ModelicaLexer& lexer) {
+  std::vector<std::string> lexed;
+  try {
+    for (;;) {
+      quillon::Token token = lexer.nextToken();
+      lexed.push_back(std::to_string(token.type) + " " + std::to_string(token.line) + ":" +
+                      std::to_string(token.column) + " " + std::string(token.text));
+      if (token.type == quillon::EOF_) break;
+      lexer.releaseTextBefore(token.text.data());
+    }
+  } catch (const antlr::ANTLRException& e) {
+    lexed.push_back(e.toString());
+  }
+  return lexed;
+}
+
+// A source read from a stream in small blocks gives the tokens of the whole text.
+void checkStreamedLexing(const std::string& source, Language language) {
+  quillon::ModelicaLexer whole(source, "fuzz.mo", language);
+  std::istringstream input(source);
+  quillon::ModelicaLexer streamed(input, "fuzz.mo", language, 7);
+  if (tokens(whole) != tokens(streamed)) {
+    finding(std::string("the lexer reads a stream otherwise than the text in ") + nameOf(language),
+            {});
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string source(reinterpret_cast<const char*>(data), size);
+  checkStreamedLexing(source, Language::Subset);
+  checkStreamedLexing(source, Language::Modelica36);
   const bool bySubset = translate(source, Language::Subset).written;
   const Translation inTheMode = translate(source, Language::Modelica36);
   const bool byModelica36 = inTheMode.written;
