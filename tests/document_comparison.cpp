@@ -351,8 +351,10 @@ std::string differenceOfDocuments(const std::string& first, const std::string& s
 }
 
 bool onlyTheDefaultReadsIt(const std::string& source, const std::string& modeFailure) {
+  // A dotted name where Modelica has one identifier, a class that ends with another
+  // name, a missing comma before an argument.
   for (const char* refusal : {"is a dotted name where Modelica has one identifier",
-                              "ends with \"end "}) {
+                              "ends with \"end ", "expecting COMMA, found "}) {
     if (modeFailure.find(refusal) != std::string::npos) return true;
   }
   try {

@@ -21,7 +21,8 @@ std::vector<std::string> modeDifferences(const XmlNode& subset, const XmlNode& m
 /// of Modelica has, so that --modelica=3.6 rightly refuses it (its report is
 /// `modeFailure`): a name of the default that the mode's lexer reads as something else
 /// (a..b, a.5, a.end, end.x), or a refusal that says why the text is no Modelica (a
-/// dotted name where Modelica has one identifier, a class that ends with another name).
+/// dotted name where Modelica has one identifier, a class that ends with another name,
+/// a missing comma between arguments).
 bool onlyTheDefaultReadsIt(const std::string& source, const std::string& modeFailure);
 
 /// "" when the two trees are equal apart from the `sline`, `scolumn` and `file`

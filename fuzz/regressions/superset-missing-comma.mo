@@ -1,0 +1,1 @@
+model M Real y = f(a b = 1); end M;
