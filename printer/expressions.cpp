@@ -150,6 +150,10 @@ ModelicaPrinter::Expression ModelicaPrinter::primary(const xmlNode* node) {
     return {call(node), kPrimary};
   } else if (name == "output_expression_list") {
     return {"(" + outputList(node) + ")", kPrimary};
+  } else if (name == "comma") {
+    // The translator writes "(,)", an output list of two omitted outputs, as its comma.
+    needsV3(node, "the output list (,) (<comma> as an expression)");
+    text = "(,)";
   } else if (name == "concat") {
     Children rows(input_, node);
     text = "[";

@@ -270,6 +270,7 @@ TEST_F(ToModelica, DocumentsOfVersion2HaveNoneOfVersion3) {
       {statement("<alg_assign><output_expression_list><comma/><component_reference ident=\"y\"/>"
                  "</output_expression_list>" + call + "</alg_assign>"),
        "5: an omitted output in <output_expression_list>" + needs},
+      {equation("<comma/>"), "5: the output list (,) (<comma> as an expression)" + needs},
       {model("<equation><equ_call><component_reference ident=\"f\"/><function_arguments/>"
              "</equ_call></equation>"),
        "5: <equ_call> lacks the attribute ident"},

@@ -464,6 +464,25 @@ TEST_F(RoundTrip, WhatTheDocumentDoesNotHoldComesBackPlain) {
 }
 
 
+// Modelica 3.6 sources that only the mode reads make the round trip too, and print as
+// shown.
+TEST_F(RoundTrip, Modelica36SourcesComeBack) {
+  language_ = Language::Modelica36;
+  const Printed cases[] = {
+      // An output list of omitted outputs: "(,)" is written as a comma of its own.
+      {"model M\nequation\n  x = (,);\n  x = a or ((,));\n  x = {(,), [(,), b]};\n"
+       "  (,) = f(x);\nalgorithm\n  (,) := f((,));\n  ((,), c) := f(x);\nend M;\n",
+       "model M\nequation\n  x = (,);\n  x = a or (,);\n  x = {(,), [(,), b]};\n"
+       "  (,) = f(x);\nalgorithm\n  (,) := f((,));\n  (, , c) := f(x);\nend M;\n"},
+  };
+  for (const Printed& row : cases) {
+    SCOPED_TRACE(row.source);
+    ASSERT_TRUE(check({"modern", row.source}));
+    EXPECT_EQ(print("a.mo"), row.printed);
+  }
+}
+
+
 // Documents of quillon-v3.dtd (--modelica=3.6) are built here from their elements, as
 // the translator does not read Modelica 3.6 yet. Positions are left out: the printer
 // does not use them.
@@ -809,6 +828,7 @@ TEST_F(Version3, EquationsAndStatements) {
       {assign(ref("a") + comma), "algorithm\n  (a,) := f(x);\n"},
       {assign(comma + comma + ref("c")), "algorithm\n  (, , c) := f(x);\n"},
       {assign(""), "algorithm\n  () := f(x);\n"},
+      {statement(element("alg_assign", comma + callF)), "algorithm\n  (,) := f(x);\n"},
       {statement(element("alg_while", element("bool_literal", "", "value=\"true\"") +
                                           statement(element("alg_break")) +
                                           element("algorithm", element("alg_return") +
