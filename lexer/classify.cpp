@@ -44,6 +44,11 @@ bool isStringBody(std::string_view text, Language language) {
   return readsAsToken("\"" + std::string(text) + "\"", STRING, language);
 }
 
+bool isIdentifier(std::string_view text, Language language) {
+  if (!readsAsToken(text, IDENT, language)) return false;
+  return text.front() == '\'' || text.find('.') == std::string_view::npos;
+}
+
 bool isDottedName(std::string_view text, Language language, bool leadingDot) {
   std::optional<std::vector<int>> types = tokenTypes(text, language);
   if (!types || types->empty()) return false;

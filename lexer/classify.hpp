@@ -18,6 +18,12 @@ bool readsAsToken(std::string_view text, int type, Language language);
 /// literal, escapes as written.
 bool isStringBody(std::string_view text, Language language);
 
+/// Whether `text` is one identifier, not a dotted name: one IDENT token without a dot
+/// outside quotes ('a.b' is one quoted identifier). The lexer reads a dotted name (a.b)
+/// as one IDENT token too: by default the grammar takes it wherever it has an
+/// identifier, Modelica 3.6 only where it has a name.
+bool isIdentifier(std::string_view text, Language language);
+
 /// Whether `text` is a name: identifiers joined by dots, with a leading dot when
 /// `leadingDot`, and no blank or comment anywhere. By default a dotted name is one
 /// identifier token; in Modelica 3.6 a dot next to a quoted identifier ('a b'.c) or a

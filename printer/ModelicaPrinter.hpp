@@ -124,11 +124,13 @@ class ModelicaPrinter {
 
   // Attribute checks; each fails with the element's line.
   std::string required(const xmlNode* node, const char* name);
-  /// A name without a leading dot: a component, class, argument or index name.
+  /// A component, class, argument or index name: where Modelica has one identifier,
+  /// which in quillon-v3.dtd is no dotted name.
   std::string identifier(const xmlNode* node, const char* name);
   /// A type name, import name or the first part of a reference, which quillon-v3.dtd lets
   /// start with a dot.
   std::string globalName(const xmlNode* node, const char* name);
+  /// A name, with a leading dot only when `global` (and the document of quillon-v3.dtd).
   std::string checkedName(const xmlNode* node, const char* name, bool global);
   std::optional<std::string> optionalIdentifier(const xmlNode* node, const char* name);
   bool flag(const xmlNode* node, const char* name);

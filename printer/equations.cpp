@@ -108,11 +108,13 @@ std::string ModelicaPrinter::statementForm(const xmlNode* form) {
     if (nameOf(target) == "component_reference") {
       text = componentReference(target) + " := " + expression(value);
     } else {
-      // Several targets: "(a, b) := f(x)", the call being a "call" of its own.
+      // Several targets: "(a, b) := f(x)", the call being a "call" of its own. The
+      // targets "(,)" are a "comma", which prints with its parentheses.
       if (nameOf(value) != "call") unexpected(value, "<alg_assign> after its targets");
-      text = "(" + (nameOf(target) == "output_expression_list" ? outputList(target)
-                                                                : expression(target)) +
-             ") := " + call(value);
+      std::string targets = nameOf(target) == "output_expression_list" ? outputList(target)
+                                                                        : expression(target);
+      if (nameOf(target) != "comma") targets = "(" + targets + ")";
+      text = targets + " := " + call(value);
     }
   } else if (name == "alg_call") {
     text = componentReference(children.expect("component_reference"));

@@ -150,6 +150,10 @@ ModelicaPrinter::Expression ModelicaPrinter::primary(const xmlNode* node) {
     return {call(node), kPrimary};
   } else if (name == "output_expression_list") {
     return {"(" + outputList(node) + ")", kPrimary};
+  } else if (name == "comma") {
+    // The translator writes "(,)", an output list of two omitted outputs, as its comma.
+    needsV3(node, "the output list (,) (<comma> as an expression)");
+    text = "(,)";
   } else if (name == "concat") {
     Children rows(input_, node);
     text = "[";
@@ -170,7 +174,7 @@ ModelicaPrinter::Expression ModelicaPrinter::primary(const xmlNode* node) {
 // first part may start with a dot.
 std::string ModelicaPrinter::componentReference(const xmlNode* reference, bool isFirst) {
   if (nameOf(reference) != "component_reference") unexpected(reference, "a reference");
-  std::string text = isFirst ? globalName(reference, "ident") : identifier(reference, "ident");
+  std::string text = checkedName(reference, "ident", isFirst);
   Children children(input_, reference);
   if (const xmlNode* subscripts = children.optional("array_subscripts"))
     text += arraySubscripts(subscripts);

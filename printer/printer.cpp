@@ -82,7 +82,12 @@ std::string ModelicaPrinter::required(const xmlNode* node, const char* name) {
 }
 
 std::string ModelicaPrinter::identifier(const xmlNode* node, const char* name) {
-  return checkedName(node, name, false);
+  std::string value = checkedName(node, name, false);
+  // The default reads a dotted name wherever it reads an identifier.
+  if (v3_ && !isIdentifier(value, language()))
+    input_.fail(node, "the attribute " + std::string(name) + " of <" + nameOf(node) +
+                          "> is not one identifier: \"" + value + "\"");
+  return value;
 }
 
 std::string ModelicaPrinter::globalName(const xmlNode* node, const char* name) {

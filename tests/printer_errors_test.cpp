@@ -227,6 +227,41 @@ TEST_F(ToModelica, DocumentsOfVersion3AreCheckedToo) {
       {version3(statement("<alg_assign><output_expression_list><component_reference ident=\"y\"/>"
                           "</output_expression_list>" + call + "</alg_assign>")),
        "5: <output_expression_list> holds one item and no comma"},
+      // Where Modelica has one identifier, a dotted name is refused.
+      {component("ident=\"a.b\" type=\"Real\""),
+       "5: the attribute ident of <component> is not one identifier: \"a.b\""},
+      {component("ident=\"'a'.b\" type=\"Real\""),
+       "5: the attribute ident of <component> is not one identifier: \"'a'.b\""},
+      {argument("<element_redeclaration><component ident=\"b.c\" type=\"B\"/>"
+                "</element_redeclaration>"),
+       "5: the attribute ident of <component> is not one identifier: \"b.c\""},
+      {version3(model("<definition ident=\"N.P\" restriction=\"model\"><component ident=\"x\" "
+                      "type=\"Real\"/></definition>")),
+       "5: the attribute ident of <definition> is not one identifier: \"N.P\""},
+      {version3(model("<definition ident=\"E\" restriction=\"type\"><enumeration>"
+                      "<enumeration_literal ident=\"a.b\"/></enumeration></definition>")),
+       "5: the attribute ident of <enumeration_literal> is not one identifier: \"a.b\""},
+      {version3(model("<import visibility=\"public\"><named_import ident=\"a.b\" name=\"P.Q\"/>"
+                      "</import>")),
+       "5: the attribute ident of <named_import> is not one identifier: \"a.b\""},
+      {version3(model("<import visibility=\"public\"><multiple_import name=\"P\"><import_item "
+                      "ident=\"a\"/><import_item ident=\"a.b\"/></multiple_import></import>")),
+       "5: the attribute ident of <import_item> is not one identifier: \"a.b\""},
+      {version3(model("<definition ident=\"d\" restriction=\"function\"><der_class_specifier "
+                      "type=\"f\"><der_ident ident=\"a.b\"/></der_class_specifier></definition>")),
+       "5: the attribute ident of <der_ident> is not one identifier: \"a.b\""},
+      {version3(model("<external ident=\"a.b\"/>")),
+       "5: the attribute ident of <external> is not one identifier: \"a.b\""},
+      {version3(model("<extends type=\"B\"><inheritance_modification ident=\"a.b\"/>"
+                      "</extends>")),
+       "5: the attribute ident of <inheritance_modification> is not one identifier: \"a.b\""},
+      {version3(model("<equation><equ_for><for_indices><for_index ident=\"a.b\"/></for_indices>"
+                      "</equ_for></equation>")),
+       "5: the attribute ident of <for_index> is not one identifier: \"a.b\""},
+      {version3(equation("<call><component_reference ident=\"f\"/><function_arguments>"
+                         "<named_argument ident=\"a.b\"><integer_literal value=\"1\"/>"
+                         "</named_argument></function_arguments></call>")),
+       "5: the attribute ident of <named_argument> is not one identifier: \"a.b\""},
       {version3(model("<annotation inside=\"class\"/><component ident=\"x\" type=\"Real\"/>")),
        "5: unexpected <component> in <definition>"},
       {version3(model("<extends type=\"P\"><annotation inside=\"class\"/></extends>")),
@@ -270,6 +305,7 @@ TEST_F(ToModelica, DocumentsOfVersion2HaveNoneOfVersion3) {
       {statement("<alg_assign><output_expression_list><comma/><component_reference ident=\"y\"/>"
                  "</output_expression_list>" + call + "</alg_assign>"),
        "5: an omitted output in <output_expression_list>" + needs},
+      {equation("<comma/>"), "5: the output list (,) (<comma> as an expression)" + needs},
       {model("<equation><equ_call><component_reference ident=\"f\"/><function_arguments/>"
              "</equ_call></equation>"),
        "5: <equ_call> lacks the attribute ident"},

@@ -294,7 +294,8 @@ INSTANTIATE_TEST_SUITE_P(Chains, DeepDocument, ::testing::ValuesIn(kNestings),
 // One value of an attribute that the printer writes as it stands: a name, a number or
 // the text of a string.
 struct Value {
-  const char* element;  // holding the value in "value", or "ident" for a reference
+  const char* element;  // holding the value in "value", or "ident" for a reference,
+                        // a component or a named argument
   std::string text;
 };
 
@@ -322,23 +323,37 @@ class PrinterAndReaderAgree : public RoundTrip, public ::testing::WithParamInter
  protected:
   PrinterAndReaderAgree() { language_ = GetParam(); }
 
-  // The model "x = VALUE" as the printer writes it.
+  // The model "x = VALUE", "Real VALUE;" or "x = f(VALUE = 1)" as the printer writes it.
   static std::string source(const Value& value) {
-    bool isString = std::string(value.element) == "string_literal";
-    std::string written = isString ? "\"" + value.text + "\"" : value.text;
+    std::string element = value.element;
+    if (element == "component") return "model M\n  Real " + value.text + ";\nend M;\n";
+    std::string written = element == "string_literal" ? "\"" + value.text + "\"" : value.text;
+    if (element == "named_argument") written = "f(" + value.text + " = 1)";
     return "model M\nequation\n  x = " + written + ";\nend M;\n";
   }
 
   // The document of that model, written here, positions left out.
   std::string document(const Value& value) {
-    bool isReference = std::string(value.element) == "component_reference";
+    std::string element = value.element;
+    std::string text = attributeText(value.text);
+    std::string content;
+    if (element == "component") {
+      content = "<component ident=\"" + text + "\" type=\"Real\" visibility=\"public\"/>";
+    } else {
+      std::string right = "<" + element +
+                          (element == "component_reference" ? " ident=\"" : " value=\"") +
+                          text + "\"/>";
+      if (element == "named_argument")
+        right = "<call><component_reference ident=\"f\"/><function_arguments><named_argument "
+                "ident=\"" + text + "\"><integer_literal value=\"1\"/></named_argument>"
+                "</function_arguments></call>";
+      content = "<equation><equ_equal><component_reference ident=\"x\"/>" + right +
+                "</equ_equal></equation>";
+    }
     std::string dtd = language_ == Language::Modelica36 ? "quillon-v3.dtd" : "quillon-v2.dtd";
     return "<?xml version=\"1.0\"?>\n<!DOCTYPE modelica SYSTEM \"https://quillon.example/dtd/" +
            dtd + "\">\n<modelica><quillon file=\"v.mo\"><definition ident=\"M\" " +
-           "restriction=\"model\"><equation><equ_equal><component_reference ident=\"x\"/><" +
-           value.element + (isReference ? " ident=\"" : " value=\"") +
-           attributeText(value.text) + "\"/></equ_equal></equation></definition></quillon>" +
-           "</modelica>\n";
+           "restriction=\"model\">" + content + "</definition></quillon></modelica>\n";
   }
 
   void expectAgreement(const Value& value) {
@@ -372,7 +387,12 @@ TEST_P(PrinterAndReaderAgree, NamesNumbersAndStrings) {
   const char* const strings[] = {"", "a", "a\\\"b", "a\"b", "a\\", "a\\q", "\\n\\t",
                                  "'", "a\r\nb", "a\nb", "a\rb", "a\tb", "//", "/*",
                                  "\xC3\xA9"};
+  // Where Modelica has one identifier, Modelica 3.6 reads no dotted name.
+  const char* const identifiers[] = {"a", "a.b", "'a.b'", "'a'.b", "a.'b'", "a.", ".a",
+                                     "'q x'", "end", "_0"};
   for (const char* text : names) expectAgreement({"component_reference", text});
+  for (const char* text : identifiers) expectAgreement({"component", text});
+  for (const char* text : identifiers) expectAgreement({"named_argument", text});
   for (const char* text : integers) expectAgreement({"integer_literal", text});
   for (const char* text : reals) expectAgreement({"real_literal", text});
   for (const char* text : strings) expectAgreement({"string_literal", text});
@@ -459,6 +479,25 @@ TEST_F(RoundTrip, WhatTheDocumentDoesNotHoldComesBackPlain) {
   for (const Printed& row : cases) {
     SCOPED_TRACE(row.source);
     ASSERT_TRUE(check({"plain", row.source}));
+    EXPECT_EQ(print("a.mo"), row.printed);
+  }
+}
+
+
+// Modelica 3.6 sources that only the mode reads make the round trip too, and print as
+// shown.
+TEST_F(RoundTrip, Modelica36SourcesComeBack) {
+  language_ = Language::Modelica36;
+  const Printed cases[] = {
+      // An output list of omitted outputs: "(,)" is written as a comma of its own.
+      {"model M\nequation\n  x = (,);\n  x = a or ((,));\n  x = {(,), [(,), b]};\n"
+       "  (,) = f(x);\nalgorithm\n  (,) := f((,));\n  ((,), c) := f(x);\nend M;\n",
+       "model M\nequation\n  x = (,);\n  x = a or (,);\n  x = {(,), [(,), b]};\n"
+       "  (,) = f(x);\nalgorithm\n  (,) := f((,));\n  (, , c) := f(x);\nend M;\n"},
+  };
+  for (const Printed& row : cases) {
+    SCOPED_TRACE(row.source);
+    ASSERT_TRUE(check({"modern", row.source}));
     EXPECT_EQ(print("a.mo"), row.printed);
   }
 }
@@ -809,6 +848,7 @@ TEST_F(Version3, EquationsAndStatements) {
       {assign(ref("a") + comma), "algorithm\n  (a,) := f(x);\n"},
       {assign(comma + comma + ref("c")), "algorithm\n  (, , c) := f(x);\n"},
       {assign(""), "algorithm\n  () := f(x);\n"},
+      {statement(element("alg_assign", comma + callF)), "algorithm\n  (,) := f(x);\n"},
       {statement(element("alg_while", element("bool_literal", "", "value=\"true\"") +
                                           statement(element("alg_break")) +
                                           element("algorithm", element("alg_return") +

@@ -1,0 +1,10 @@
+model M
+  Real x;
+equation
+  x = (,);
+  x = a or (,);
+  x = {(,)};
+  (,) = f(x);
+algorithm
+  (,) := f(x);
+end M;
