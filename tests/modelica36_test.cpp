@@ -386,6 +386,41 @@ TEST(Modelica36, ErrorsWhereTheDefaultReadsWhatNoModelicaAllows) {
   }
 }
 
+// An inheritance modification ("break x", "break connect(a, b)") stands only among the
+// arguments of an extends clause: not in a component's, a class's, a constraining
+// clause's or an annotation's modification, nor nested in an argument of an extends
+// clause. The error is at "break".
+TEST(Modelica36, InheritanceModificationsOnlyInExtendsClauses) {
+  const std::string onlyExtends = "\" is allowed only in the modification of an extends clause";
+  const struct {
+    std::string source;
+    std::string error;
+  } cases[] = {
+      {"model M extends A(b = 1, break x, break connect(a, b)) annotation(); end M;", "ok"},
+      {"model M extends A(break, b(break = 1)); end M;", "ok"},
+      {"model M T a(break x); end M;", "ANTLRException input:1:13: \"break x" + onlyExtends},
+      {"model M T a(b = 1, break connect(b, c)); end M;",
+       "ANTLRException input:1:20: \"break connect" + onlyExtends},
+      {"model M extends A(b(break x)); end M;",
+       "ANTLRException input:1:21: \"break x" + onlyExtends},
+      {"model M extends A(redeclare T t(break x)); end M;",
+       "ANTLRException input:1:33: \"break x" + onlyExtends},
+      {"type T = A(break x);", "ANTLRException input:1:12: \"break x" + onlyExtends},
+      {"package P model extends M(break x) end M; end P;",
+       "ANTLRException input:1:27: \"break x" + onlyExtends},
+      {"model M replaceable T x constrainedby P(break y); end M;",
+       "ANTLRException input:1:41: \"break y" + onlyExtends},
+      {"model M replaceable T x extends P(break y); end M;",
+       "ANTLRException input:1:35: \"break y" + onlyExtends},
+      {"model M annotation(break x); end M;",
+       "ANTLRException input:1:20: \"break x" + onlyExtends},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(parseFileError(c.source, k36), c.error);
+  }
+}
+
 // What the grammar allows that the default's reading of names refused, or read otherwise.
 TEST(Modelica36, NamesAndArgumentsAsTheGrammarHasThem) {
   expectFacts({
