@@ -248,6 +248,38 @@ TEST(Modelica36, Statements) {
               k36);
 }
 
+// "= break" and ":= break" of a modification are Modelica 3.6's value "break", which the
+// default reads as a reference to the name "break": the one difference of their
+// documents, which the comparison of the two (made for every default fact) allows. In
+// an equation or an expression "break" stays a name in the mode too.
+TEST(Modelica36, BreakAsTheValueOfAModification) {
+  const std::string binding = "model M Real x = break; end M;";
+  const std::string arguments = "model M extends A(x = break, y := break); end M;";
+  const std::string afterArguments = "model M T a(b = 1) = break \"c\"; end M;";
+  const std::string equation = "model M equation x = break; end M;";
+  const std::string expression = "model M Real x = break + 1; end M;";
+  expectFacts({
+      {binding, "definition/component/modification_equals/component_reference/@ident", "break"},
+      {arguments,
+       "definition/extends/element_modification[2]/modification_assign/component_reference/@*",
+       "ident=break scolumn=35 sline=1"},
+      {afterArguments, "definition/component/modification_arguments/modification_equals",
+       "component_reference"},
+      {equation, "definition/equation/equ_equal/component_reference[2]/@ident", "break"},
+  });
+  expectFacts({
+      {binding, "definition/component/modification_equals", "break"},
+      {arguments, "definition/extends/element_modification[2]/modification_assign/break/@*",
+       "scolumn=35 sline=1"},
+      {afterArguments, "definition/component/modification_arguments/modification_equals",
+       "break"},
+      {equation, "definition/equation/equ_equal/component_reference[2]/@ident", "break"},
+      {expression, "definition/component/modification_equals/add/component_reference/@ident",
+       "break"},
+  },
+              k36);
+}
+
 TEST(Modelica36, FunctionPartialApplication) {
   const std::string source = "model M Real y = integrate(function f(w = 5), a, b = function g()); end M;";
   expectFacts({
