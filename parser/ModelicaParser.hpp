@@ -90,7 +90,9 @@ class ModelicaParser {
   void implicit_import_name();
   /// Also answers whether the name ended in ".*".
   bool name_path_star();
-  void extends_clause();
+  /// `inheritance`: an element's extends clause, whose modification may hold Modelica
+  /// 3.6's "break" arguments; not the old constraining clause, which shares the rule.
+  void extends_clause(bool inheritance);
   void constraining_clause();
   void component_clause();
   void type_prefix();
@@ -102,8 +104,12 @@ class ModelicaParser {
   // Modifications, comments and annotations (modifications.cpp).
   void modification();
   void class_modification();
-  void argument_list();
-  void argument();
+  /// An extends clause's modification: in Modelica 3.6 it may hold "break" arguments.
+  void class_or_inheritance_modification();
+  /// The arguments in parentheses of either, "break" ones where `inheritance` allows.
+  void parenthesized_arguments(bool inheritance);
+  void argument_list(bool inheritance);
+  void argument(bool inheritance);
   void element_modification();
   void element_redeclaration();
   void component_clause1();
@@ -198,7 +204,7 @@ class ModelicaParser {
   void import_name_36();
   void constraining_clause_36();
   void condition_attribute();
-  void argument_36();
+  void argument_36(bool inheritance);
   void inheritance_modification();
   void element_replaceable();
   void modification_expression();

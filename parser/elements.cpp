@@ -64,7 +64,7 @@ void ModelicaParser::element() {
     return;
   }
   if (LA(1) == EXTENDS) {
-    extends_clause();
+    extends_clause(true);
     if (modelica36_ && LA(1) == ANNOTATION) {
       MyAST* extends = returnAST;
       annotation();
@@ -187,14 +187,19 @@ bool ModelicaParser::name_path_star() {
   return star;
 }
 
-// extends_clause: "extends"^ type_specifier ( class_modification )?
-void ModelicaParser::extends_clause() {
+// extends_clause: "extends"^ type_specifier ( class_or_inheritance_modification )?
+// As the old constraining clause (not `inheritance`), with a class_modification.
+void ModelicaParser::extends_clause(bool inheritance) {
   RuleTree tree(*this);
   tree.root(EXTENDS);
   type_specifier();
   tree.add(returnAST);
   if (takeOptional({LPAR}, kExtendsFollow)) {
-    class_modification();
+    if (inheritance) {
+      class_or_inheritance_modification();
+    } else {
+      class_modification();
+    }
     tree.add(returnAST);
   }
   returnAST = tree.tree();
@@ -202,7 +207,7 @@ void ModelicaParser::extends_clause() {
 
 // constraining_clause: extends_clause
 void ModelicaParser::constraining_clause() {
-  extends_clause();
+  extends_clause(false);
 }
 
 // component_clause: type_prefix type_specifier ( array_subscripts )? component_list

@@ -306,7 +306,7 @@ void ModelicaParser::import_name_36() {
 // Tree: #(CONSTRAINEDBY name [CLASS_MODIFICATION]), shaped as an extends clause.
 void ModelicaParser::constraining_clause_36() {
   if (!isWord(1, "constrainedby")) {
-    extends_clause();
+    extends_clause(false);
     return;
   }
   RuleTree tree(*this);
@@ -332,14 +332,23 @@ void ModelicaParser::condition_attribute() {
 // argument_36: element_redeclaration | inheritance_modification
 //            | ( "each" )? ( "final" )? ( element_replaceable | element_modification )
 // Trees: #(ELEMENT_REDECLARATION ...), #(BREAK ...), #(ELEMENT_REPLACEABLE ...) or
-// #(ELEMENT_MODIFICATION ...).
-void ModelicaParser::argument_36() {
+// #(ELEMENT_MODIFICATION ...). The inheritance modification only where `inheritance`
+// allows it; elsewhere "break" before a name or "connect" begins no argument at all, so
+// the error is reported at "break".
+void ModelicaParser::argument_36(bool inheritance) {
   RuleTree tree(*this);
   if (LA(1) == REDECLARE) {
     element_redeclaration();
     tree.add(returnAST);
     tree.wrap(ELEMENT_REDECLARATION);
   } else if (isWord(1, "break") && (LA(2) == IDENT || LA(2) == CONNECT)) {
+    if (!inheritance) {
+      const Token& word = LT(1);
+      throw antlr::RecognitionException(
+          "\"break " + std::string(LT(2).text) +
+              "\" is allowed only in the modification of an extends clause",
+          getFilename(), word.line, word.column);
+    }
     inheritance_modification();
     tree.add(returnAST);
   } else {

@@ -53,14 +53,20 @@ void ModelicaParser::modification() {
 }
 
 // class_modification: LPAR! ( argument_list )? RPAR!
+void ModelicaParser::class_modification() { parenthesized_arguments(false); }
+
+// class_or_inheritance_modification: LPAR! ( argument_list )? RPAR!
+// where an argument may be an inheritance_modification
+void ModelicaParser::class_or_inheritance_modification() { parenthesized_arguments(true); }
+
 // Always a CLASS_MODIFICATION node, childless for "()". Modifications nest through here
 // without passing through an expression, so this is where their nesting is counted.
-void ModelicaParser::class_modification() {
+void ModelicaParser::parenthesized_arguments(bool inheritance) {
   NestingGuard nesting(*this);
   RuleTree tree(*this);
   match(LPAR);
   if (takeOptional(modelica36_ ? kArgumentStart36 : kArgumentStart, {RPAR})) {
-    argument_list();
+    argument_list(inheritance);
     tree.add(returnAST);
   }
   match(RPAR);
@@ -69,13 +75,13 @@ void ModelicaParser::class_modification() {
 }
 
 // argument_list: argument ( COMMA! argument )*
-void ModelicaParser::argument_list() {
+void ModelicaParser::argument_list(bool inheritance) {
   RuleTree tree(*this);
-  argument();
+  argument(inheritance);
   tree.add(returnAST);
   while (LA(1) == COMMA) {
     match(COMMA);
-    argument();
+    argument(inheritance);
     tree.add(returnAST);
   }
   tree.wrap(ARGUMENT_LIST);
@@ -84,9 +90,9 @@ void ModelicaParser::argument_list() {
 
 // argument: em:element_modification! | er:element_redeclaration!
 // #(ELEMENT_MODIFICATION em...) or #(ELEMENT_REDECLARATION er).
-void ModelicaParser::argument() {
+void ModelicaParser::argument(bool inheritance) {
   if (modelica36_) {
-    argument_36();
+    argument_36(inheritance);
     return;
   }
   RuleTree tree(*this);

@@ -140,6 +140,7 @@ class ModeComparison {
   void comparePair(std::size_t item) {
     const XmlNode& subset = *pairs_[item].subset;
     const XmlNode& mode = *pairs_[item].mode;
+    if (isModificationBreak(item)) return;
     if (subset.name != mode.name) return report(item, "in the mode " + mode.name);
     // A reference of several elements: split for its subscripts, or by the default for
     // a blank before a dot, which the mode writes as one dotted name.
@@ -164,6 +165,24 @@ class ModeComparison {
     for (std::size_t i = subset.size(); i-- > 0;) {
       add(subset[i], mode[i], item, "[" + std::to_string(i + 1) + "]");
     }
+  }
+
+  // The value "break" of a modification (= break, := break): the mode's keyword, a
+  // reference to the name "break" by default, at the same place.
+  bool isModificationBreak(std::size_t item) const {
+    const Pair& pair = pairs_[item];
+    if (pair.mode->name != "break" || pair.subset->name != "component_reference" ||
+        !pair.subset->children.empty() || pair.parent == kNoParent) {
+      return false;
+    }
+    const std::string& value = pairs_[pair.parent].mode->name;
+    if (value != "modification_equals" && value != "modification_assign") return false;
+    auto attributes = pair.subset->attributes;
+    auto ident = std::find(attributes.begin(), attributes.end(),
+                           std::pair<std::string, std::string>("ident", "break"));
+    if (ident == attributes.end()) return false;
+    attributes.erase(ident);
+    return attributes == pair.mode->attributes;
   }
 
   // References with subscripts before their last part: the same parts and subscripts.

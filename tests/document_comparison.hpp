@@ -14,7 +14,9 @@ namespace quillon::test {
 /// they are the same. Allowed: the class's closing annotation stands in the mode as
 /// <annotation inside="class"> after the external clause, and a name with subscripts
 /// before its last part is written one component_reference per part (compared then
-/// without positions). The DOCTYPE is not part of the trees.
+/// without positions), and the value "break" of a modification (`= break`, `:= break`)
+/// is the mode's <break/> where the default has a reference to the name "break". The
+/// DOCTYPE is not part of the trees.
 std::vector<std::string> modeDifferences(const XmlNode& subset, const XmlNode& modelica36);
 
 /// Whether the default's reading of `source`, which it translates, is one that no version

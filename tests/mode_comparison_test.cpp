@@ -38,6 +38,11 @@ TEST(ModeComparison, AcceptsTheModesOwnDifferences) {
   XmlNode byDefault = reference("a.b", {subscripts(), reference("c")});
   XmlNode byMode = reference("a", {reference("b", {subscripts(), reference("c")})});
   EXPECT_TRUE(sameApartFromTheMode(definition({byDefault}), definition({byMode})));
+  // The value "break" of a modification, a name by default.
+  for (const char* value : {"modification_equals", "modification_assign"}) {
+    EXPECT_TRUE(sameApartFromTheMode(element(value, {}, {reference("break")}),
+                                     element(value, {}, {element("break", {{"sline", "1"}})})));
+  }
 }
 
 TEST(ModeComparison, RejectsEveryOtherDifference) {
@@ -54,6 +59,15 @@ TEST(ModeComparison, RejectsEveryOtherDifference) {
   EXPECT_FALSE(sameApartFromTheMode(definition({byDefault}), definition({wrongPart})));
   XmlNode lostSubscripts = reference("a", {reference("b", {reference("c")})});
   EXPECT_FALSE(sameApartFromTheMode(definition({byDefault}), definition({lostSubscripts})));
+  // "break" only for a reference to the name "break" of a modification's value, at its place.
+  XmlNode keyword = element("break", {{"sline", "1"}});
+  auto equals = [](XmlNode value) { return element("modification_equals", {}, {value}); };
+  EXPECT_FALSE(sameApartFromTheMode(equals(reference("x")), equals(keyword)));
+  EXPECT_FALSE(sameApartFromTheMode(equals(reference("break", {subscripts()})), equals(keyword)));
+  EXPECT_FALSE(sameApartFromTheMode(equals(reference("break")),
+                                    equals(element("break", {{"sline", "2"}}))));
+  EXPECT_FALSE(sameApartFromTheMode(element("equ_equal", {}, {reference("break")}),
+                                    element("equ_equal", {}, {keyword})));
   // Deep in a tree too.
   auto wrap = [](XmlNode node, int levels) {
     for (int i = 0; i < levels; ++i) {

@@ -248,6 +248,38 @@ TEST(Modelica36, Statements) {
               k36);
 }
 
+// "= break" and ":= break" of a modification are Modelica 3.6's value "break", which the
+// default reads as a reference to the name "break": the one difference of their
+// documents, which the comparison of the two (made for every default fact) allows. In
+// an equation or an expression "break" stays a name in the mode too.
+TEST(Modelica36, BreakAsTheValueOfAModification) {
+  const std::string binding = "model M Real x = break; end M;";
+  const std::string arguments = "model M extends A(x = break, y := break); end M;";
+  const std::string afterArguments = "model M T a(b = 1) = break \"c\"; end M;";
+  const std::string equation = "model M equation x = break; end M;";
+  const std::string expression = "model M Real x = break + 1; end M;";
+  expectFacts({
+      {binding, "definition/component/modification_equals/component_reference/@ident", "break"},
+      {arguments,
+       "definition/extends/element_modification[2]/modification_assign/component_reference/@*",
+       "ident=break scolumn=35 sline=1"},
+      {afterArguments, "definition/component/modification_arguments/modification_equals",
+       "component_reference"},
+      {equation, "definition/equation/equ_equal/component_reference[2]/@ident", "break"},
+  });
+  expectFacts({
+      {binding, "definition/component/modification_equals", "break"},
+      {arguments, "definition/extends/element_modification[2]/modification_assign/break/@*",
+       "scolumn=35 sline=1"},
+      {afterArguments, "definition/component/modification_arguments/modification_equals",
+       "break"},
+      {equation, "definition/equation/equ_equal/component_reference[2]/@ident", "break"},
+      {expression, "definition/component/modification_equals/add/component_reference/@ident",
+       "break"},
+  },
+              k36);
+}
+
 TEST(Modelica36, FunctionPartialApplication) {
   const std::string source = "model M Real y = integrate(function f(w = 5), a, b = function g()); end M;";
   expectFacts({
@@ -379,6 +411,41 @@ TEST(Modelica36, ErrorsWhereTheDefaultReadsWhatNoModelicaAllows) {
        "ANTLRException input:1:55: the class R ends with \"end S\", not \"end R\""},
       {"model 'a b' end 'a  b';",
        "ANTLRException input:1:17: the class 'a b' ends with \"end 'a  b'\", not \"end 'a b'\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(parseFileError(c.source, k36), c.error);
+  }
+}
+
+// An inheritance modification ("break x", "break connect(a, b)") stands only among the
+// arguments of an extends clause: not in a component's, a class's, a constraining
+// clause's or an annotation's modification, nor nested in an argument of an extends
+// clause. The error is at "break".
+TEST(Modelica36, InheritanceModificationsOnlyInExtendsClauses) {
+  const std::string onlyExtends = "\" is allowed only in the modification of an extends clause";
+  const struct {
+    std::string source;
+    std::string error;
+  } cases[] = {
+      {"model M extends A(b = 1, break x, break connect(a, b)) annotation(); end M;", "ok"},
+      {"model M extends A(break, b(break = 1)); end M;", "ok"},
+      {"model M T a(break x); end M;", "ANTLRException input:1:13: \"break x" + onlyExtends},
+      {"model M T a(b = 1, break connect(b, c)); end M;",
+       "ANTLRException input:1:20: \"break connect" + onlyExtends},
+      {"model M extends A(b(break x)); end M;",
+       "ANTLRException input:1:21: \"break x" + onlyExtends},
+      {"model M extends A(redeclare T t(break x)); end M;",
+       "ANTLRException input:1:33: \"break x" + onlyExtends},
+      {"type T = A(break x);", "ANTLRException input:1:12: \"break x" + onlyExtends},
+      {"package P model extends M(break x) end M; end P;",
+       "ANTLRException input:1:27: \"break x" + onlyExtends},
+      {"model M replaceable T x constrainedby P(break y); end M;",
+       "ANTLRException input:1:41: \"break y" + onlyExtends},
+      {"model M replaceable T x extends P(break y); end M;",
+       "ANTLRException input:1:35: \"break y" + onlyExtends},
+      {"model M annotation(break x); end M;",
+       "ANTLRException input:1:20: \"break x" + onlyExtends},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);

@@ -1,0 +1,4 @@
+model M
+  extends A(x = break, y := break);
+  Real z = break;
+end M;

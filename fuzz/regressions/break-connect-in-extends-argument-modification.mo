@@ -1,0 +1,3 @@
+model M
+  extends A(b(break connect(c, d)));
+end M;

@@ -1,0 +1,3 @@
+model M
+  T a(break x);
+end M;
