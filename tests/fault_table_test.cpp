@@ -16,12 +16,6 @@
 namespace quillon::test {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;  // the sanitizer reserves far more address space
-#else
-constexpr bool kSanitized = false;
-#endif
-
 std::string repeat(const std::string& text, int count) {
   std::string out;
   out.reserve(text.size() * count);

@@ -14,12 +14,6 @@
 namespace quillon::test {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;  // the sanitizer reserves far more address space
-#else
-constexpr bool kSanitized = false;
-#endif
-
 const char* const kValid = "model A\n  Real x;\nequation\n  x = 1;\nend A;\n";
 const char* const kBad = "model B\n  Real x\nend B;\n";
 const char* const kBadFailure = "lib/B.mo:3:1: unexpected token: end\n";

@@ -10,6 +10,14 @@
 
 namespace quillon::test {
 
+/// Whether the tests run under AddressSanitizer, which reserves far more address space
+/// than a limit on it (ulimit -v) leaves.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 struct RunResult {
   int status = -1;  ///< the exit status, or -1 when a signal ended the run
   std::string out;
