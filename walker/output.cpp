@@ -125,8 +125,7 @@ void TemporaryFile::syncFolderOf(const std::string& path) {
 }
 
 void TemporaryFile::fail(int error) {
-  throw std::runtime_error("Cannot write output file " + outputName_ + ": " +
-                           std::strerror(error ? error : EIO));
+  throw std::runtime_error(outputFailure(outputName_, std::strerror(error ? error : EIO)));
 }
 
 void TemporaryFile::setMode(mode_t mode) {
