@@ -8,7 +8,7 @@
 set -euo pipefail
 
 cd "$(dirname "$0")"
-packages=(cmake ninja-build g++ libantlr-dev libxml2-dev googletest
+packages=(cmake ninja-build g++ libxml2-dev googletest
           libgtest-dev libxml2-utils xsltproc python3)
 
 install_missing() {

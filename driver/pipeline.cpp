@@ -1,8 +1,6 @@
 // The pipeline from a source stream to the written XML document.
 #include "pipeline.hpp"
 
-#include <antlr/ANTLRException.hpp>
-
 #include <exception>
 #include <iostream>
 #include <new>
@@ -51,8 +49,8 @@ std::size_t translate(std::istream& input, const std::string& sourcePath,
 std::string describeCurrentException() {
   try {
     throw;
-  } catch (const antlr::ANTLRException& e) {
-    return "Parser/Lexer/Walker Exception: " + e.toString();
+  } catch (const SyntaxError& e) {
+    return std::string("Parser/Lexer/Walker Exception: ") + e.what();
   } catch (const std::exception& e) {
     return std::string("Exception: ") + e.what();
   } catch (...) {
@@ -63,8 +61,8 @@ std::string describeCurrentException() {
 std::string describeCurrentFailure(const std::string& sourcePath) {
   try {
     throw;
-  } catch (const antlr::ANTLRException& e) {
-    return e.toString();
+  } catch (const SyntaxError& e) {
+    return e.what();
   } catch (const std::bad_alloc&) {
     return sourcePath + ": out of memory";
   } catch (const std::exception& e) {

@@ -13,7 +13,7 @@ namespace quillon {
 /// Lexes and parses `input`, the text of `sourcePath`, and walks the tree into the XML
 /// document written to `outputName` (whose DOCTYPE names `dtdSystemId`), reading the
 /// source in `language`. Prints the element count on `console` and answers it. Every
-/// failure leaves as an exception: the runtime's for lexer, parser and walker errors,
+/// failure leaves as an exception: SyntaxError for lexer, parser and walker errors,
 /// std::exception for others. Nothing else is shared between calls, so calls may run in
 /// threads of their own.
 std::size_t translate(std::istream& input, const std::string& sourcePath,

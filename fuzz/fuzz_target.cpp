@@ -6,7 +6,6 @@
 // trip.
 #include <unistd.h>
 
-#include <antlr/ANTLRException.hpp>
 
 #include <cstdint>
 #include <cstdio>
@@ -95,8 +94,8 @@ std::vector<std::string> tokens(quillon::ModelicaLexer& lexer) {
       if (token.type == quillon::EOF_) break;
       lexer.releaseTextBefore(token.text.data());
     }
-  } catch (const antlr::ANTLRException& e) {
-    lexed.push_back(e.toString());
+  } catch (const quillon::SyntaxError& e) {
+    lexed.push_back(e.what());
   }
   return lexed;
 }

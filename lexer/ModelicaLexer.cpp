@@ -2,11 +2,6 @@
 // strings and operators, with line and column counting.
 #include "ModelicaLexer.hpp"
 
-#include <antlr/MismatchedCharException.hpp>
-#include <antlr/NoViableAltForCharException.hpp>
-#include <antlr/RecognitionException.hpp>
-#include <antlr/TokenStreamRecognitionException.hpp>
-
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -142,19 +137,6 @@ const char* elementwiseOperator(int c) {
   }
 }
 
-// The runtime's character mismatch, built without a scanner object.
-class CharMismatch : public antlr::MismatchedCharException {
- public:
-  CharMismatch(int found, int expected, const std::string& file, int atLine, int atColumn) {
-    mismatchType = CHAR;
-    foundChar = found;
-    expecting = expected;
-    fileName = file;
-    line = atLine;
-    column = atColumn;
-  }
-};
-
 }  // namespace
 
 ModelicaLexer::ModelicaLexer(std::string_view source, std::string fileName,
@@ -230,11 +212,7 @@ Token ModelicaLexer::nextToken() {
     token.line = line_;
     token.column = column_;
     std::size_t start = tokenStart_ = position_;
-    try {
-      token.type = scanToken();
-    } catch (antlr::RecognitionException& e) {
-      throw antlr::TokenStreamRecognitionException(e);
-    }
+    token.type = scanToken();
     if (token.type == 0) continue;
     if (token.type == STRING) {
       token.text = text(start + 1, position_ - 1);
@@ -371,7 +349,7 @@ void ModelicaLexer::nameEndsWithDot(std::size_t start) {
     message += ": a blank, line break or comment after the dot of a name is read with "
                "--modelica=3.6";
   }
-  throw antlr::RecognitionException(message, fileName_, line_, column_ - 1);
+  throw SyntaxError(SyntaxError::Kind::Lexical, message, fileName_, line_, column_ - 1);
 }
 
 // Q-IDENT: '\'' ( Q-CHAR | S-ESCAPE )* '\'', the quotes kept in the token's text.
@@ -527,7 +505,7 @@ void ModelicaLexer::consumeNewline() {
 }
 
 void ModelicaLexer::match(int c) {
-  if (LA(1) != c) throw CharMismatch(LA(1), c, fileName_, line_, column_);
+  if (LA(1) != c) throw mismatchedCharError(LA(1), c, fileName_, line_, column_);
   consume();
 }
 
@@ -536,7 +514,7 @@ void ModelicaLexer::match(const char* text) {
 }
 
 void ModelicaLexer::noViableChar() {
-  throw antlr::NoViableAltForCharException(LA(1), fileName_, line_, column_);
+  throw unexpectedCharError(LA(1), fileName_, line_, column_);
 }
 
 }  // namespace quillon

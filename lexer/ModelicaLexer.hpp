@@ -10,6 +10,7 @@
 
 #include "ModelicaTokenTypes.hpp"
 #include "language.hpp"
+#include "syntax_error.hpp"
 
 namespace quillon {
 
@@ -47,7 +48,7 @@ class ModelicaLexer {
                 std::size_t blockSize = kBlockSize);
 
   /// The next token; after the last one a token of type EOF_, again and again. An error
-  /// leaves as the runtime's TokenStreamRecognitionException.
+  /// leaves as a SyntaxError of kind Lexical.
   Token nextToken();
 
   const std::string& getFilename() const { return fileName_; }

@@ -1,7 +1,6 @@
 // Classifying a text by running the lexer over it.
 #include "classify.hpp"
 
-#include <antlr/ANTLRException.hpp>
 
 #include <optional>
 #include <string>
@@ -26,7 +25,7 @@ std::optional<std::vector<int>> tokenTypes(std::string_view text, Language langu
       covered += token.text.size() + (token.type == STRING ? 2 : 0);
       types.push_back(token.type);
     }
-  } catch (const antlr::ANTLRException&) {
+  } catch (const SyntaxError&) {
     return std::nullopt;
   }
   if (covered != text.size()) return std::nullopt;

@@ -29,8 +29,8 @@ namespace quillon {
 
 class RuleTree;
 
-/// Errors leave as the runtime's recognition exceptions (MismatchedTokenException,
-/// NoViableAltException) with the source path, line and column of the token.
+/// Errors leave as SyntaxError (MismatchedToken, NoViableAlternative, or a rule's own
+/// message) with the source path, line and column of the token.
 class ModelicaParser {
  public:
   /// A parser on the lexer's tokens, looking two tokens ahead; its nodes come from
@@ -240,7 +240,7 @@ class ModelicaParser {
     std::size_t at = position_ - first_;
     return at < tokens_.size() ? tokens_[at].text.data() : nullptr;
   }
-  /// Consumes the next token if it has type `type`, else throws MismatchedTokenException.
+  /// Consumes the next token if it has type `type`, else throws a MismatchedToken error.
   void match(int type);
  protected:
   friend class RuleTree;
@@ -254,10 +254,12 @@ class ModelicaParser {
   /// Mode-dependent sets of tokens that begin an expression, an equation and a statement.
   const TokenSet& expressionStart() const;
 
-  /// Throws NoViableAltException at the next token.
+  /// Throws a NoViableAlternative error at the next token.
   [[noreturn]] void noViableAlt();
+  /// Throws a rule's own error, `message` at `line` and `column`.
+  [[noreturn]] void fail(const std::string& message, int line, int column);
   /// Decides an optional part: true when LA(1) begins it (is in `first`), false when
-  /// LA(1) may follow it (is in `follow`); any other token raises NoViableAltException.
+  /// LA(1) may follow it (is in `follow`); any other token raises a NoViableAlternative error.
   bool takeOptional(const TokenSet& first, const TokenSet& follow);
   /// The same for an optional part that begins with one token type.
   bool takeOptional(int first, const TokenSet& follow);

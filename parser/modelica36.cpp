@@ -3,8 +3,6 @@
 // imports of several names, constraining clauses, conditional declarations, the new
 // modification arguments, break and return, function arguments with partial application,
 // output lists and array arguments.
-#include <antlr/RecognitionException.hpp>
-
 #include <string>
 #include <string_view>
 #include <vector>
@@ -208,18 +206,16 @@ void ModelicaParser::oneIdentifier() {
   const Token& ident = LT(1);
   std::size_t dot = ident.text[0] == '\'' ? std::string_view::npos : ident.text.find('.');
   if (dot == std::string_view::npos) return;
-  throw antlr::RecognitionException(
-      "\"" + std::string(ident.text) + "\" is a dotted name where Modelica has one identifier",
-      getFilename(), ident.line, ident.column + static_cast<int>(dot));
+  fail("\"" + std::string(ident.text) + "\" is a dotted name where Modelica has one identifier",
+       ident.line, ident.column + static_cast<int>(dot));
 }
 
 void ModelicaParser::endName(const Token& name) {
   const Token& end = LT(1);
   if (end.type != IDENT || sameIdentifier(end.text, name.text)) return;
-  throw antlr::RecognitionException("the class " + std::string(name.text) +
-                                        " ends with \"end " + std::string(end.text) +
-                                        "\", not \"end " + std::string(name.text) + "\"",
-                                    getFilename(), end.line, end.column);
+  fail("the class " + std::string(name.text) + " ends with \"end " + std::string(end.text) +
+           "\", not \"end " + std::string(name.text) + "\"",
+       end.line, end.column);
 }
 
 bool ModelicaParser::classDefinitionAhead() {
@@ -344,10 +340,9 @@ void ModelicaParser::argument_36(bool inheritance) {
   } else if (isWord(1, "break") && (LA(2) == IDENT || LA(2) == CONNECT)) {
     if (!inheritance) {
       const Token& word = LT(1);
-      throw antlr::RecognitionException(
-          "\"break " + std::string(LT(2).text) +
-              "\" is allowed only in the modification of an extends clause",
-          getFilename(), word.line, word.column);
+      fail("\"break " + std::string(LT(2).text) +
+               "\" is allowed only in the modification of an extends clause",
+           word.line, word.column);
     }
     inheritance_modification();
     tree.add(returnAST);

@@ -1,10 +1,5 @@
 // Parser frame: construction, tokens and lookahead, decisions, the trial parse, tree
 // building and the nesting limit shared by all grammar areas.
-#include <antlr/CommonToken.hpp>
-#include <antlr/MismatchedTokenException.hpp>
-#include <antlr/NoViableAltException.hpp>
-#include <antlr/RecognitionException.hpp>
-
 #include <string>
 
 #include "ModelicaParser.hpp"
@@ -13,14 +8,6 @@
 namespace quillon {
 
 namespace {
-
-// The runtime's token for an error report about `token`.
-antlr::RefToken runtimeToken(const Token& token) {
-  antlr::RefToken copy(new antlr::CommonToken(token.type, std::string(token.text)));
-  copy->setLine(token.line);
-  copy->setColumn(token.column);
-  return copy;
-}
 
 // The last node of the sibling chain that starts at `node`, or null.
 MyAST* lastSibling(MyAST* node) {
@@ -59,14 +46,22 @@ void ModelicaParser::consume() {
 
 void ModelicaParser::match(int type) {
   if (LA(1) != type) {
-    throw antlr::MismatchedTokenException(kTokenNames, getNumTokens(), runtimeToken(LT(1)),
-                                          type, false, getFilename());
+    const Token& found = LT(1);
+    std::string expected = type >= 0 && type < getNumTokens() ? kTokenNames[type]
+                                                              : "<" + std::to_string(type) + ">";
+    throw expectingError(expected, found.text, getFilename(), found.line, found.column);
   }
   consume();
 }
 
 void ModelicaParser::noViableAlt() {
-  throw antlr::NoViableAltException(runtimeToken(LT(1)), getFilename());
+  const Token& found = LT(1);
+  throw unexpectedTokenError(found.text, found.type == EOF_, getFilename(), found.line,
+                             found.column);
+}
+
+void ModelicaParser::fail(const std::string& message, int line, int column) {
+  throw SyntaxError(SyntaxError::Kind::Other, message, getFilename(), line, column);
 }
 
 // The subset reports a token that can neither begin nor follow the optional part right
@@ -91,10 +86,14 @@ bool ModelicaParser::trialParse(const std::function<void()>& prefix) {
   bool parsed = true;
   try {
     prefix();
-  } catch (NestingTooDeep&) {
+  } catch (const NestingTooDeep&) {
     --guessing_;
     throw;  // a limit of the parser, not a failed alternative
-  } catch (antlr::RecognitionException&) {
+  } catch (const SyntaxError& e) {
+    if (e.kind() == SyntaxError::Kind::Lexical) {
+      --guessing_;
+      throw;  // the input itself is broken, whatever the alternative
+    }
     parsed = false;
   } catch (...) {
     --guessing_;
@@ -162,10 +161,10 @@ void NestingGuard::deepen() {
 }
 
 NestingTooDeep::NestingTooDeep(const Token& token, const std::string& sourceName)
-    : antlr::RecognitionException("nesting deeper than " +
-                                      std::to_string(ModelicaParser::kMaxNestingDepth) +
-                                      " levels at \"" + std::string(token.text) + "\"",
-                                  sourceName, token.line, token.column) {}
+    : SyntaxError(Kind::Other,
+                  "nesting deeper than " + std::to_string(ModelicaParser::kMaxNestingDepth) +
+                      " levels at \"" + std::string(token.text) + "\"",
+                  sourceName, token.line, token.column) {}
 
 const char* imaginaryText(int type) {
   switch (type) {

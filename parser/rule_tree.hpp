@@ -1,8 +1,6 @@
 // Tree building for the parser rules, after the marks of the grammar notation.
 #pragma once
 
-#include <antlr/RecognitionException.hpp>
-
 #include <string>
 
 #include "ModelicaParser.hpp"
@@ -61,7 +59,7 @@ class NestingGuard {
 };
 
 /// The syntax error for input nested deeper than the parser accepts.
-class NestingTooDeep : public antlr::RecognitionException {
+class NestingTooDeep : public SyntaxError {
  public:
   NestingTooDeep(const Token& token, const std::string& sourceName);
 };

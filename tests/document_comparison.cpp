@@ -2,7 +2,6 @@
 // --modelica=3.6, and the two documents of a round trip.
 #include "document_comparison.hpp"
 
-#include <antlr/ANTLRException.hpp>
 
 #include <algorithm>
 #include <fstream>
@@ -383,7 +382,7 @@ bool onlyTheDefaultReadsIt(const std::string& source, const std::string& modeFai
         return true;
       }
     }
-  } catch (const antlr::ANTLRException&) {
+  } catch (const SyntaxError&) {
     // The default translated the source, so its lexer reads all of it.
   }
   return false;

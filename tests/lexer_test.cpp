@@ -1,6 +1,4 @@
 // Lexer: token types, texts and positions, reserved words, and the errors of each rule.
-#include <antlr/RecognitionException.hpp>
-#include <antlr/TokenStreamRecognitionException.hpp>
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -65,8 +63,9 @@ std::vector<Lexed> lexStream(const std::string& source, std::size_t blockSize, b
 std::string lexError(const std::string& source, Language language = Language::Subset) {
   try {
     lex(source, language);
-  } catch (const antlr::TokenStreamRecognitionException& e) {
-    return e.toString();
+  } catch (const SyntaxError& e) {
+    EXPECT_EQ(e.kind(), SyntaxError::Kind::Lexical) << e.what();
+    return e.what();
   }
   return "ok";
 }
@@ -398,8 +397,8 @@ TEST(Lexer, StreamStopsAtTheFirstBadByte) {
   try {
     lexer.nextToken();
     ADD_FAILURE() << "no error";
-  } catch (const antlr::TokenStreamRecognitionException& e) {
-    EXPECT_EQ(e.toString(), "input:1:1: unexpected char: 0x00");
+  } catch (const SyntaxError& e) {
+    EXPECT_STREQ(e.what(), "input:1:1: unexpected char: 0x00");
   }
 }
 

@@ -1,11 +1,9 @@
 // Test helpers for parsing snippets and dumping trees.
 #include "parse_support.hpp"
 
-#include <antlr/MismatchedTokenException.hpp>
-#include <antlr/NoViableAltException.hpp>
-#include <antlr/TokenStreamRecognitionException.hpp>
 
 #include "ModelicaLexer.hpp"
+#include "error_kind.hpp"
 #include "MyAST.hpp"
 #include "rule_tree.hpp"
 
@@ -51,19 +49,12 @@ template <typename Parse>
 std::string describeFailure(Parse parse) {
   try {
     parse();
-  } catch (NestingTooDeep& e) {
-    return "NestingTooDeep " + std::to_string(e.getLine()) + ":" + std::to_string(e.getColumn());
-  } catch (antlr::NoViableAltException& e) {
-    return "NoViableAltException " + std::to_string(e.getLine()) + ":" +
-           std::to_string(e.getColumn());
-  } catch (antlr::MismatchedTokenException& e) {
-    return "MismatchedTokenException " + std::to_string(e.getLine()) + ":" +
-           std::to_string(e.getColumn());
-  } catch (antlr::TokenStreamRecognitionException& e) {
-    return "TokenStreamRecognitionException " + std::to_string(e.getLine()) + ":" +
-           std::to_string(e.getColumn());
-  } catch (antlr::ANTLRException& e) {
-    return "ANTLRException " + e.toString();
+  } catch (const NestingTooDeep& e) {
+    return "NestingTooDeep " + std::to_string(e.line()) + ":" + std::to_string(e.column());
+  } catch (const SyntaxError& e) {
+    if (e.kind() == SyntaxError::Kind::Other) return std::string("ANTLRException ") + e.what();
+    return errorKindName(e.kind()) + " " + std::to_string(e.line()) + ":" +
+           std::to_string(e.column());
   }
   return "ok";
 }

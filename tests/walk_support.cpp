@@ -3,11 +3,6 @@
 
 #include "mode_comparison.hpp"
 
-#include <antlr/ANTLRException.hpp>
-#include <antlr/MismatchedTokenException.hpp>
-#include <antlr/NoViableAltException.hpp>
-#include <antlr/RecognitionException.hpp>
-#include <antlr/TokenStreamRecognitionException.hpp>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +14,7 @@
 #include <sstream>
 
 #include "ModelicaLexer.hpp"
+#include "error_kind.hpp"
 #include "ModelicaParser.hpp"
 #include "ModelicaTreeWalker.hpp"
 #include "MyAST.hpp"
@@ -28,26 +24,14 @@ namespace quillon::test {
 
 namespace {
 
-std::string position(const antlr::RecognitionException& e) {
-  return std::to_string(e.getLine()) + ":" + std::to_string(e.getColumn());
-}
-
 // How a step of the run ended: "" when it returned, else the error's kind and position.
 template <typename Run>
 std::string failureOf(Run run) {
   try {
     run();
-  } catch (antlr::NoViableAltException& e) {
-    return "NoViableAltException " + position(e);
-  } catch (antlr::MismatchedTokenException& e) {
-    return "MismatchedTokenException " + position(e);
-  } catch (antlr::TokenStreamRecognitionException& e) {
-    return "TokenStreamRecognitionException " + std::to_string(e.getLine()) + ":" +
-           std::to_string(e.getColumn());
-  } catch (antlr::RecognitionException& e) {
-    return "RecognitionException " + position(e);
-  } catch (antlr::ANTLRException& e) {
-    return "ANTLRException " + e.toString();
+  } catch (const SyntaxError& e) {
+    return errorKindName(e.kind()) + " " + std::to_string(e.line()) + ":" +
+           std::to_string(e.column());
   } catch (std::exception& e) {
     return std::string("exception ") + e.what();
   }

@@ -33,8 +33,8 @@ namespace quillon {
 
 /// Each rule takes the node where its pattern starts and, when it returns, leaves in
 /// retTree the node after the subtree it consumed, where the walk goes on. A node type
-/// that fits no alternative raises NoViableAltException, a required node of the wrong
-/// type MismatchedTokenException (the runtime's); both carry the node's line and column.
+/// that fits no alternative raises a NoViableAlternative SyntaxError, a required node of
+/// the wrong type a MismatchedToken one; both carry the node's line and column.
 /// The walker never changes the syntax tree.
 class ModelicaTreeWalker {
  public:
@@ -356,7 +356,7 @@ class ModelicaTreeWalker {
   /// (primary); -1 when no expression starts with it.
   static int expressionLevel(int type);
   /// Walks `node` with the rule that owns its type, provided that rule sits at `level`
-  /// or below; otherwise NoViableAltException.
+  /// or below; otherwise a NoViableAlternative error.
   XmlElement* expressionAtOrBelow(MyAST* node, int level);
   /// #(op l r) for a binary operator of `level`, the right operand by `rightOperand`.
   /// When `leftNested`, the left operand may be an operator of the same level again.
@@ -384,9 +384,9 @@ class ModelicaTreeWalker {
   /// The line and column an error about `node` reports.
   std::pair<int, int> errorPosition(const MyAST* node) const;
 
-  /// Throws NoViableAltException for `node` (an empty position when null).
+  /// Throws a NoViableAlternative error for `node` (an empty position when null).
   [[noreturn]] void noViableAlt(MyAST* node);
-  /// Throws MismatchedTokenException unless `node` has type `type`.
+  /// Throws a MismatchedToken error unless `node` has type `type`.
   void match(MyAST* node, int type);
 
   /// A new element with the given name, unattached.

@@ -1,9 +1,5 @@
 // The document frame: the start rule with the "modelica" and "quillon" elements, the
 // within clause, the element count, and the helpers every walker rule uses.
-#include <antlr/CommonAST.hpp>
-#include <antlr/MismatchedTokenException.hpp>
-#include <antlr/NoViableAltException.hpp>
-
 #include <charconv>
 #include <iostream>
 
@@ -13,40 +9,13 @@ namespace quillon {
 
 namespace {
 
-// The runtime's node for an error report about `node`, or null for an empty position.
-antlr::RefAST runtimeNode(const MyAST* node) {
-  if (!node) return antlr::RefAST();
-  antlr::RefAST copy(new antlr::CommonAST);
-  copy->initialize(node->getType(), std::string(node->getText()));
-  return copy;
+// The place of an error about a node: the source and the node's position, or "<AST>"
+// alone when no node with a position has been matched yet.
+SyntaxError nodeError(SyntaxError::Kind kind, const std::string& message, int line, int column,
+                      const std::string& source) {
+  if (line == 0) return SyntaxError(kind, message, "<AST>", -1, -1);
+  return SyntaxError(kind, message, source, line, column);
 }
-
-// The runtime's tree-walker errors carry no position; these take it from the offending
-// node, or from the node matched last when the offending one has no position.
-class PositionedNoViableAlt : public antlr::NoViableAltException {
- public:
-  PositionedNoViableAlt(const MyAST* offending, int atLine, int atColumn,
-                        const std::string& source)
-      : antlr::NoViableAltException(runtimeNode(offending)) {
-    if (atLine == 0) return;
-    fileName = source;
-    line = atLine;
-    column = atColumn;
-  }
-};
-
-class PositionedMismatch : public antlr::MismatchedTokenException {
- public:
-  PositionedMismatch(const MyAST* offending, int expected, int tokenCount, int atLine,
-                     int atColumn, const std::string& source)
-      : antlr::MismatchedTokenException(kTokenNames, tokenCount, runtimeNode(offending),
-                                        expected, false) {
-    if (atLine == 0) return;
-    fileName = source;
-    line = atLine;
-    column = atColumn;
-  }
-};
 
 }  // namespace
 
@@ -152,13 +121,17 @@ XmlElement* ModelicaTreeWalker::within_clause(MyAST* node, XmlElement* element) 
 
 void ModelicaTreeWalker::noViableAlt(MyAST* node) {
   auto [line, column] = errorPosition(node);
-  throw PositionedNoViableAlt(node, line, column, sourcePath_);
+  std::string message = node ? "unexpected AST node: " + std::string(node->getText())
+                             : "unexpected end of subtree";
+  throw nodeError(SyntaxError::Kind::NoViableAlternative, message, line, column, sourcePath_);
 }
 
 void ModelicaTreeWalker::match(MyAST* node, int type) {
   if (typeOf(node) != type) {
     auto [line, column] = errorPosition(node);
-    throw PositionedMismatch(node, type, getNumTokens(), line, column, sourcePath_);
+    std::string found = node ? std::string(node->getText()) : "<empty tree>";
+    std::string message = "expecting " + std::string(kTokenNames[type]) + ", found '" + found + "'";
+    throw nodeError(SyntaxError::Kind::MismatchedToken, message, line, column, sourcePath_);
   }
   if (node->getLine() != 0) {
     lastMatchedLine_ = node->getLine();
