@@ -31,7 +31,7 @@ SyntaxError::SyntaxError(Kind kind, std::string message, std::string file, int l
       column_(column),
       text_(placeOf(file_, line_, column_) + message_) {}
 
-std::string characterName(int c) {
+std::string byteName(int c) {
   if (c == -1) return "EOF";
   if (c >= ' ' && c <= '~') return std::string("'") + static_cast<char>(c) + "'";
   char hex[8];
@@ -55,15 +55,15 @@ SyntaxError unexpectedTokenError(std::string_view found, bool atEnd, std::string
 }
 
 SyntaxError unexpectedCharError(int found, std::string file, int line, int column) {
-  return SyntaxError(SyntaxError::Kind::Lexical, "unexpected char: " + characterName(found),
+  return SyntaxError(SyntaxError::Kind::Lexical, "unexpected char: " + byteName(found),
                      std::move(file), line, column);
 }
 
 SyntaxError mismatchedCharError(int found, int expected, std::string file, int line,
                                 int column) {
   return SyntaxError(SyntaxError::Kind::Lexical,
-                     "expecting '" + characterName(expected) + "', found '" +
-                         characterName(found) + "'",
+                     "expecting '" + byteName(expected) + "', found '" +
+                         byteName(found) + "'",
                      std::move(file), line, column);
 }
 

@@ -39,9 +39,9 @@ class SyntaxError : public std::exception {
   std::string text_;
 };
 
-/// A character as messages name it: 'c' for a printable one, 0xHH for any other byte,
+/// A byte as messages name it: 'c' for a printable one, 0xHH for any other byte,
 /// EOF for the end of input (-1).
-std::string characterName(int c);
+std::string byteName(int c);
 
 /// "expecting NAME, found 'TEXT'": a MismatchedToken error.
 SyntaxError expectingError(std::string_view expected, std::string_view found, std::string file,

@@ -36,7 +36,7 @@ TEST(SyntaxError, CharactersArePrintableInQuotesOtherwiseHexOrEof) {
                {0xFF, "0xFF"}, {-1, "EOF"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.c);
-    EXPECT_EQ(characterName(c.c), c.expected);
+    EXPECT_EQ(byteName(c.c), c.expected);
   }
   EXPECT_STREQ(mismatchedCharError(-1, '\'', "input", 1, 2).what(),
                "input:1:2: expecting ''''', found 'EOF'");
