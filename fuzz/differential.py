@@ -34,7 +34,6 @@ import glob
 import math
 import os
 import random
-import shutil
 import signal
 import subprocess
 import sys
@@ -48,7 +47,7 @@ LANGUAGES = (("default", []), ("--modelica=3.6", ["--modelica=3.6"]))
 CORPUS_SAMPLE = 30     # corpus files per run
 SHOWN = 20             # differences printed and kept
 WINDOW = 2             # lines shown of each side from the first differing line
-LINE_WIDTH = 160       # characters shown of one line
+LINE_WIDTH = 120       # bytes shown of one line
 TIME_OUT = "time-out"
 
 TOKENS = [
@@ -267,17 +266,31 @@ def facts(outcome):
     return found
 
 
+def first_mismatch(a, b):
+    """The index of the first item in which two sequences differ."""
+    return next((i for i, (x, y) in enumerate(zip(a, b)) if x != y), min(len(a), len(b)))
+
+
+def excerpt(line, start):
+    """LINE_WIDTH bytes of a line from START on, as a Python literal."""
+    text = repr(line[start:start + LINE_WIDTH])
+    return ("..." if start > 0 else "") + text + ("..." if len(line) > start + LINE_WIDTH else "")
+
+
 def first_difference(old, new):
-    """The lines of both sides from the first one that differs."""
-    old_lines = old.decode("utf-8", "backslashreplace").splitlines(keepends=True)
-    new_lines = new.decode("utf-8", "backslashreplace").splitlines(keepends=True)
-    line = next((i for i, (a, b) in enumerate(zip(old_lines, new_lines)) if a != b),
-                min(len(old_lines), len(new_lines)))
-    text = [f"first difference in line {line + 1} "
+    """The lines of both sides from the first one that differs; the first of them from a
+    little before the first byte that differs."""
+    old_lines, new_lines = old.splitlines(keepends=True), new.splitlines(keepends=True)
+    line = first_mismatch(old_lines, new_lines)
+    column = first_mismatch(*(lines[line] if line < len(lines) else b""
+                              for lines in (old_lines, new_lines)))
+    text = [f"first difference in line {line + 1}, column {column + 1} "
             f"(old {len(old)} bytes in {len(old_lines)} lines, "
             f"new {len(new)} bytes in {len(new_lines)} lines)"]
     for sign, lines in (("-", old_lines), ("+", new_lines)):
-        text += [f"{sign} {l[:LINE_WIDTH]!r}" for l in lines[line:line + WINDOW]]
+        shown_lines = lines[line:line + WINDOW]
+        text += [f"{sign} {excerpt(l, max(0, column - LINE_WIDTH // 2) if i == 0 else 0)}"
+                 for i, l in enumerate(shown_lines)]
     return text
 
 
