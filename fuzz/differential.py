@@ -34,6 +34,7 @@ import glob
 import math
 import os
 import random
+import shlex
 import signal
 import subprocess
 import sys
@@ -372,11 +373,14 @@ def keep(difference, number, folder, settings):
     os.makedirs(target)
     with open(os.path.join(target, difference.name), "wb") as f:
         f.write(difference.source)
-    options = "" if difference.language == "default" else difference.language + " "
+    options = [] if difference.language == "default" else [difference.language]
     with open(os.path.join(target, "difference.txt"), "w", encoding="utf-8") as f:
         f.write(f"{difference.label} ({difference.mutation}), {difference.language}\n")
         for side, binary in (("old", settings.old), ("new", settings.new)):
-            f.write(f"{side}: cd {target} && {binary} {options}{difference.name} </dev/null\n")
+            translation = shlex.join([binary, *options, difference.name])
+            way_back = shlex.join([binary, "--to-modelica", difference.name + ".xml"])
+            f.write(f"{side}: cd {shlex.quote(target)} && {translation} </dev/null"
+                    f" && {way_back}\n")
         f.write("\n".join(difference.account) + "\n")
     return target
 
