@@ -1,7 +1,6 @@
 // What the token table says about each type: its name, its text, whether it is reserved.
 #include <algorithm>
 #include <array>
-#include <iterator>
 
 #include "ModelicaTokenTypes.hpp"
 
