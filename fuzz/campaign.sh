@@ -12,10 +12,10 @@ mkdir -p "$work/corpus" "$work/artifacts"
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQUILLON_FUZZ=ON -DBUILD_TESTING=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz --target quillon_fuzz
+cmake --build build-fuzz --target quillon_fuzz quillon_fuzz_dictionary
 python3 fuzz/make-seeds.py "$work/seeds"
 
 ./build-fuzz/fuzz/quillon_fuzz -fork="$workers" -ignore_crashes=1 -ignore_timeouts=1 \
   -ignore_ooms=1 -max_total_time="$seconds" -timeout=3 -rss_limit_mb=4096 \
-  -max_len=65536 -dict=fuzz/modelica.dict -artifact_prefix="$work/artifacts/" \
+  -max_len=65536 -dict=build-fuzz/fuzz/modelica.dict -artifact_prefix="$work/artifacts/" \
   "$work/corpus" "$work/seeds" fuzz/regressions

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <iterator>
 
 namespace quillon {
 
@@ -32,86 +31,13 @@ bool isEscapeChar(int c) {
   }
 }
 
-// The reserved words in byte order, each with its keyword type.
-struct ReservedWord {
-  std::string_view text;
-  int type;
-};
-constexpr ReservedWord kReservedWords[] = {
-    {"algorithm", ALGORITHM},
-    {"and", AND},
-    {"annotation", ANNOTATION},
-    {"block", BLOCK},
-    {"boundary", BOUNDARY},
-    {"class", CLASS},
-    {"connect", CONNECT},
-    {"connector", CONNECTOR},
-    {"constant", CONSTANT},
-    {"discrete", DISCRETE},
-    {"each", EACH},
-    {"else", ELSE},
-    {"elseif", ELSEIF},
-    {"elsewhen", ELSEWHEN},
-    {"encapsulated", ENCAPSULATED},
-    {"end", END},
-    {"enumeration", ENUMERATION},
-    {"equation", EQUATION},
-    {"extends", EXTENDS},
-    {"external", EXTERNAL},
-    {"false", FALSE},
-    {"final", FINAL},
-    {"flow", FLOW},
-    {"for", FOR},
-    {"function", FUNCTION},
-    {"if", IF},
-    {"import", IMPORT},
-    {"in", IN},
-    {"initial", INITIAL},
-    {"inner", INNER},
-    {"input", INPUT},
-    {"loop", LOOP},
-    {"model", MODEL},
-    {"not", NOT},
-    {"or", OR},
-    {"outer", OUTER},
-    {"output", OUTPUT},
-    {"package", PACKAGE},
-    {"parameter", PARAMETER},
-    {"partial", PARTIAL},
-    {"protected", PROTECTED},
-    {"public", PUBLIC},
-    {"record", RECORD},
-    {"redeclare", REDECLARE},
-    {"replaceable", REPLACEABLE},
-    {"results", RESULTS},
-    {"then", THEN},
-    {"true", TRUE},
-    {"type", TYPE},
-    {"unsigned_real", UNSIGNED_REAL},
-    {"when", WHEN},
-    {"while", WHILE},
-    {"within", WITHIN}};
-static_assert(std::size(kReservedWords) == WITHIN - ALGORITHM + 1,
-              "one reserved word per keyword type");
-
 // The length of the longest reserved word.
-constexpr std::size_t longestReservedWord() {
-  std::size_t longest = 0;
-  for (const ReservedWord& word : kReservedWords) longest = std::max(longest, word.text.size());
-  return longest;
-}
-constexpr std::size_t kLongestReservedWord = longestReservedWord();
-
-// The keyword type of a reserved word, or IDENT. Modelica 3.6 reserves neither
-// "boundary" nor "results".
-int keywordOrIdent(std::string_view text, bool modelica36) {
-  const ReservedWord* word = std::lower_bound(
-      std::begin(kReservedWords), std::end(kReservedWords), text,
-      [](const ReservedWord& entry, std::string_view key) { return entry.text < key; });
-  if (word == std::end(kReservedWords) || word->text != text) return IDENT;
-  if (modelica36 && (word->type == BOUNDARY || word->type == RESULTS)) return IDENT;
-  return word->type;
-}
+constexpr std::size_t kLongestReservedWord = std::max({std::size_t{0}
+#define QUILLON_TOKEN(name, text, reservedByDefault, reservedIn36) \
+  , (reservedByDefault) || (reservedIn36) ? sizeof(text) - 1 : 0
+#include "tokens.def"
+#undef QUILLON_TOKEN
+});
 
 // One character of a quoted identifier other than an escape: a letter, digit or "_",
 // a blank, a double quote, or one of the listed marks.
@@ -218,7 +144,7 @@ Token ModelicaLexer::nextToken() {
       token.text = text(start + 1, position_ - 1);
     } else if (token.type != EOF_) {
       token.text = text(start, position_);
-      if (token.type == IDENT) token.type = keywordOrIdent(token.text, modelica36_);
+      if (token.type == IDENT) token.type = keywordOrIdent(token.text, language());
     }
     if (token.type != EOF_ && !blocks_.empty()) blocks_.back().delivered = true;
     return token;
@@ -334,7 +260,7 @@ bool ModelicaLexer::reservedWordAhead(std::size_t i) {
     if (length == kLongestReservedWord) return false;
     word[length++] = static_cast<char>(c);
   }
-  return keywordOrIdent(std::string_view(word, length), true) != IDENT;
+  return keywordOrIdent(std::string_view(word, length), Language::Modelica36) != IDENT;
 }
 
 void ModelicaLexer::nameEndsWithDot(std::size_t start) {

@@ -65,6 +65,7 @@ class ModelicaLexer {
   /// Runs the token rule chosen by the next one or two characters. Returns the token's
   /// type, or 0 for text that is skipped.
   int scanToken();
+  Language language() const { return modelica36_ ? Language::Modelica36 : Language::Subset; }
 
   void whiteSpace();
   int identifier();

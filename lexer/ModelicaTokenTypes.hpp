@@ -1,180 +1,31 @@
-// Token types shared by the lexer, the parser and the tree walker.
-// The numbers are fixed: lexer, parser and walker must agree on every one of them.
+// Token types shared by the lexer, the parser and the tree walker, made from the token
+// table (tokens.def), with their names and the reserved words of each language.
 #pragma once
+
+#include <string_view>
+
+#include "language.hpp"
 
 namespace quillon {
 
-// ORDER TOKEN: keep in step with kTokenNames in token_names.cpp.
 enum ModelicaTokenTypes {
-  // Runtime's special types.
+  // The runtime's special types, at the numbers its error reports give them.
   INVALID_TYPE = 0,
   EOF_ = 1,
-  RESERVED_TYPE_2 = 2,
   NULL_TREE_LOOKAHEAD = 3,
-  // Reserved words.
-  ALGORITHM = 4,
-  AND = 5,
-  ANNOTATION = 6,
-  BLOCK = 7,
-  BOUNDARY = 8,
-  CLASS = 9,
-  CONNECT = 10,
-  CONNECTOR = 11,
-  CONSTANT = 12,
-  DISCRETE = 13,
-  EACH = 14,
-  ELSE = 15,
-  ELSEIF = 16,
-  ELSEWHEN = 17,
-  END = 18,
-  ENUMERATION = 19,
-  EQUATION = 20,
-  ENCAPSULATED = 21,
-  EXTENDS = 22,
-  EXTERNAL = 23,
-  FALSE = 24,
-  FINAL = 25,
-  FLOW = 26,
-  FOR = 27,
-  FUNCTION = 28,
-  IF = 29,
-  IMPORT = 30,
-  IN = 31,
-  INITIAL = 32,
-  INNER = 33,
-  INPUT = 34,
-  LOOP = 35,
-  MODEL = 36,
-  NOT = 37,
-  OUTER = 38,
-  OR = 39,
-  OUTPUT = 40,
-  PACKAGE = 41,
-  PARAMETER = 42,
-  PARTIAL = 43,
-  PROTECTED = 44,
-  PUBLIC = 45,
-  RECORD = 46,
-  REDECLARE = 47,
-  REPLACEABLE = 48,
-  RESULTS = 49,
-  THEN = 50,
-  TRUE = 51,
-  TYPE = 52,
-  UNSIGNED_REAL = 53,
-  WHEN = 54,
-  WHILE = 55,
-  WITHIN = 56,
-  // Operators and punctuation.
-  LPAR = 57,
-  RPAR = 58,
-  LBRACK = 59,
-  RBRACK = 60,
-  LBRACE = 61,
-  RBRACE = 62,
-  EQUALS = 63,
-  ASSIGN = 64,
-  PLUS = 65,
-  MINUS = 66,
-  STAR = 67,
-  SLASH = 68,
-  DOT = 69,
-  COMMA = 70,
-  LESS = 71,
-  LESSEQ = 72,
-  GREATER = 73,
-  GREATEREQ = 74,
-  EQEQ = 75,
-  LESSGT = 76,
-  COLON = 77,
-  SEMICOLON = 78,
-  POWER = 79,
-  // Other lexer rules.
-  WS = 80,
-  ML_COMMENT = 81,
-  ML_COMMENT_CHAR = 82,
-  SL_COMMENT = 83,
-  IDENT = 84,
-  NONDIGIT = 85,
-  DIGIT = 86,
-  EXPONENT = 87,
-  UNSIGNED_INTEGER = 88,
-  STRING = 89,
-  SCHAR = 90,
-  SESCAPE = 91,
-  ESC = 92,
-  // Imaginary node types, built by the parser.
-  ALGORITHM_STATEMENT = 93,
-  ARGUMENT_LIST = 94,
-  CLASS_DEFINITION = 95,
-  CLASS_MODIFICATION = 96,
-  COMMENT = 97,
-  DECLARATION = 98,
-  DEFINITION = 99,
-  ENUMERATION_LITERAL = 100,
-  ELEMENT = 101,
-  ELEMENT_MODIFICATION = 102,
-  ELEMENT_REDECLARATION = 103,
-  EQUATION_STATEMENT = 104,
-  INITIAL_EQUATION = 105,
-  INITIAL_ALGORITHM = 106,
-  EXPRESSION_LIST = 107,
-  EXTERNAL_FUNCTION_CALL = 108,
-  FOR_INDICES = 109,
-  FUNCTION_CALL = 110,
-  INITIAL_FUNCTION_CALL = 111,
-  FUNCTION_ARGUMENTS = 112,
-  NAMED_ARGUMENTS = 113,
-  QUALIFIED = 114,
-  RANGE2 = 115,
-  RANGE3 = 116,
-  STORED_DEFINITION = 117,
-  STRING_COMMENT = 118,
-  UNARY_MINUS = 119,
-  UNARY_PLUS = 120,
-  UNQUALIFIED = 121,
-  // Reserved numbers of the walker's vocabulary; never produced.
-  INTERACTIVE_STMT = 122,
-  INTERACTIVE_ALG = 123,
-  INTERACTIVE_EXP = 124,
-  OVERLOAD = 125,
-  CODE_MODIFICATION = 126,
-  CODE_EXPRESSION = 127,
-  CODE_ELEMENT = 128,
-  CODE_EQUATION = 129,
-  CODE_INITIALEQUATION = 130,
-  CODE_ALGORITHM = 131,
-  CODE_INITIALALGORITHM = 132,
-  // Tokens and node types of the Modelica 3.6 mode only.
-  DOTPLUS = 133,
-  DOTMINUS = 134,
-  DOTSTAR = 135,
-  DOTSLASH = 136,
-  DOTPOWER = 137,
-  UNARY_DOTPLUS = 138,
-  UNARY_DOTMINUS = 139,
-  CLASS_ANNOTATION = 140,
-  CONSTRAINEDBY = 141,
-  STREAM = 142,
-  PURE = 143,
-  IMPURE = 144,
-  OPERATOR = 145,
-  EXPANDABLE = 146,
-  BREAK = 147,
-  RETURN = 148,
-  MULTIPLE_IMPORT = 149,
-  OMITTED_EXPRESSION = 150,
-  ELEMENT_REPLACEABLE = 151,
-  DER = 152,
+#define QUILLON_TOKEN(name, text, reservedByDefault, reservedIn36) name,
+#include "tokens.def"
+#undef QUILLON_TOKEN
 };
 
-/// Number of token types the parser knows: 0 to UNQUALIFIED.
+/// Number of token types the parser knows by default: 0 to UNQUALIFIED.
 constexpr int kParserTokenCount = UNQUALIFIED + 1;
-/// Number of token types of the default language's tree vocabulary: 0 to
-/// CODE_INITIALALGORITHM.
-constexpr int kDefaultTokenCount = CODE_INITIALALGORITHM + 1;
-/// Number of all token types, those of the Modelica 3.6 mode included: 0 to DER.
-constexpr int kTokenCount = DER + 1;
+/// Number of all token types, those of the Modelica 3.6 mode included.
+constexpr int kTokenCount = NULL_TREE_LOOKAHEAD + 1
+#define QUILLON_TOKEN(name, text, reservedByDefault, reservedIn36) +1
+#include "tokens.def"
+#undef QUILLON_TOKEN
+    ;
 
 /// Names of all token types, indexed by type; a keyword's name is its text in double quotes.
 /// The default parser's name table is the first kParserTokenCount entries.
@@ -182,5 +33,15 @@ extern const char* const kTokenNames[kTokenCount];
 
 /// The name of a token type for messages; "<unknown>" for a number outside the vocabulary.
 const char* tokenName(int type);
+
+/// How a token type is always written ("end", ":=", "der"), or "" when it has no one
+/// spelling (names, numbers, strings, the parser's node types).
+std::string_view tokenText(int type);
+
+/// Whether the token type is a reserved word in `language`.
+bool isReservedWord(int type, Language language);
+
+/// The type of `word` when it is a reserved word in `language`, otherwise IDENT.
+int keywordOrIdent(std::string_view word, Language language);
 
 }  // namespace quillon

@@ -2,6 +2,7 @@
 #include "vocabulary.hpp"
 
 #include <map>
+#include <sstream>
 
 namespace quillon::printer {
 
@@ -196,6 +197,24 @@ bool isAddedValue(const std::string& name, const std::string& value) {
   for (const AddedValue& added : kAddedValues)
     if (name == added.attribute && value == added.value) return true;
   return false;
+}
+
+std::map<std::string, std::set<std::string>> vocabularyElements(bool version3) {
+  std::map<std::string, std::set<std::string>> elements;
+  for (const ElementEntry& entry : kElements) {
+    if (entry.added && !version3) continue;
+    std::set<std::string>& attributes = elements[entry.name];
+    std::istringstream names(std::string(entry.attributes) + " " +
+                             (version3 ? entry.addedAttributes : ""));
+    for (std::string name; names >> name;) attributes.insert(name);
+  }
+  return elements;
+}
+
+std::set<std::pair<std::string, std::string>> addedValues() {
+  std::set<std::pair<std::string, std::string>> values;
+  for (const AddedValue& added : kAddedValues) values.insert({added.attribute, added.value});
+  return values;
 }
 
 }  // namespace quillon::printer

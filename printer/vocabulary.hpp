@@ -2,7 +2,10 @@
 // and what quillon-v3.dtd (the documents of --modelica=3.6) adds.
 #pragma once
 
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "xml_input.hpp"
 
@@ -18,5 +21,12 @@ void checkVocabulary(const XmlInput& input, const xmlNode* top, bool version3);
 
 /// Whether quillon-v3.dtd adds `value` to the values of the attribute `name`.
 bool isAddedValue(const std::string& name, const std::string& value);
+
+/// The elements of the vocabulary of quillon-v3.dtd (`version3`) or quillon-v2.dtd, each
+/// with the names of its attributes, as the printer reads them.
+std::map<std::string, std::set<std::string>> vocabularyElements(bool version3);
+
+/// The attribute values that quillon-v3.dtd adds, as (attribute, value) pairs.
+std::set<std::pair<std::string, std::string>> addedValues();
 
 }  // namespace quillon::printer

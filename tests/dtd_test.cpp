@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "vocabulary.hpp"
 #include "xml_validation.hpp"
 
 namespace {
@@ -657,6 +658,51 @@ TEST(DtdV3Accepts, DocumentsThatUseEveryNewAttributeAndValue) {
       if (found->second.values.count(value)) continue;
       EXPECT_TRUE(occurs(element, attribute, value + "\""))
           << "no v3 case uses " << element << "@" << attribute << "=\"" << value << "\"";
+    }
+  }
+}
+
+// The printer reads each vocabulary as its DTD declares it: the same elements with the same
+// attributes, and as values that only quillon-v3.dtd has those that it adds to an
+// attribute of quillon-v2.dtd, whatever the element.
+TEST(DtdAndPrinter, ReadTheSameVocabulary) {
+  DtdDeclarations v2 = readDeclarations(dtdPath());
+  DtdDeclarations v3 = readDeclarations(dtdV3Path());
+  ASSERT_FALSE(v2.elements.empty()) << dtdPath();
+  ASSERT_FALSE(v3.elements.empty()) << dtdV3Path();
+  for (bool version3 : {false, true}) {
+    const DtdDeclarations& dtd = version3 ? v3 : v2;
+    SCOPED_TRACE(version3 ? "quillon-v3.dtd" : "quillon-v2.dtd");
+    std::map<std::string, std::set<std::string>> declared;
+    for (const std::string& element : dtd.elements) declared[element];
+    for (const auto& [key, declaration] : dtd.attributes) declared[key.first].insert(key.second);
+    std::map<std::string, std::set<std::string>> read =
+        quillon::printer::vocabularyElements(version3);
+    for (const auto& [element, attributes] : declared) {
+      auto found = read.find(element);
+      if (found == read.end()) {
+        ADD_FAILURE() << "the printer lacks <" << element << ">";
+      } else {
+        EXPECT_EQ(found->second, attributes) << "the attributes of <" << element << ">";
+      }
+    }
+    for (const auto& [element, attributes] : read) {
+      EXPECT_EQ(declared.count(element), 1u) << "the DTD lacks <" << element << ">";
+    }
+  }
+
+  std::set<std::pair<std::string, std::string>> added;
+  for (const auto& [key, after] : v3.attributes) {
+    auto before = v2.attributes.find(key);
+    if (before == v2.attributes.end()) continue;
+    for (const std::string& value : after.values)
+      if (!before->second.values.count(value)) added.insert({key.second, value});
+  }
+  EXPECT_EQ(quillon::printer::addedValues(), added);
+  for (const auto& [key, declaration] : v2.attributes) {
+    for (const std::string& value : declaration.values) {
+      EXPECT_EQ(added.count({key.second, value}), 0u)
+          << key.first << "@" << key.second << "=\"" << value << "\" is in quillon-v2.dtd";
     }
   }
 }

@@ -398,6 +398,33 @@ TEST_P(PrinterAndReaderAgree, NamesNumbersAndStrings) {
   for (const char* text : strings) expectAgreement({"string_literal", text});
 }
 
+// Every string of up to `length` characters of `alphabet`.
+std::vector<std::string> stringsOf(const std::string& alphabet, std::size_t length) {
+  std::vector<std::string> strings = {""};
+  for (std::size_t from = 0; length > 0; --length) {
+    std::size_t to = strings.size();
+    for (; from < to; ++from)
+      for (char c : alphabet) strings.push_back(strings[from] + c);
+  }
+  strings.erase(strings.begin());
+  return strings;
+}
+
+// The same agreement over every text of the token table and short generated strings, so
+// that the printer keeps no rule of its own for names and numbers.
+TEST_P(PrinterAndReaderAgree, TokenTextsAndShortGeneratedStrings) {
+  for (int type = 0; type < kTokenCount; ++type) {
+    if (!tokenText(type).empty())
+      expectAgreement({"component_reference", std::string(tokenText(type))});
+  }
+  for (const std::string& text : stringsOf("a0.'", 3))
+    expectAgreement({"component_reference", text});
+  for (const std::string& text : stringsOf("1.e", 3)) {
+    expectAgreement({"integer_literal", text});
+    expectAgreement({"real_literal", text});
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, PrinterAndReaderAgree,
                          ::testing::Values(Language::Subset, Language::Modelica36),
                          [](const ::testing::TestParamInfo<Language>& language) {
