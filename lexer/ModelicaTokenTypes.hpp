@@ -9,7 +9,8 @@
 namespace quillon {
 
 enum ModelicaTokenTypes {
-  // The runtime's special types, at the numbers its error reports give them.
+  // Types no rule produces: none, the end of input, and no node (what the walker sees at
+  // an empty position); number 2 is left free, as the vocabulary has always had it.
   INVALID_TYPE = 0,
   EOF_ = 1,
   NULL_TREE_LOOKAHEAD = 3,

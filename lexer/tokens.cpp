@@ -14,7 +14,7 @@ struct Row {
   bool reservedIn36;
 };
 
-// The rows of the table, indexed by type; the runtime's types have none.
+// The rows of the table, indexed by type; the special types have none.
 constexpr Row kRows[kTokenCount] = {
     {}, {}, {}, {},
 #define QUILLON_TOKEN(name, text, reservedByDefault, reservedIn36) \

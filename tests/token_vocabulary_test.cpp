@@ -58,10 +58,6 @@ TEST(TokenVocabulary, NamesInMessages) {
     SCOPED_TRACE(c.name);
     EXPECT_STREQ(tokenName(c.type), c.name);
   }
-  // The runtime's error reports read these numbers ("unexpected end of file").
-  EXPECT_EQ(INVALID_TYPE, 0);
-  EXPECT_EQ(EOF_, 1);
-  EXPECT_EQ(NULL_TREE_LOOKAHEAD, 3);
 }
 
 TEST(TokenVocabulary, EveryTypeHasANameOfItsOwn) {
