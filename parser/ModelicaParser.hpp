@@ -1,5 +1,5 @@
-// The Modelica parser: a recursive-descent LL(2) parser with one member function per
-// grammar rule. Each rule leaves the tree it built in returnAST.
+// The Modelica parser: a recursive-descent parser with one member function per grammar
+// rule. Each rule leaves the tree it built in returnAST.
 //
 // Contents, by grammar area:
 //   frame (decisions, tree building, trial parse, nesting): parser_frame.cpp
@@ -23,6 +23,7 @@
 #include "ModelicaLexer.hpp"
 #include "ModelicaTokenTypes.hpp"
 #include "MyAST.hpp"
+#include "language_sets.hpp"
 #include "token_set.hpp"
 
 namespace quillon {
@@ -33,21 +34,17 @@ class RuleTree;
 /// NoViableAltException) with the source path, line and column of the token.
 class ModelicaParser {
  public:
-  /// A parser on the lexer's tokens, looking two tokens ahead; its nodes come from
-  /// `nodes`, which must outlive every tree the parser returns. The lexer must read the
-  /// same language.
+  /// A parser on the lexer's tokens; its nodes come from `nodes`, which must outlive
+  /// every tree the parser returns. The lexer must read the same language.
   ModelicaParser(ModelicaLexer& lexer, NodeArena& nodes,
                  Language language = Language::Subset);
-
-  /// Whether the parser reads Modelica 3.6.
-  bool modelica36() const { return modelica36_; }
 
   /// The tree left by the rule that ran last.
   MyAST* getAST() const { return returnAST; }
 
   const std::string& getFilename() const { return lexer_.getFilename(); }
-  /// The parser's token types, 0 to UNQUALIFIED, with their names for messages.
-  int getNumTokens() const { return modelica36_ ? kTokenCount : kParserTokenCount; }
+  /// The number of the language's token types, and their names for messages.
+  int getNumTokens() const { return sets_.tokenCount; }
   const char* getTokenName(int type) const;
 
   /// Deepest nesting of expressions, statements and classes the parser accepts; deeper
@@ -224,7 +221,7 @@ class ModelicaParser {
 
   // The token operations the rules are made of.
 
-  /// The type of the i-th token ahead (1 or 2).
+  /// The type of the i-th token ahead, counted from 1.
   int LA(std::size_t i) { return LT(i).type; }
   /// The i-th token ahead; tokens are read from the lexer only when first looked at.
   const Token& LT(std::size_t i) {
@@ -251,9 +248,6 @@ class ModelicaParser {
   bool isWord(std::size_t i, std::string_view word) {
     return LA(i) == IDENT && LT(i).text == word;
   }
-  /// Mode-dependent sets of tokens that begin an expression, an equation and a statement.
-  const TokenSet& expressionStart() const;
-
   /// Throws NoViableAltException at the next token.
   [[noreturn]] void noViableAlt();
   /// Decides an optional part: true when LA(1) begins it (is in `first`), false when
@@ -303,6 +297,8 @@ class ModelicaParser {
   int guessing_ = 0;
   int nestingDepth_ = 0;
   bool modelica36_ = false;
+  /// The token sets of the language read.
+  const LanguageSets& sets_;
   MyAST* classAnnotation_ = nullptr;
 };
 

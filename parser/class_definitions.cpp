@@ -355,7 +355,7 @@ void ModelicaParser::external_function_call() {
   oneIdentifier();
   tree.append(IDENT);
   match(LPAR);
-  if (takeOptional(expressionStart(), {RPAR})) {
+  if (takeOptional(sets_.expressionStart, {RPAR})) {
     expression_list();
     tree.add(returnAST);
   }

@@ -11,13 +11,6 @@ namespace {
 // Tokens that begin a class definition or a component clause: what may stand after the
 // prefixes of an element (or of a redeclaration) once "replaceable" is done.
 constexpr TokenSet kClassOrComponentStart = kClassDefinitionStart | kComponentClauseStart;
-// Tokens that begin an element or an annotation of an element list. "redeclare" is not
-// among them, so a redeclaration written as an element ends the list.
-constexpr TokenSet kElementListStart =
-    kClassOrComponentStart | TokenSet{ANNOTATION, EXTENDS, FINAL, IMPORT, INNER, OUTER,
-                                      REPLACEABLE};
-// In Modelica 3.6 an element may also begin with "redeclare" or a global type name.
-constexpr TokenSet kElementListStart36 = kElementListStart | TokenSet{REDECLARE, DOT};
 // Second tokens of an import that names a package or a class, with or without ".*".
 constexpr TokenSet kImplicitImportSecond{ANNOTATION, DOT, SEMICOLON, STRING};
 // Second tokens after which a lone identifier ends an import name: its comment or ";".
@@ -35,8 +28,7 @@ constexpr TokenSet kDeclarationFollow{ANNOTATION, EXTENDS, RPAR, COMMA, SEMICOLO
 // The list has no node of its own; its trees go to the caller in source order.
 void ModelicaParser::element_list() {
   RuleTree tree(*this);
-  const TokenSet& start = modelica36_ ? kElementListStart36 : kElementListStart;
-  while (start.contains(LA(1))) {
+  while (sets_.elementListStart.contains(LA(1))) {
     if (LA(1) == ANNOTATION) {
       if (!annotationItem(tree)) break;
       continue;
@@ -91,7 +83,7 @@ void ModelicaParser::element() {
   bool component = false;
   if (classDefinitionAhead()) {
     class_definition();
-  } else if ((modelica36_ ? kComponentClauseStart36 : kComponentClauseStart).contains(LA(1))) {
+  } else if (sets_.componentClauseStart.contains(LA(1))) {
     component_clause();
     component = true;
   } else {

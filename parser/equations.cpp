@@ -8,22 +8,11 @@ namespace quillon {
 
 namespace {
 
-// Tokens that begin an equation.
-constexpr TokenSet kEquationStart{CONNECT, END,    FALSE,  FOR,   IF,    INITIAL,
-                                  NOT,     TRUE,   WHEN,   UNSIGNED_REAL, LPAR,
-                                  LBRACK,  LBRACE, PLUS,   MINUS, IDENT, UNSIGNED_INTEGER,
-                                  STRING};
 // Tokens that may come second in an equation.
 constexpr TokenSet kEquationSecond{
     AND,    END,   FALSE,  IF,    INITIAL, NOT,       OR,   TRUE,   UNSIGNED_REAL, LPAR,
     LBRACK, LBRACE, EQUALS, PLUS,  MINUS,   STAR,      SLASH, DOT,  LESS,          LESSEQ,
     GREATER, GREATEREQ, EQEQ, LESSGT, COLON, POWER,    IDENT, UNSIGNED_INTEGER,    STRING};
-// Tokens that begin an algorithm statement.
-constexpr TokenSet kStatementStart{FOR, IF, WHEN, WHILE, LPAR, IDENT};
-// In Modelica 3.6 an equation or a statement may also begin with a global name, and an
-// equation with an element-wise sign.
-constexpr TokenSet kEquationStart36 = kEquationStart | kModelica36ExpressionExtra;
-constexpr TokenSet kStatementStart36 = kStatementStart | TokenSet{DOT};
 
 // Keywords that close an equation section: the next section, the external clause or
 // the class's "end".
@@ -103,13 +92,12 @@ void ModelicaParser::equation_annotation_list() {
 void ModelicaParser::algorithm_clause() {
   RuleTree tree(*this);
   tree.root(ALGORITHM);
-  const TokenSet& start = modelica36_ ? kStatementStart36 : kStatementStart;
   for (;;) {
     if (LA(1) == ANNOTATION) {
       if (!annotationItem(tree)) break;
       continue;
     }
-    if (!start.contains(LA(1))) break;
+    if (!sets_.statementStart.contains(LA(1))) break;
     algorithm();
     tree.add(returnAST);
     match(SEMICOLON);
@@ -299,9 +287,8 @@ void ModelicaParser::connector_ref_2() {
 // so a body missing its "end if" is reported there rather than closed by it.
 void ModelicaParser::equation_list() {
   RuleTree tree(*this);
-  const TokenSet& start = modelica36_ ? kEquationStart36 : kEquationStart;
   for (;;) {
-    if (kBodyEnd.contains(LA(1)) && start.contains(LA(2)) && !(LA(1) == END && LA(2) == IDENT)) {
+    if (kBodyEnd.contains(LA(1)) && sets_.equationStart.contains(LA(2)) && !(LA(1) == END && LA(2) == IDENT)) {
       break;
     }
     if (!modelica36_ && !(kEquationStart.contains(LA(1)) && kEquationSecond.contains(LA(2)))) {
@@ -443,8 +430,7 @@ void ModelicaParser::else_when_a() {
 // algorithm_list: ( algorithm ";"! )*
 void ModelicaParser::algorithm_list() {
   RuleTree tree(*this);
-  const TokenSet& start = modelica36_ ? kStatementStart36 : kStatementStart;
-  while (start.contains(LA(1))) {
+  while (sets_.statementStart.contains(LA(1))) {
     algorithm();
     tree.add(returnAST);
     match(SEMICOLON);

@@ -35,7 +35,7 @@ void ModelicaParser::expression() {
   NestingGuard nesting(*this);
   if (LA(1) == IF) {
     if_expression();
-  } else if ((modelica36_ ? kSimpleExpressionStart36 : kSimpleExpressionStart).contains(LA(1))) {
+  } else if (sets_.simpleExpressionStart.contains(LA(1))) {
     simple_expression();
   } else {
     noViableAlt();
@@ -176,7 +176,7 @@ void ModelicaParser::arithmetic_expression() {
 // With a sign: #(UNARY_PLUS t) or #(UNARY_MINUS t); the sign covers the whole term.
 void ModelicaParser::unary_arithmetic_expression() {
   RuleTree tree(*this);
-  int sign = 0;
+  int sign = INVALID_TYPE;
   switch (LA(1)) {
     case PLUS: sign = UNARY_PLUS; break;
     case MINUS: sign = UNARY_MINUS; break;
@@ -184,7 +184,7 @@ void ModelicaParser::unary_arithmetic_expression() {
     case DOTMINUS: sign = UNARY_DOTMINUS; break;
     default: break;
   }
-  if (sign != 0) {
+  if (sign != INVALID_TYPE) {
     match(LA(1));
     term();
     tree.add(returnAST);
@@ -474,7 +474,7 @@ void ModelicaParser::array_subscripts() {
 // subscript: expression | COLON
 void ModelicaParser::subscript() {
   RuleTree tree(*this);
-  if (expressionStart().contains(LA(1))) {
+  if (sets_.expressionStart.contains(LA(1))) {
     expression();
     tree.add(returnAST);
   } else if (LA(1) == COLON) {

@@ -46,8 +46,8 @@ class NameText {
   bool started_ = false;
 };
 
-// One part of a component reference: the dot before it (type 0 for the first part of a
-// name without a leading dot), its identifier and its subscripts.
+// One part of a component reference: the dot before it (a default token, not a DOT, for
+// the first part of a name without a leading dot), its identifier and its subscripts.
 struct ReferencePart {
   Token dot;
   Token ident;

@@ -10,11 +10,6 @@ namespace {
 // What may follow a modification: the comment of a declaration, a constraining clause,
 // or the end of the declaration or of the argument it stands in.
 constexpr TokenSet kModificationFollow{ANNOTATION, EXTENDS, RPAR, COMMA, SEMICOLON, STRING};
-// Tokens that begin an argument of a class modification; Modelica 3.6 adds "replaceable"
-// without "redeclare", and a dot, so that a global name is reported where the name of the
-// modified element is expected.
-constexpr TokenSet kArgumentStart{EACH, FINAL, REDECLARE, IDENT};
-constexpr TokenSet kArgumentStart36 = kArgumentStart | TokenSet{REPLACEABLE, DOT};
 // Tokens that begin what a redeclaration declares, after its "each" and "final".
 constexpr TokenSet kRedeclaredStart =
     kClassDefinitionStart | kComponentClauseStart | TokenSet{REPLACEABLE};
@@ -65,7 +60,7 @@ void ModelicaParser::parenthesized_arguments(bool inheritance) {
   NestingGuard nesting(*this);
   RuleTree tree(*this);
   match(LPAR);
-  if (takeOptional(modelica36_ ? kArgumentStart36 : kArgumentStart, {RPAR})) {
+  if (takeOptional(sets_.argumentStart, {RPAR})) {
     argument_list(inheritance);
     tree.add(returnAST);
   }
@@ -96,7 +91,7 @@ void ModelicaParser::argument(bool inheritance) {
     return;
   }
   RuleTree tree(*this);
-  int wrapper = 0;
+  int wrapper = INVALID_TYPE;
   if (LA(1) == EACH || LA(1) == FINAL || LA(1) == IDENT) {
     element_modification();
     wrapper = ELEMENT_MODIFICATION;
@@ -151,7 +146,7 @@ void ModelicaParser::element_redeclaration() {
   }
   if (classDefinitionAhead()) {
     class_definition();
-  } else if ((modelica36_ ? kComponentClauseStart36 : kComponentClauseStart).contains(LA(1))) {
+  } else if (sets_.componentClauseStart.contains(LA(1))) {
     component_clause1();
   } else {
     noViableAlt();
