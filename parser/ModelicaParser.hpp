@@ -146,32 +146,32 @@ class ModelicaParser {
   void for_indices_tail();
 
   // Expressions (expressions.cpp).
-  void expression();
-  void if_expression();
-  void elseif_expression();
-  void simple_expression();
-  void logical_expression();
-  void logical_term();
-  void logical_factor();
-  void relation();
-  void arithmetic_expression();
-  void unary_arithmetic_expression();
-  void term();
-  void factor();
-  void primary();
-  void component_reference_function_call();
-  void component_reference();
-  void function_call();
-  void function_arguments();
-  void for_or_expression_list();
-  void positional_argument_tail();
-  void named_arguments();
-  void named_argument_list();
-  void named_argument();
-  void expression_list();
-  void expression_list_items();
-  void array_subscripts();
-  void subscript();
+  MyAST* expression();
+  MyAST* if_expression();
+  MyAST* elseif_expression();
+  MyAST* simple_expression();
+  MyAST* logical_expression();
+  MyAST* logical_term();
+  MyAST* logical_factor();
+  MyAST* relation();
+  MyAST* arithmetic_expression();
+  MyAST* unary_arithmetic_expression();
+  MyAST* term();
+  MyAST* factor();
+  MyAST* primary();
+  MyAST* component_reference_function_call();
+  MyAST* component_reference();
+  MyAST* function_call();
+  MyAST* function_arguments();
+  MyAST* for_or_expression_list();
+  MyAST* positional_argument_tail();
+  MyAST* named_arguments();
+  MyAST* named_argument_list();
+  MyAST* named_argument();
+  MyAST* expression_list();
+  MyAST* expression_list_items();
+  MyAST* array_subscripts();
+  MyAST* subscript();
 
   // Rules of Modelica 3.6 only (modelica36.cpp).
 
@@ -182,7 +182,7 @@ class ModelicaParser {
   /// [ "." ] IDENT [ array_subscripts ] { "." IDENT [ array_subscripts ] }: the same
   /// tree as the subset's for a.b.c[1], or one part per name part when a part before the
   /// last has subscripts. The leading dot only where `global` allows it.
-  void component_reference_parts(bool global = true);
+  MyAST* component_reference_parts(bool global = true);
   /// In Modelica 3.6, where the grammar has one IDENT, refuses an identifier token that
   /// holds dots (a.b, which the subset reads as one identifier) at its first dot. Does
   /// nothing in the subset.
@@ -206,11 +206,11 @@ class ModelicaParser {
   void element_replaceable();
   void modification_expression();
   void statement_36();
-  void function_arguments_36();
-  void function_argument();
-  void function_partial_application();
-  void output_expression_list();
-  void array_arguments();
+  MyAST* function_arguments_36();
+  MyAST* function_argument();
+  MyAST* function_partial_application();
+  MyAST* output_expression_list();
+  MyAST* array_arguments();
 
   /// `annotation ;` as an item of a list. In Modelica 3.6 an annotation that the end of
   /// the class follows is kept as the class's annotation and the list ends (false).

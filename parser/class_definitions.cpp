@@ -154,8 +154,7 @@ void ModelicaParser::class_specifier(const Token& name) {
     type_specifier();
     tree.add(returnAST);
     if (takeOptional({LBRACK}, kShortSpecifierEnd | TokenSet{LPAR})) {
-      array_subscripts();
-      tree.add(returnAST);
+      tree.add(array_subscripts());
     }
     if (takeOptional({LPAR}, kShortSpecifierEnd)) {
       class_modification();
@@ -346,8 +345,7 @@ void ModelicaParser::language_specification() {
 void ModelicaParser::external_function_call() {
   RuleTree tree(*this);
   if (LA(1) == IDENT && (LA(2) == LBRACK || LA(2) == EQUALS || LA(2) == DOT)) {
-    component_reference();
-    tree.add(returnAST);
+    tree.add(component_reference());
     tree.root(EQUALS);
   } else if (!(LA(1) == IDENT && LA(2) == LPAR)) {
     noViableAlt();
@@ -356,8 +354,7 @@ void ModelicaParser::external_function_call() {
   tree.append(IDENT);
   match(LPAR);
   if (takeOptional(sets_.expressionStart, {RPAR})) {
-    expression_list();
-    tree.add(returnAST);
+    tree.add(expression_list());
   }
   match(RPAR);
   tree.wrap(EXTERNAL_FUNCTION_CALL);

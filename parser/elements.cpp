@@ -212,8 +212,7 @@ void ModelicaParser::component_clause() {
   type_specifier();
   tree.add(returnAST);
   if (takeOptional({LBRACK}, {IDENT})) {
-    array_subscripts();
-    tree.add(returnAST);
+    tree.add(array_subscripts());
   }
   component_list();
   tree.add(returnAST);
@@ -286,8 +285,7 @@ void ModelicaParser::declaration() {
   oneIdentifier();
   tree.root(IDENT);
   if (takeOptional({LBRACK}, kDeclarationFollow | TokenSet{LPAR, EQUALS, ASSIGN})) {
-    array_subscripts();
-    tree.add(returnAST);
+    tree.add(array_subscripts());
   }
   if (takeOptional({LPAR, EQUALS, ASSIGN}, kDeclarationFollow)) {
     modification();

@@ -166,8 +166,7 @@ void ModelicaParser::equation() {
         tree.add(returnAST);
       } else if (LA(1) == IDENT && LA(2) == LPAR) {
         tree.append(IDENT);
-        function_call();
-        tree.add(returnAST);
+        tree.add(function_call());
       } else {
         noViableAlt();
       }
@@ -187,10 +186,8 @@ void ModelicaParser::equality_or_call_equation_36(RuleTree& tree) {
     equality_equation();
     tree.add(returnAST);
   } else if (LA(1) == IDENT || LA(1) == DOT) {
-    component_reference();
-    tree.add(returnAST);
-    function_call();
-    tree.add(returnAST);
+    tree.add(component_reference());
+    tree.add(function_call());
   } else {
     noViableAlt();
   }
@@ -199,11 +196,9 @@ void ModelicaParser::equality_or_call_equation_36(RuleTree& tree) {
 // equality_equation: simple_expression EQUALS^ expression
 void ModelicaParser::equality_equation() {
   RuleTree tree(*this);
-  simple_expression();
-  tree.add(returnAST);
+  tree.add(simple_expression());
   tree.root(EQUALS);
-  expression();
-  tree.add(returnAST);
+  tree.add(expression());
   returnAST = tree.tree();
 }
 
@@ -253,14 +248,13 @@ void ModelicaParser::connect_clause() {
 // In Modelica 3.6 any component reference.
 void ModelicaParser::connector_ref() {
   if (modelica36_) {
-    component_reference_parts();
+    returnAST = component_reference_parts();
     return;
   }
   RuleTree tree(*this);
   tree.root(IDENT);
   if (takeOptional({LBRACK}, {RPAR, DOT, COMMA})) {
-    array_subscripts();
-    tree.add(returnAST);
+    tree.add(array_subscripts());
   }
   if (takeOptional({DOT}, {RPAR, COMMA})) {
     tree.root(DOT);
@@ -275,8 +269,7 @@ void ModelicaParser::connector_ref_2() {
   RuleTree tree(*this);
   tree.root(IDENT);
   if (takeOptional({LBRACK}, {RPAR, COMMA})) {
-    array_subscripts();
-    tree.add(returnAST);
+    tree.add(array_subscripts());
   }
   returnAST = tree.tree();
 }
@@ -351,15 +344,12 @@ void ModelicaParser::algorithm() {
 // Trees: #(ASSIGN target value), or the reference followed by #(FUNCTION_ARGUMENTS ...).
 void ModelicaParser::assign_clause_a() {
   RuleTree tree(*this);
-  component_reference();
-  tree.add(returnAST);
+  tree.add(component_reference());
   if (LA(1) == ASSIGN) {
     tree.root(ASSIGN);
-    expression();
-    tree.add(returnAST);
+    tree.add(expression());
   } else if (LA(1) == LPAR) {
-    function_call();
-    tree.add(returnAST);
+    tree.add(function_call());
   } else {
     noViableAlt();
   }
@@ -372,18 +362,11 @@ void ModelicaParser::assign_clause_a() {
 void ModelicaParser::multi_assign_clause_a() {
   RuleTree tree(*this);
   match(LPAR);
-  if (modelica36_) {
-    output_expression_list();
-  } else {
-    expression_list();
-  }
-  tree.add(returnAST);
+  tree.add(modelica36_ ? output_expression_list() : expression_list());
   match(RPAR);
   tree.root(ASSIGN);
-  component_reference();
-  tree.add(returnAST);
-  function_call();
-  tree.add(returnAST);
+  tree.add(component_reference());
+  tree.add(function_call());
   returnAST = tree.tree();
 }
 
@@ -402,8 +385,7 @@ void ModelicaParser::for_clause_a() {
 void ModelicaParser::while_clause() {
   RuleTree tree(*this);
   tree.root(WHILE);
-  expression();
-  tree.add(returnAST);
+  tree.add(expression());
   match(LOOP);
   algorithm_list();
   tree.add(returnAST);
@@ -444,8 +426,7 @@ void ModelicaParser::algorithm_list() {
 void ModelicaParser::ifClause(Rule list, Rule elseif) {
   RuleTree tree(*this);
   tree.root(IF);
-  expression();
-  tree.add(returnAST);
+  tree.add(expression());
   match(THEN);
   (this->*list)();
   tree.add(returnAST);
@@ -466,8 +447,7 @@ void ModelicaParser::ifClause(Rule list, Rule elseif) {
 void ModelicaParser::conditionBranch(int keyword, Rule list) {
   RuleTree tree(*this);
   tree.root(keyword);
-  expression();
-  tree.add(returnAST);
+  tree.add(expression());
   match(THEN);
   (this->*list)();
   tree.add(returnAST);
@@ -490,8 +470,7 @@ void ModelicaParser::forClause(Rule list) {
 void ModelicaParser::whenClause(Rule list, Rule elsewhen) {
   RuleTree tree(*this);
   tree.root(WHEN);
-  expression();
-  tree.add(returnAST);
+  tree.add(expression());
   match(THEN);
   (this->*list)();
   tree.add(returnAST);
@@ -526,8 +505,7 @@ void ModelicaParser::for_index() {
   tree.append(IDENT);
   if (takeOptional({IN}, {LOOP, RPAR, COMMA, IDENT})) {
     tree.root(IN);
-    expression();
-    tree.add(returnAST);
+    tree.add(expression());
   }
   returnAST = tree.tree();
 }

@@ -141,7 +141,7 @@ void ModelicaParser::dotted_name(bool global) {
 // The leading dot only where `global` allows it. Each dot after a part nests the
 // reference one level deeper in the split form, so each counts toward the nesting limit,
 // as in the subset.
-void ModelicaParser::component_reference_parts(bool global) {
+MyAST* ModelicaParser::component_reference_parts(bool global) {
   NestingGuard nesting(*this, 0);
   std::vector<ReferencePart> parts;
   for (;;) {
@@ -152,16 +152,12 @@ void ModelicaParser::component_reference_parts(bool global) {
     }
     part.ident = LT(1);
     match(IDENT);
-    if (LA(1) == LBRACK) {
-      array_subscripts();
-      part.subscripts = returnAST;
-    }
+    if (LA(1) == LBRACK) part.subscripts = array_subscripts();
     parts.push_back(part);
     if (LA(1) != DOT) break;
     nesting.deepen();
   }
-  returnAST = nullptr;
-  if (guessing()) return;
+  if (guessing()) return nullptr;
 
   bool split = false;
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) split = split || parts[i].subscripts;
@@ -180,10 +176,7 @@ void ModelicaParser::component_reference_parts(bool global) {
     if (parts[to - 1].subscripts) node->setFirstChild(parts[to - 1].subscripts);
     return node;
   };
-  if (!split) {
-    returnAST = partsNode(0, parts.size());
-    return;
-  }
+  if (!split) return partsNode(0, parts.size());
   // Split: an identifier token that holds dots gives one part per dotted piece too.
   parts = splitIdentifiers(parts);
   MyAST* reference = partsNode(parts.size() - 1, parts.size());
@@ -200,7 +193,7 @@ void ModelicaParser::component_reference_parts(bool global) {
   std::size_t firstSubscripted = 0;
   while (!parts[firstSubscripted].subscripts) ++firstSubscripted;
   reference->initialize(parts[firstSubscripted + 1].dot);
-  returnAST = reference;
+  return reference;
 }
 
 void ModelicaParser::oneIdentifier() {
@@ -324,8 +317,7 @@ void ModelicaParser::constraining_clause_36() {
 void ModelicaParser::condition_attribute() {
   RuleTree tree(*this);
   tree.root(IF);
-  expression();
-  tree.add(returnAST);
+  tree.add(expression());
   returnAST = tree.tree();
 }
 
@@ -411,7 +403,7 @@ void ModelicaParser::modification_expression() {
     returnAST = tree.tree();
     return;
   }
-  expression();
+  returnAST = expression();
 }
 
 // statement_36: "break" | "return" | assign_clause_a, the last also for a global name
@@ -434,15 +426,14 @@ void ModelicaParser::statement_36() {
 // #(EXPRESSION_LIST #("for" expression index...)). A named argument right after a
 // positional one is reported where its comma is missing; whatever else follows is left to
 // the caller's ")".
-void ModelicaParser::function_arguments_36() {
+MyAST* ModelicaParser::function_arguments_36() {
   RuleTree tree(*this);
   auto namedAhead = [this](std::size_t i) { return LA(i) == IDENT && LA(i + 1) == EQUALS; };
   bool named = namedAhead(1);
   if (LA(1) != RPAR && !named) {
     RuleTree positional(*this);
     bool partial = LA(1) == FUNCTION;
-    function_argument();
-    positional.add(returnAST);
+    positional.add(function_argument());
     if (!partial && LA(1) == FOR) {
       positional.root(FOR);
       for_indices();
@@ -450,8 +441,7 @@ void ModelicaParser::function_arguments_36() {
     } else {
       while (LA(1) == COMMA && !namedAhead(2)) {
         match(COMMA);
-        function_argument();
-        positional.add(returnAST);
+        positional.add(function_argument());
       }
       named = LA(1) == COMMA || namedAhead(1);
       if (named) match(COMMA);
@@ -460,23 +450,19 @@ void ModelicaParser::function_arguments_36() {
     tree.add(positional.tree());
   }
   if (named) {
-    named_arguments();
-    tree.add(returnAST);
+    tree.add(named_arguments());
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // function_argument: function_partial_application | expression
-void ModelicaParser::function_argument() {
-  if (LA(1) == FUNCTION) {
-    function_partial_application();
-  } else {
-    expression();
-  }
+MyAST* ModelicaParser::function_argument() {
+  if (LA(1) == FUNCTION) return function_partial_application();
+  return expression();
 }
 
 // function_partial_application: "function"^ type_specifier LPAR! ( named_arguments )? RPAR!
-void ModelicaParser::function_partial_application() {
+MyAST* ModelicaParser::function_partial_application() {
   NestingGuard nesting(*this);
   RuleTree tree(*this);
   tree.root(FUNCTION);
@@ -484,17 +470,16 @@ void ModelicaParser::function_partial_application() {
   tree.add(returnAST);
   match(LPAR);
   if (LA(1) != RPAR) {
-    named_arguments();
-    tree.add(returnAST);
+    tree.add(named_arguments());
   }
   match(RPAR);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // output_expression_list: ( expression )? ( COMMA! ( expression )? )*
 // Always wrapped in EXPRESSION_LIST; an item left out between commas is an
 // OMITTED_EXPRESSION node, and "()" leaves the list childless.
-void ModelicaParser::output_expression_list() {
+MyAST* ModelicaParser::output_expression_list() {
   RuleTree tree(*this);
   bool afterComma = false;
   for (;;) {
@@ -505,23 +490,21 @@ void ModelicaParser::output_expression_list() {
         tree.add(omitted);
       }
     } else {
-      expression();
-      tree.add(returnAST);
+      tree.add(expression());
     }
     if (LA(1) != COMMA) break;
     match(COMMA);
     afterComma = true;
   }
   tree.wrap(EXPRESSION_LIST);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // array_arguments: expression ( ( COMMA! expression )* | "for"^ for_indices )
 // Wrapped in EXPRESSION_LIST, as the arguments of a call.
-void ModelicaParser::array_arguments() {
+MyAST* ModelicaParser::array_arguments() {
   RuleTree tree(*this);
-  expression();
-  tree.add(returnAST);
+  tree.add(expression());
   if (LA(1) == FOR) {
     tree.root(FOR);
     for_indices();
@@ -529,12 +512,11 @@ void ModelicaParser::array_arguments() {
   } else {
     while (LA(1) == COMMA) {
       match(COMMA);
-      expression();
-      tree.add(returnAST);
+      tree.add(expression());
     }
   }
   tree.wrap(EXPRESSION_LIST);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 bool ModelicaParser::annotationItem(RuleTree& tree) {

@@ -114,12 +114,7 @@ void ModelicaParser::element_modification() {
   RuleTree tree(*this);
   if (takeOptional({EACH}, {FINAL, IDENT})) tree.append(EACH);
   if (takeOptional({FINAL}, {IDENT})) tree.append(FINAL);
-  if (modelica36_) {
-    component_reference_parts(false);
-  } else {
-    component_reference();
-  }
-  tree.add(returnAST);
+  tree.add(modelica36_ ? component_reference_parts(false) : component_reference());
   if (!modelica36_ || LA(1) == LPAR || LA(1) == EQUALS || LA(1) == ASSIGN) {
     modification();
     tree.add(returnAST);

@@ -29,21 +29,29 @@ void dumpNode(const MyAST* node, std::string& out) {
   out += ')';
 }
 
-// Runs `parse` on a parser over `source` and dumps the tree it left.
+// Runs `parse` on a parser over `source` and dumps the tree it returns.
 template <typename Parse>
 std::string runParser(const std::string& source, Parse parse,
                       Language language = Language::Subset) {
   NodeArena nodes;
   ModelicaLexer lexer(source, "input", language);
   ModelicaParser parser(lexer, nodes, language);
-  parse(parser);
-  return dumpTree(parser.getAST());
+  return dumpTree(parse(parser));
 }
 
 std::string runRule(const std::string& source, void (ModelicaParser::*rule)()) {
   return runParser(source, [rule](ModelicaParser& parser) {
     (parser.*rule)();
     parser.match(EOF_);  // leaves the rule's tree in place
+    return parser.getAST();
+  });
+}
+
+std::string runRule(const std::string& source, MyAST* (ModelicaParser::*rule)()) {
+  return runParser(source, [rule](ModelicaParser& parser) {
+    MyAST* tree = (parser.*rule)();
+    parser.match(EOF_);
+    return tree;
   });
 }
 
@@ -81,10 +89,19 @@ std::string dumpTree(const MyAST* tree) {
 
 std::string parseFile(const std::string& source, Language language) {
   return runParser(
-      source, [](ModelicaParser& parser) { parser.stored_definition(); }, language);
+      source,
+      [](ModelicaParser& parser) {
+        parser.stored_definition();
+        return parser.getAST();
+      },
+      language);
 }
 
 std::string parseRule(const std::string& source, void (ModelicaParser::*rule)()) {
+  return runRule(source, rule);
+}
+
+std::string parseRule(const std::string& source, MyAST* (ModelicaParser::*rule)()) {
   return runRule(source, rule);
 }
 
@@ -93,6 +110,10 @@ std::string parseFileError(const std::string& source, Language language) {
 }
 
 std::string parseRuleError(const std::string& source, void (ModelicaParser::*rule)()) {
+  return describeFailure([&] { runRule(source, rule); });
+}
+
+std::string parseRuleError(const std::string& source, MyAST* (ModelicaParser::*rule)()) {
   return describeFailure([&] { runRule(source, rule); });
 }
 
