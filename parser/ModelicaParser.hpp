@@ -63,12 +63,12 @@ class ModelicaParser {
   MyAST* stored_definition_within();
   MyAST* stored_definition_next();
   void within_clause();
-  void name_path();
-  void class_definition();
+  MyAST* name_path();
+  MyAST* class_definition();
   void class_type();
   /// `name` is the class's name, the IDENT token before the specifier.
   void class_specifier(const Token& name);
-  void base_prefix();
+  MyAST* base_prefix();
   void enumeration();
   void enum_list();
   void enumeration_literal();
@@ -80,39 +80,39 @@ class ModelicaParser {
   void external_function_call();
 
   // Elements (elements.cpp).
-  void element_list();
-  void element();
-  void import_clause();
-  void explicit_import_name();
-  void implicit_import_name();
-  /// Also answers whether the name ended in ".*".
-  bool name_path_star();
+  MyAST* element_list();
+  MyAST* element();
+  MyAST* import_clause();
+  MyAST* explicit_import_name();
+  MyAST* implicit_import_name();
+  /// Also sets `starred` to whether the name ended in ".*".
+  MyAST* name_path_star(bool& starred);
   /// `inheritance`: an element's extends clause, whose modification may hold Modelica
   /// 3.6's "break" arguments; not the old constraining clause, which shares the rule.
-  void extends_clause(bool inheritance);
-  void constraining_clause();
-  void component_clause();
-  void type_prefix();
-  void type_specifier();
-  void component_list();
-  void component_declaration();
-  void declaration();
+  MyAST* extends_clause(bool inheritance);
+  MyAST* constraining_clause();
+  MyAST* component_clause();
+  MyAST* type_prefix();
+  MyAST* type_specifier();
+  MyAST* component_list();
+  MyAST* component_declaration();
+  MyAST* declaration();
 
   // Modifications, comments and annotations (modifications.cpp).
-  void modification();
-  void class_modification();
+  MyAST* modification();
+  MyAST* class_modification();
   /// An extends clause's modification: in Modelica 3.6 it may hold "break" arguments.
-  void class_or_inheritance_modification();
+  MyAST* class_or_inheritance_modification();
   /// The arguments in parentheses of either, "break" ones where `inheritance` allows.
-  void parenthesized_arguments(bool inheritance);
-  void argument_list(bool inheritance);
-  void argument(bool inheritance);
-  void element_modification();
-  void element_redeclaration();
-  void component_clause1();
-  void comment();
-  void string_comment();
-  void annotation();
+  MyAST* parenthesized_arguments(bool inheritance);
+  MyAST* argument_list(bool inheritance);
+  MyAST* argument(bool inheritance);
+  MyAST* element_modification();
+  MyAST* element_redeclaration();
+  MyAST* component_clause1();
+  MyAST* comment();
+  MyAST* string_comment();
+  MyAST* annotation();
 
   // Equation and algorithm sections (equations.cpp).
   void equation_clause();
@@ -178,7 +178,7 @@ class ModelicaParser {
   /// [ "." ] IDENT { "." IDENT }: one IDENT node holding the dotted text as written
   /// without the blanks and comments around its dots. The leading dot of a global name
   /// only where `global` allows it: a type specifier has one, a name has not.
-  void dotted_name(bool global);
+  MyAST* dotted_name(bool global);
   /// [ "." ] IDENT [ array_subscripts ] { "." IDENT [ array_subscripts ] }: the same
   /// tree as the subset's for a.b.c[1], or one part per name part when a part before the
   /// last has subscripts. The leading dot only where `global` allows it.
@@ -198,13 +198,13 @@ class ModelicaParser {
   void der_class_specifier();
   void external_clause_36(RuleTree& tree);
   void equality_or_call_equation_36(RuleTree& tree);
-  void import_name_36();
-  void constraining_clause_36();
-  void condition_attribute();
-  void argument_36(bool inheritance);
-  void inheritance_modification();
-  void element_replaceable();
-  void modification_expression();
+  MyAST* import_name_36();
+  MyAST* constraining_clause_36();
+  MyAST* condition_attribute();
+  MyAST* argument_36(bool inheritance);
+  MyAST* inheritance_modification();
+  MyAST* element_replaceable();
+  MyAST* modification_expression();
   void statement_36();
   MyAST* function_arguments_36();
   MyAST* function_argument();

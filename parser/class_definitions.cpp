@@ -49,8 +49,7 @@ MyAST* ModelicaParser::stored_definition_next() {
   }
   RuleTree tree(*this);
   if (LA(1) == FINAL) tree.append(FINAL);
-  class_definition();
-  tree.add(returnAST);
+  tree.add(class_definition());
   match(SEMICOLON);
   return tree.tree();
 }
@@ -60,8 +59,7 @@ void ModelicaParser::within_clause() {
   RuleTree tree(*this);
   tree.root(WITHIN);
   if (takeOptional({IDENT}, {SEMICOLON})) {
-    name_path();
-    tree.add(returnAST);
+    tree.add(name_path());
   }
   returnAST = tree.tree();
 }
@@ -69,10 +67,9 @@ void ModelicaParser::within_clause() {
 // name_path: IDENT | IDENT DOT^ name_path
 // A name whose parts arrive as separate tokens nests to the right: #(DOT A #(DOT B C)).
 // In Modelica 3.6 a name has no leading dot; a type specifier may have one.
-void ModelicaParser::name_path() {
+MyAST* ModelicaParser::name_path() {
   if (modelica36_) {
-    dotted_name(false);
-    return;
+    return dotted_name(false);
   }
   NestingGuard nesting(*this);
   RuleTree tree(*this);
@@ -81,18 +78,17 @@ void ModelicaParser::name_path() {
   } else if (LA(1) == IDENT && LA(2) == DOT) {
     tree.append(IDENT);
     tree.root(DOT);
-    name_path();
-    tree.add(returnAST);
+    tree.add(name_path());
   } else {
     noViableAlt();
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // class_definition: ( "encapsulated" )? ( "partial" )? class_type IDENT class_specifier
 // Modelica 3.6 adds the words of class_prefix_words before the class kind, and the
 // class extends form: class_type "extends" IDENT ( class_modification )? class_specifier.
-void ModelicaParser::class_definition() {
+MyAST* ModelicaParser::class_definition() {
   NestingGuard nesting(*this);
   RuleTree tree(*this);
   if (takeOptional({ENCAPSULATED}, kClassKinds | TokenSet{PARTIAL})) tree.append(ENCAPSULATED);
@@ -107,13 +103,12 @@ void ModelicaParser::class_definition() {
   Token name = LT(1);
   tree.append(IDENT);
   if (classExtends && LA(1) == LPAR) {
-    class_modification();
-    tree.add(returnAST);
+    tree.add(class_modification());
   }
   class_specifier(name);
   tree.add(returnAST);
   tree.wrap(CLASS_DEFINITION);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // class_type: "class" | "model" | "record" | "block" | "connector" | "type" | "package"
@@ -139,8 +134,7 @@ void ModelicaParser::class_specifier(const Token& name) {
     return;
   }
   if (kLongSpecifierStart.contains(LA(1)) || (modelica36_ && LA(1) != EQUALS)) {
-    string_comment();
-    tree.add(returnAST);
+    tree.add(string_comment());
     composition();
     tree.add(returnAST);
     match(END);
@@ -149,19 +143,15 @@ void ModelicaParser::class_specifier(const Token& name) {
   } else if (LA(1) == EQUALS && LA(2) != ENUMERATION &&
              (modelica36_ || kShortSpecifierSecond.contains(LA(2)))) {
     tree.root(EQUALS);
-    base_prefix();
-    tree.add(returnAST);
-    type_specifier();
-    tree.add(returnAST);
+    tree.add(base_prefix());
+    tree.add(type_specifier());
     if (takeOptional({LBRACK}, kShortSpecifierEnd | TokenSet{LPAR})) {
       tree.add(array_subscripts());
     }
     if (takeOptional({LPAR}, kShortSpecifierEnd)) {
-      class_modification();
-      tree.add(returnAST);
+      tree.add(class_modification());
     }
-    comment();
-    tree.add(returnAST);
+    tree.add(comment());
   } else if (LA(1) == EQUALS && LA(2) == ENUMERATION) {
     tree.root(EQUALS);
     enumeration();
@@ -173,8 +163,8 @@ void ModelicaParser::class_specifier(const Token& name) {
 }
 
 // base_prefix: type_prefix
-void ModelicaParser::base_prefix() {
-  type_prefix();
+MyAST* ModelicaParser::base_prefix() {
+  return type_prefix();
 }
 
 // enumeration: "enumeration"^ LPAR! enum_list RPAR! comment
@@ -190,8 +180,7 @@ void ModelicaParser::enumeration() {
     tree.add(returnAST);
   }
   match(RPAR);
-  comment();
-  tree.add(returnAST);
+  tree.add(comment());
   returnAST = tree.tree();
 }
 
@@ -213,8 +202,7 @@ void ModelicaParser::enumeration_literal() {
   RuleTree tree(*this);
   oneIdentifier();
   tree.append(IDENT);
-  comment();
-  tree.add(returnAST);
+  tree.add(comment());
   tree.wrap(ENUMERATION_LITERAL);
   returnAST = tree.tree();
 }
@@ -225,8 +213,7 @@ void ModelicaParser::enumeration_literal() {
 // In Modelica 3.6 the class's own annotation follows, wrapped in CLASS_ANNOTATION.
 void ModelicaParser::composition() {
   RuleTree tree(*this);
-  element_list();
-  tree.add(returnAST);
+  tree.add(element_list());
   for (bool more = true; more;) {
     switch (LA(1)) {
       case PUBLIC:
@@ -265,8 +252,7 @@ void ModelicaParser::composition() {
 void ModelicaParser::public_element_list() {
   RuleTree tree(*this);
   tree.root(PUBLIC);
-  element_list();
-  tree.add(returnAST);
+  tree.add(element_list());
   returnAST = tree.tree();
 }
 
@@ -274,8 +260,7 @@ void ModelicaParser::public_element_list() {
 void ModelicaParser::protected_element_list() {
   RuleTree tree(*this);
   tree.root(PROTECTED);
-  element_list();
-  tree.add(returnAST);
+  tree.add(element_list());
   returnAST = tree.tree();
 }
 
@@ -300,8 +285,7 @@ void ModelicaParser::external_clause() {
   }
   if (takeOptional({SEMICOLON}, {ANNOTATION, END})) match(SEMICOLON);
   if (takeOptional({ANNOTATION}, {END})) {
-    annotation();
-    tree.add(returnAST);
+    tree.add(annotation());
     match(SEMICOLON);
   }
   returnAST = tree.tree();
@@ -318,8 +302,7 @@ void ModelicaParser::external_clause_36(RuleTree& tree) {
   }
   bool ended = false;
   if (LA(1) == ANNOTATION) {
-    annotation();
-    tree.add(returnAST);
+    tree.add(annotation());
     match(SEMICOLON);
     ended = true;
   } else if (LA(1) == SEMICOLON) {
@@ -327,8 +310,7 @@ void ModelicaParser::external_clause_36(RuleTree& tree) {
     ended = true;
   }
   if (ended && LA(1) == ANNOTATION) {
-    annotation();
-    classAnnotation_ = returnAST;
+    classAnnotation_ = annotation();
     match(SEMICOLON);
   }
   returnAST = tree.tree();

@@ -78,11 +78,11 @@ void ModelicaParser::equation_annotation_list() {
       noViableAlt();
     }
     if (LA(1) == ANNOTATION) {
-      annotation();
+      tree.add(annotation());
     } else {
       equation();
+      tree.add(returnAST);
     }
-    tree.add(returnAST);
     match(SEMICOLON);
   }
   returnAST = tree.tree();
@@ -172,8 +172,7 @@ void ModelicaParser::equation() {
       }
   }
   tree.wrap(EQUATION_STATEMENT);
-  comment();
-  tree.add(returnAST);
+  tree.add(comment());
   returnAST = tree.tree();
 }
 
@@ -334,8 +333,7 @@ void ModelicaParser::algorithm() {
       noViableAlt();
   }
   tree.add(returnAST);
-  comment();
-  tree.add(returnAST);
+  tree.add(comment());
   tree.wrap(ALGORITHM_STATEMENT);
   returnAST = tree.tree();
 }

@@ -111,7 +111,7 @@ constexpr TokenSet kAfterStatementWord{SEMICOLON, STRING, ANNOTATION};
 // The node takes the first token's position, or that of the first dot with a blank or
 // comment before it: where the subset, whose identifiers hold their dots, has a tree
 // joined by a dot token. A dot before "*" or "{" ends the name: an import goes on there.
-void ModelicaParser::dotted_name(bool global) {
+MyAST* ModelicaParser::dotted_name(bool global) {
   Token first = LT(1);
   NameText text;
   if (global && LA(1) == DOT) {
@@ -128,13 +128,12 @@ void ModelicaParser::dotted_name(bool global) {
     text.add(LT(1).text);
     match(IDENT);
   }
-  returnAST = nullptr;
-  if (guessing()) return;
+  if (guessing()) return nullptr;
   MyAST* node = nodes_.create();
   node->initialize(first);
   node->setType(IDENT);
   node->setText(text.keep(nodes_));
-  returnAST = node;
+  return node;
 }
 
 // component_reference: [ "." ] IDENT [ array_subscripts ] { "." IDENT [ array_subscripts ] }
@@ -249,8 +248,7 @@ void ModelicaParser::der_class_specifier() {
   RuleTree der(*this);
   der.rootAs(IDENT, DER);
   match(LPAR);
-  type_specifier();
-  der.add(returnAST);
+  der.add(type_specifier());
   do {
     match(COMMA);
     oneIdentifier();
@@ -258,17 +256,15 @@ void ModelicaParser::der_class_specifier() {
   } while (LA(1) == COMMA);
   match(RPAR);
   tree.add(der.tree());
-  comment();
-  tree.add(returnAST);
+  tree.add(comment());
   returnAST = tree.tree();
 }
 
 // import_name_36: name [ ".*" | "." "*" | "." "{" IDENT { "," IDENT } "}" ]
 // #(QUALIFIED name), #(UNQUALIFIED name) or #(MULTIPLE_IMPORT name IDENT...).
-void ModelicaParser::import_name_36() {
+MyAST* ModelicaParser::import_name_36() {
   RuleTree tree(*this);
-  dotted_name(false);
-  tree.add(returnAST);
+  tree.add(dotted_name(false));
   if (LA(1) == DOTSTAR) {
     match(DOTSTAR);
     tree.wrap(UNQUALIFIED);
@@ -291,34 +287,31 @@ void ModelicaParser::import_name_36() {
   } else {
     tree.wrap(QUALIFIED);
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // constraining_clause_36: "constrainedby"^ type_specifier ( class_modification )?
 //                       | extends_clause
 // Tree: #(CONSTRAINEDBY name [CLASS_MODIFICATION]), shaped as an extends clause.
-void ModelicaParser::constraining_clause_36() {
+MyAST* ModelicaParser::constraining_clause_36() {
   if (!isWord(1, "constrainedby")) {
-    extends_clause(false);
-    return;
+    return extends_clause(false);
   }
   RuleTree tree(*this);
   tree.rootAs(IDENT, CONSTRAINEDBY);
-  type_specifier();
-  tree.add(returnAST);
+  tree.add(type_specifier());
   if (LA(1) == LPAR) {
-    class_modification();
-    tree.add(returnAST);
+    tree.add(class_modification());
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // condition_attribute: "if"^ expression
-void ModelicaParser::condition_attribute() {
+MyAST* ModelicaParser::condition_attribute() {
   RuleTree tree(*this);
   tree.root(IF);
   tree.add(expression());
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // argument_36: element_redeclaration | inheritance_modification
@@ -327,11 +320,10 @@ void ModelicaParser::condition_attribute() {
 // #(ELEMENT_MODIFICATION ...). The inheritance modification only where `inheritance`
 // allows it; elsewhere "break" before a name or "connect" begins no argument at all, so
 // the error is reported at "break".
-void ModelicaParser::argument_36(bool inheritance) {
+MyAST* ModelicaParser::argument_36(bool inheritance) {
   RuleTree tree(*this);
   if (LA(1) == REDECLARE) {
-    element_redeclaration();
-    tree.add(returnAST);
+    tree.add(element_redeclaration());
     tree.wrap(ELEMENT_REDECLARATION);
   } else if (isWord(1, "break") && (LA(2) == IDENT || LA(2) == CONNECT)) {
     if (!inheritance) {
@@ -341,26 +333,23 @@ void ModelicaParser::argument_36(bool inheritance) {
               "\" is allowed only in the modification of an extends clause",
           getFilename(), word.line, word.column);
     }
-    inheritance_modification();
-    tree.add(returnAST);
+    tree.add(inheritance_modification());
   } else {
     std::size_t next = 1;
     if (LA(next) == EACH) ++next;
     if (LA(next) == FINAL) ++next;
     if (LA(next) == REPLACEABLE) {
-      element_replaceable();
-      tree.add(returnAST);
+      tree.add(element_replaceable());
     } else {
-      element_modification();
-      tree.add(returnAST);
+      tree.add(element_modification());
       tree.wrap(ELEMENT_MODIFICATION);
     }
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // inheritance_modification: "break"^ ( connect_clause | IDENT )
-void ModelicaParser::inheritance_modification() {
+MyAST* ModelicaParser::inheritance_modification() {
   RuleTree tree(*this);
   tree.rootAs(IDENT, BREAK);
   if (LA(1) == CONNECT) {
@@ -370,40 +359,33 @@ void ModelicaParser::inheritance_modification() {
     oneIdentifier();
     tree.append(IDENT);
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // element_replaceable: ( "each" )? ( "final" )? "replaceable"
 //                      ( class_definition | component_clause1 ) ( constraining_clause )?
 // Tree: #(ELEMENT_REPLACEABLE ["each"] ["final"] "replaceable" ...).
-void ModelicaParser::element_replaceable() {
+MyAST* ModelicaParser::element_replaceable() {
   RuleTree tree(*this);
   if (LA(1) == EACH) tree.append(EACH);
   if (LA(1) == FINAL) tree.append(FINAL);
   tree.append(REPLACEABLE);
-  if (classDefinitionAhead()) {
-    class_definition();
-  } else {
-    component_clause1();
-  }
-  tree.add(returnAST);
+  tree.add(classDefinitionAhead() ? class_definition() : component_clause1());
   if (LA(1) == EXTENDS || isWord(1, "constrainedby")) {
-    constraining_clause_36();
-    tree.add(returnAST);
+    tree.add(constraining_clause_36());
   }
   tree.wrap(ELEMENT_REPLACEABLE);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // modification_expression: expression | "break"
-void ModelicaParser::modification_expression() {
+MyAST* ModelicaParser::modification_expression() {
   if (modelica36_ && isWord(1, "break") && kAfterModificationBreak.contains(LA(2))) {
     RuleTree tree(*this);
     tree.appendAs(IDENT, BREAK);
-    returnAST = tree.tree();
-    return;
+    return tree.tree();
   }
-  returnAST = expression();
+  return expression();
 }
 
 // statement_36: "break" | "return" | assign_clause_a, the last also for a global name
@@ -466,8 +448,7 @@ MyAST* ModelicaParser::function_partial_application() {
   NestingGuard nesting(*this);
   RuleTree tree(*this);
   tree.root(FUNCTION);
-  type_specifier();
-  tree.add(returnAST);
+  tree.add(type_specifier());
   match(LPAR);
   if (LA(1) != RPAR) {
     tree.add(named_arguments());
@@ -520,8 +501,7 @@ MyAST* ModelicaParser::array_arguments() {
 }
 
 bool ModelicaParser::annotationItem(RuleTree& tree) {
-  annotation();
-  MyAST* item = returnAST;
+  MyAST* item = annotation();
   match(SEMICOLON);
   if (modelica36_ && LA(1) == END && LA(2) == IDENT) {
     classAnnotation_ = item;
