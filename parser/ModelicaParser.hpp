@@ -1,5 +1,6 @@
 // The Modelica parser: a recursive-descent parser with one member function per grammar
-// rule. Each rule leaves the tree it built in returnAST.
+// rule. Each rule returns the tree it built: a node, a sibling chain, or null when it
+// built nothing or ran in a trial parse.
 //
 // Contents, by grammar area:
 //   frame (decisions, tree building, trial parse, nesting): parser_frame.cpp
@@ -39,8 +40,8 @@ class ModelicaParser {
   ModelicaParser(ModelicaLexer& lexer, NodeArena& nodes,
                  Language language = Language::Subset);
 
-  /// The tree left by the rule that ran last.
-  MyAST* getAST() const { return returnAST; }
+  /// The tree of the whole file, once stored_definition() has run.
+  MyAST* getAST() const { return storedDefinition_; }
 
   const std::string& getFilename() const { return lexer_.getFilename(); }
   /// The number of the language's token types, and their names for messages.
@@ -55,6 +56,7 @@ class ModelicaParser {
   static constexpr int kMaxNestingDepth = 1000;
 
   // File level and class definitions (class_definitions.cpp).
+  /// The whole file at once; its tree is then getAST().
   void stored_definition();
   /// stored_definition in steps, so that each class can be walked and released before
   /// the next is read: first the within clause (its tree, or null when there is none),
@@ -62,22 +64,22 @@ class ModelicaParser {
   /// has been matched). The steps accept exactly what stored_definition accepts.
   MyAST* stored_definition_within();
   MyAST* stored_definition_next();
-  void within_clause();
+  MyAST* within_clause();
   MyAST* name_path();
   MyAST* class_definition();
-  void class_type();
+  MyAST* class_type();
   /// `name` is the class's name, the IDENT token before the specifier.
-  void class_specifier(const Token& name);
+  MyAST* class_specifier(const Token& name);
   MyAST* base_prefix();
-  void enumeration();
-  void enum_list();
-  void enumeration_literal();
-  void composition();
-  void public_element_list();
-  void protected_element_list();
-  void external_clause();
-  void language_specification();
-  void external_function_call();
+  MyAST* enumeration();
+  MyAST* enum_list();
+  MyAST* enumeration_literal();
+  MyAST* composition();
+  MyAST* public_element_list();
+  MyAST* protected_element_list();
+  MyAST* external_clause();
+  MyAST* language_specification();
+  MyAST* external_function_call();
 
   // Elements (elements.cpp).
   MyAST* element_list();
@@ -115,35 +117,35 @@ class ModelicaParser {
   MyAST* annotation();
 
   // Equation and algorithm sections (equations.cpp).
-  void equation_clause();
-  void equation_annotation_list();
-  void algorithm_clause();
-  void initial_equation_clause();
-  void initial_algorithm_clause();
-  void equation();
-  void equality_equation();
-  void conditional_equation_e();
-  void equation_elseif();
-  void for_clause_e();
-  void when_clause_e();
-  void else_when_e();
-  void connect_clause();
-  void connector_ref();
-  void connector_ref_2();
-  void equation_list();
-  void algorithm();
-  void assign_clause_a();
-  void multi_assign_clause_a();
-  void conditional_equation_a();
-  void for_clause_a();
-  void while_clause();
-  void when_clause_a();
-  void algorithm_elseif();
-  void else_when_a();
-  void algorithm_list();
-  void for_indices();
-  void for_index();
-  void for_indices_tail();
+  MyAST* equation_clause();
+  MyAST* equation_annotation_list();
+  MyAST* algorithm_clause();
+  MyAST* initial_equation_clause();
+  MyAST* initial_algorithm_clause();
+  MyAST* equation();
+  MyAST* equality_equation();
+  MyAST* conditional_equation_e();
+  MyAST* equation_elseif();
+  MyAST* for_clause_e();
+  MyAST* when_clause_e();
+  MyAST* else_when_e();
+  MyAST* connect_clause();
+  MyAST* connector_ref();
+  MyAST* connector_ref_2();
+  MyAST* equation_list();
+  MyAST* algorithm();
+  MyAST* assign_clause_a();
+  MyAST* multi_assign_clause_a();
+  MyAST* conditional_equation_a();
+  MyAST* for_clause_a();
+  MyAST* while_clause();
+  MyAST* when_clause_a();
+  MyAST* algorithm_elseif();
+  MyAST* else_when_a();
+  MyAST* algorithm_list();
+  MyAST* for_indices();
+  MyAST* for_index();
+  MyAST* for_indices_tail();
 
   // Expressions (expressions.cpp).
   MyAST* expression();
@@ -195,7 +197,7 @@ class ModelicaParser {
   bool class_prefix_words(RuleTree& tree);
   /// Whether a class definition begins here, with or without Modelica 3.6's words.
   bool classDefinitionAhead();
-  void der_class_specifier();
+  MyAST* der_class_specifier();
   void external_clause_36(RuleTree& tree);
   void equality_or_call_equation_36(RuleTree& tree);
   MyAST* import_name_36();
@@ -205,7 +207,7 @@ class ModelicaParser {
   MyAST* inheritance_modification();
   MyAST* element_replaceable();
   MyAST* modification_expression();
-  void statement_36();
+  MyAST* statement_36();
   MyAST* function_arguments_36();
   MyAST* function_argument();
   MyAST* function_partial_application();
@@ -270,17 +272,15 @@ class ModelicaParser {
 
   // Forms shared by equations and statements (equations.cpp), each given the list rule
   // of its body: equation_list or algorithm_list.
-  using Rule = void (ModelicaParser::*)();
+  using Rule = MyAST* (ModelicaParser::*)();
   /// "if"^ expression "then"! list ( elseif )* ( "else" list )? "end"! "if"!
-  void ifClause(Rule list, Rule elseif);
+  MyAST* ifClause(Rule list, Rule elseif);
   /// keyword^ expression "then"! list: an elseif or elsewhen branch.
-  void conditionBranch(int keyword, Rule list);
+  MyAST* conditionBranch(int keyword, Rule list);
   /// "for"^ for_indices "loop"! list "end"! "for"!
-  void forClause(Rule list);
+  MyAST* forClause(Rule list);
   /// "when"^ expression "then"! list ( elsewhen )* "end"! "when"!
-  void whenClause(Rule list, Rule elsewhen);
-
-  MyAST* returnAST = nullptr;
+  MyAST* whenClause(Rule list, Rule elsewhen);
 
  private:
   /// Reads tokens from the lexer until tokens_[at] exists. Kept out of line, so that
@@ -300,6 +300,7 @@ class ModelicaParser {
   /// The token sets of the language read.
   const LanguageSets& sets_;
   MyAST* classAnnotation_ = nullptr;
+  MyAST* storedDefinition_ = nullptr;
 };
 
 }  // namespace quillon

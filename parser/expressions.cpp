@@ -317,8 +317,7 @@ MyAST* ModelicaParser::for_or_expression_list() {
       tree.add(positional_argument_tail());
     } else {
       tree.root(FOR);
-      for_indices();
-      tree.add(returnAST);
+      tree.add(for_indices());
     }
   }
   tree.wrap(EXPRESSION_LIST);

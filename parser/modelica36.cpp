@@ -242,7 +242,7 @@ bool ModelicaParser::class_prefix_words(RuleTree& tree) {
 
 // der_class_specifier: EQUALS^ der! LPAR! type_specifier ( COMMA! IDENT )+ RPAR! comment
 // Tree: #(EQUALS #(DER name IDENT...) COMMENT).
-void ModelicaParser::der_class_specifier() {
+MyAST* ModelicaParser::der_class_specifier() {
   RuleTree tree(*this);
   tree.root(EQUALS);
   RuleTree der(*this);
@@ -257,7 +257,7 @@ void ModelicaParser::der_class_specifier() {
   match(RPAR);
   tree.add(der.tree());
   tree.add(comment());
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // import_name_36: name [ ".*" | "." "*" | "." "{" IDENT { "," IDENT } "}" ]
@@ -353,8 +353,7 @@ MyAST* ModelicaParser::inheritance_modification() {
   RuleTree tree(*this);
   tree.rootAs(IDENT, BREAK);
   if (LA(1) == CONNECT) {
-    connect_clause();
-    tree.add(returnAST);
+    tree.add(connect_clause());
   } else {
     oneIdentifier();
     tree.append(IDENT);
@@ -389,15 +388,14 @@ MyAST* ModelicaParser::modification_expression() {
 }
 
 // statement_36: "break" | "return" | assign_clause_a, the last also for a global name
-void ModelicaParser::statement_36() {
+MyAST* ModelicaParser::statement_36() {
   bool isBreak = isWord(1, "break");
   if ((isBreak || isWord(1, "return")) && kAfterStatementWord.contains(LA(2))) {
     RuleTree tree(*this);
     tree.appendAs(IDENT, isBreak ? BREAK : RETURN);
-    returnAST = tree.tree();
-    return;
+    return tree.tree();
   }
-  assign_clause_a();
+  return assign_clause_a();
 }
 
 // function_arguments_36:
@@ -418,8 +416,7 @@ MyAST* ModelicaParser::function_arguments_36() {
     positional.add(function_argument());
     if (!partial && LA(1) == FOR) {
       positional.root(FOR);
-      for_indices();
-      positional.add(returnAST);
+      positional.add(for_indices());
     } else {
       while (LA(1) == COMMA && !namedAhead(2)) {
         match(COMMA);
@@ -488,8 +485,7 @@ MyAST* ModelicaParser::array_arguments() {
   tree.add(expression());
   if (LA(1) == FOR) {
     tree.root(FOR);
-    for_indices();
-    tree.add(returnAST);
+    tree.add(for_indices());
   } else {
     while (LA(1) == COMMA) {
       match(COMMA);

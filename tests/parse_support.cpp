@@ -39,14 +39,6 @@ std::string runParser(const std::string& source, Parse parse,
   return dumpTree(parse(parser));
 }
 
-std::string runRule(const std::string& source, void (ModelicaParser::*rule)()) {
-  return runParser(source, [rule](ModelicaParser& parser) {
-    (parser.*rule)();
-    parser.match(EOF_);  // leaves the rule's tree in place
-    return parser.getAST();
-  });
-}
-
 std::string runRule(const std::string& source, MyAST* (ModelicaParser::*rule)()) {
   return runParser(source, [rule](ModelicaParser& parser) {
     MyAST* tree = (parser.*rule)();
@@ -97,20 +89,12 @@ std::string parseFile(const std::string& source, Language language) {
       language);
 }
 
-std::string parseRule(const std::string& source, void (ModelicaParser::*rule)()) {
-  return runRule(source, rule);
-}
-
 std::string parseRule(const std::string& source, MyAST* (ModelicaParser::*rule)()) {
   return runRule(source, rule);
 }
 
 std::string parseFileError(const std::string& source, Language language) {
   return describeFailure([&] { parseFile(source, language); });
-}
-
-std::string parseRuleError(const std::string& source, void (ModelicaParser::*rule)()) {
-  return describeFailure([&] { runRule(source, rule); });
 }
 
 std::string parseRuleError(const std::string& source, MyAST* (ModelicaParser::*rule)()) {

@@ -197,10 +197,9 @@ CountedParse parseCounted(const std::string& body) {
   NodeArena nodes;
   ModelicaLexer lexer(source, "input");
   ModelicaParser parser(lexer, nodes);
-  parser.for_clause_e();
+  MyAST* tree = parser.for_clause_e();
   parser.match(EOF_);
-  return {test::dumpTree(parser.getAST()), nodes.made(),
-          static_cast<std::size_t>(nodesIn(parser.getAST()))};
+  return {test::dumpTree(tree), nodes.made(), static_cast<std::size_t>(nodesIn(tree))};
 }
 
 // The trial parse that tells an equality from a call equation makes no nodes: both the
