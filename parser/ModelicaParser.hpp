@@ -1,5 +1,6 @@
-// The Modelica parser: a recursive-descent LL(2) parser with one member function per
-// grammar rule. Each rule leaves the tree it built in returnAST.
+// The Modelica parser: a recursive-descent parser with one member function per grammar
+// rule. Each rule returns the tree it built: a node, a sibling chain, or null when it
+// built nothing or ran in a trial parse.
 //
 // Contents, by grammar area:
 //   frame (decisions, tree building, trial parse, nesting): parser_frame.cpp
@@ -23,6 +24,7 @@
 #include "ModelicaLexer.hpp"
 #include "ModelicaTokenTypes.hpp"
 #include "MyAST.hpp"
+#include "language_sets.hpp"
 #include "token_set.hpp"
 
 namespace quillon {
@@ -33,21 +35,17 @@ class RuleTree;
 /// message) with the source path, line and column of the token.
 class ModelicaParser {
  public:
-  /// A parser on the lexer's tokens, looking two tokens ahead; its nodes come from
-  /// `nodes`, which must outlive every tree the parser returns. The lexer must read the
-  /// same language.
+  /// A parser on the lexer's tokens; its nodes come from `nodes`, which must outlive
+  /// every tree the parser returns. The lexer must read the same language.
   ModelicaParser(ModelicaLexer& lexer, NodeArena& nodes,
                  Language language = Language::Subset);
 
-  /// Whether the parser reads Modelica 3.6.
-  bool modelica36() const { return modelica36_; }
-
-  /// The tree left by the rule that ran last.
-  MyAST* getAST() const { return returnAST; }
+  /// The tree of the whole file, once stored_definition() has run.
+  MyAST* getAST() const { return storedDefinition_; }
 
   const std::string& getFilename() const { return lexer_.getFilename(); }
-  /// The parser's token types, 0 to UNQUALIFIED, with their names for messages.
-  int getNumTokens() const { return modelica36_ ? kTokenCount : kParserTokenCount; }
+  /// The number of the language's token types, and their names for messages.
+  int getNumTokens() const { return sets_.tokenCount; }
   const char* getTokenName(int type) const;
 
   /// Deepest nesting of expressions, statements and classes the parser accepts; deeper
@@ -58,6 +56,7 @@ class ModelicaParser {
   static constexpr int kMaxNestingDepth = 1000;
 
   // File level and class definitions (class_definitions.cpp).
+  /// The whole file at once; its tree is then getAST().
   void stored_definition();
   /// stored_definition in steps, so that each class can be walked and released before
   /// the next is read: first the within clause (its tree, or null when there is none),
@@ -65,127 +64,127 @@ class ModelicaParser {
   /// has been matched). The steps accept exactly what stored_definition accepts.
   MyAST* stored_definition_within();
   MyAST* stored_definition_next();
-  void within_clause();
-  void name_path();
-  void class_definition();
-  void class_type();
+  MyAST* within_clause();
+  MyAST* name_path();
+  MyAST* class_definition();
+  MyAST* class_type();
   /// `name` is the class's name, the IDENT token before the specifier.
-  void class_specifier(const Token& name);
-  void base_prefix();
-  void enumeration();
-  void enum_list();
-  void enumeration_literal();
-  void composition();
-  void public_element_list();
-  void protected_element_list();
-  void external_clause();
-  void language_specification();
-  void external_function_call();
+  MyAST* class_specifier(const Token& name);
+  MyAST* base_prefix();
+  MyAST* enumeration();
+  MyAST* enum_list();
+  MyAST* enumeration_literal();
+  MyAST* composition();
+  MyAST* public_element_list();
+  MyAST* protected_element_list();
+  MyAST* external_clause();
+  MyAST* language_specification();
+  MyAST* external_function_call();
 
   // Elements (elements.cpp).
-  void element_list();
-  void element();
-  void import_clause();
-  void explicit_import_name();
-  void implicit_import_name();
-  /// Also answers whether the name ended in ".*".
-  bool name_path_star();
+  MyAST* element_list();
+  MyAST* element();
+  MyAST* import_clause();
+  MyAST* explicit_import_name();
+  MyAST* implicit_import_name();
+  /// Also sets `starred` to whether the name ended in ".*".
+  MyAST* name_path_star(bool& starred);
   /// `inheritance`: an element's extends clause, whose modification may hold Modelica
   /// 3.6's "break" arguments; not the old constraining clause, which shares the rule.
-  void extends_clause(bool inheritance);
-  void constraining_clause();
-  void component_clause();
-  void type_prefix();
-  void type_specifier();
-  void component_list();
-  void component_declaration();
-  void declaration();
+  MyAST* extends_clause(bool inheritance);
+  MyAST* constraining_clause();
+  MyAST* component_clause();
+  MyAST* type_prefix();
+  MyAST* type_specifier();
+  MyAST* component_list();
+  MyAST* component_declaration();
+  MyAST* declaration();
 
   // Modifications, comments and annotations (modifications.cpp).
-  void modification();
-  void class_modification();
+  MyAST* modification();
+  MyAST* class_modification();
   /// An extends clause's modification: in Modelica 3.6 it may hold "break" arguments.
-  void class_or_inheritance_modification();
+  MyAST* class_or_inheritance_modification();
   /// The arguments in parentheses of either, "break" ones where `inheritance` allows.
-  void parenthesized_arguments(bool inheritance);
-  void argument_list(bool inheritance);
-  void argument(bool inheritance);
-  void element_modification();
-  void element_redeclaration();
-  void component_clause1();
-  void comment();
-  void string_comment();
-  void annotation();
+  MyAST* parenthesized_arguments(bool inheritance);
+  MyAST* argument_list(bool inheritance);
+  MyAST* argument(bool inheritance);
+  MyAST* element_modification();
+  MyAST* element_redeclaration();
+  MyAST* component_clause1();
+  MyAST* comment();
+  MyAST* string_comment();
+  MyAST* annotation();
 
   // Equation and algorithm sections (equations.cpp).
-  void equation_clause();
-  void equation_annotation_list();
-  void algorithm_clause();
-  void initial_equation_clause();
-  void initial_algorithm_clause();
-  void equation();
-  void equality_equation();
-  void conditional_equation_e();
-  void equation_elseif();
-  void for_clause_e();
-  void when_clause_e();
-  void else_when_e();
-  void connect_clause();
-  void connector_ref();
-  void connector_ref_2();
-  void equation_list();
-  void algorithm();
-  void assign_clause_a();
-  void multi_assign_clause_a();
-  void conditional_equation_a();
-  void for_clause_a();
-  void while_clause();
-  void when_clause_a();
-  void algorithm_elseif();
-  void else_when_a();
-  void algorithm_list();
-  void for_indices();
-  void for_index();
-  void for_indices_tail();
+  MyAST* equation_clause();
+  MyAST* equation_annotation_list();
+  MyAST* algorithm_clause();
+  MyAST* initial_equation_clause();
+  MyAST* initial_algorithm_clause();
+  MyAST* equation();
+  MyAST* equality_equation();
+  MyAST* conditional_equation_e();
+  MyAST* equation_elseif();
+  MyAST* for_clause_e();
+  MyAST* when_clause_e();
+  MyAST* else_when_e();
+  MyAST* connect_clause();
+  MyAST* connector_ref();
+  MyAST* connector_ref_2();
+  MyAST* equation_list();
+  MyAST* algorithm();
+  MyAST* assign_clause_a();
+  MyAST* multi_assign_clause_a();
+  MyAST* conditional_equation_a();
+  MyAST* for_clause_a();
+  MyAST* while_clause();
+  MyAST* when_clause_a();
+  MyAST* algorithm_elseif();
+  MyAST* else_when_a();
+  MyAST* algorithm_list();
+  MyAST* for_indices();
+  MyAST* for_index();
+  MyAST* for_indices_tail();
 
   // Expressions (expressions.cpp).
-  void expression();
-  void if_expression();
-  void elseif_expression();
-  void simple_expression();
-  void logical_expression();
-  void logical_term();
-  void logical_factor();
-  void relation();
-  void arithmetic_expression();
-  void unary_arithmetic_expression();
-  void term();
-  void factor();
-  void primary();
-  void component_reference_function_call();
-  void component_reference();
-  void function_call();
-  void function_arguments();
-  void for_or_expression_list();
-  void positional_argument_tail();
-  void named_arguments();
-  void named_argument_list();
-  void named_argument();
-  void expression_list();
-  void expression_list_items();
-  void array_subscripts();
-  void subscript();
+  MyAST* expression();
+  MyAST* if_expression();
+  MyAST* elseif_expression();
+  MyAST* simple_expression();
+  MyAST* logical_expression();
+  MyAST* logical_term();
+  MyAST* logical_factor();
+  MyAST* relation();
+  MyAST* arithmetic_expression();
+  MyAST* unary_arithmetic_expression();
+  MyAST* term();
+  MyAST* factor();
+  MyAST* primary();
+  MyAST* component_reference_function_call();
+  MyAST* component_reference();
+  MyAST* function_call();
+  MyAST* function_arguments();
+  MyAST* for_or_expression_list();
+  MyAST* positional_argument_tail();
+  MyAST* named_arguments();
+  MyAST* named_argument_list();
+  MyAST* named_argument();
+  MyAST* expression_list();
+  MyAST* expression_list_items();
+  MyAST* array_subscripts();
+  MyAST* subscript();
 
   // Rules of Modelica 3.6 only (modelica36.cpp).
 
   /// [ "." ] IDENT { "." IDENT }: one IDENT node holding the dotted text as written
   /// without the blanks and comments around its dots. The leading dot of a global name
   /// only where `global` allows it: a type specifier has one, a name has not.
-  void dotted_name(bool global);
+  MyAST* dotted_name(bool global);
   /// [ "." ] IDENT [ array_subscripts ] { "." IDENT [ array_subscripts ] }: the same
   /// tree as the subset's for a.b.c[1], or one part per name part when a part before the
   /// last has subscripts. The leading dot only where `global` allows it.
-  void component_reference_parts(bool global = true);
+  MyAST* component_reference_parts(bool global = true);
   /// In Modelica 3.6, where the grammar has one IDENT, refuses an identifier token that
   /// holds dots (a.b, which the subset reads as one identifier) at its first dot. Does
   /// nothing in the subset.
@@ -198,22 +197,22 @@ class ModelicaParser {
   bool class_prefix_words(RuleTree& tree);
   /// Whether a class definition begins here, with or without Modelica 3.6's words.
   bool classDefinitionAhead();
-  void der_class_specifier();
+  MyAST* der_class_specifier();
   void external_clause_36(RuleTree& tree);
   void equality_or_call_equation_36(RuleTree& tree);
-  void import_name_36();
-  void constraining_clause_36();
-  void condition_attribute();
-  void argument_36(bool inheritance);
-  void inheritance_modification();
-  void element_replaceable();
-  void modification_expression();
-  void statement_36();
-  void function_arguments_36();
-  void function_argument();
-  void function_partial_application();
-  void output_expression_list();
-  void array_arguments();
+  MyAST* import_name_36();
+  MyAST* constraining_clause_36();
+  MyAST* condition_attribute();
+  MyAST* argument_36(bool inheritance);
+  MyAST* inheritance_modification();
+  MyAST* element_replaceable();
+  MyAST* modification_expression();
+  MyAST* statement_36();
+  MyAST* function_arguments_36();
+  MyAST* function_argument();
+  MyAST* function_partial_application();
+  MyAST* output_expression_list();
+  MyAST* array_arguments();
 
   /// `annotation ;` as an item of a list. In Modelica 3.6 an annotation that the end of
   /// the class follows is kept as the class's annotation and the list ends (false).
@@ -224,7 +223,7 @@ class ModelicaParser {
 
   // The token operations the rules are made of.
 
-  /// The type of the i-th token ahead (1 or 2).
+  /// The type of the i-th token ahead, counted from 1.
   int LA(std::size_t i) { return LT(i).type; }
   /// The i-th token ahead; tokens are read from the lexer only when first looked at.
   const Token& LT(std::size_t i) {
@@ -251,9 +250,6 @@ class ModelicaParser {
   bool isWord(std::size_t i, std::string_view word) {
     return LA(i) == IDENT && LT(i).text == word;
   }
-  /// Mode-dependent sets of tokens that begin an expression, an equation and a statement.
-  const TokenSet& expressionStart() const;
-
   /// Throws a NoViableAlternative error at the next token.
   [[noreturn]] void noViableAlt();
   /// Throws a rule's own error, `message` at `line` and `column`.
@@ -278,17 +274,15 @@ class ModelicaParser {
 
   // Forms shared by equations and statements (equations.cpp), each given the list rule
   // of its body: equation_list or algorithm_list.
-  using Rule = void (ModelicaParser::*)();
+  using Rule = MyAST* (ModelicaParser::*)();
   /// "if"^ expression "then"! list ( elseif )* ( "else" list )? "end"! "if"!
-  void ifClause(Rule list, Rule elseif);
+  MyAST* ifClause(Rule list, Rule elseif);
   /// keyword^ expression "then"! list: an elseif or elsewhen branch.
-  void conditionBranch(int keyword, Rule list);
+  MyAST* conditionBranch(int keyword, Rule list);
   /// "for"^ for_indices "loop"! list "end"! "for"!
-  void forClause(Rule list);
+  MyAST* forClause(Rule list);
   /// "when"^ expression "then"! list ( elsewhen )* "end"! "when"!
-  void whenClause(Rule list, Rule elsewhen);
-
-  MyAST* returnAST = nullptr;
+  MyAST* whenClause(Rule list, Rule elsewhen);
 
  private:
   /// Reads tokens from the lexer until tokens_[at] exists. Kept out of line, so that
@@ -305,7 +299,10 @@ class ModelicaParser {
   int guessing_ = 0;
   int nestingDepth_ = 0;
   bool modelica36_ = false;
+  /// The token sets of the language read.
+  const LanguageSets& sets_;
   MyAST* classAnnotation_ = nullptr;
+  MyAST* storedDefinition_ = nullptr;
 };
 
 }  // namespace quillon

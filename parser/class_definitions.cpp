@@ -29,14 +29,13 @@ void ModelicaParser::stored_definition() {
   tree.add(stored_definition_within());
   while (MyAST* definition = stored_definition_next()) tree.add(definition);
   tree.wrap(STORED_DEFINITION);
-  returnAST = tree.tree();
+  storedDefinition_ = tree.tree();
 }
 
 // ( within_clause ";"! )?
 MyAST* ModelicaParser::stored_definition_within() {
   if (!takeOptional({WITHIN}, kClassDefinitionStart | TokenSet{EOF_, FINAL})) return nullptr;
-  within_clause();
-  MyAST* within = returnAST;
+  MyAST* within = within_clause();
   match(SEMICOLON);
   return within;
 }
@@ -49,30 +48,27 @@ MyAST* ModelicaParser::stored_definition_next() {
   }
   RuleTree tree(*this);
   if (LA(1) == FINAL) tree.append(FINAL);
-  class_definition();
-  tree.add(returnAST);
+  tree.add(class_definition());
   match(SEMICOLON);
   return tree.tree();
 }
 
 // within_clause: "within"^ ( name_path )?
-void ModelicaParser::within_clause() {
+MyAST* ModelicaParser::within_clause() {
   RuleTree tree(*this);
   tree.root(WITHIN);
   if (takeOptional({IDENT}, {SEMICOLON})) {
-    name_path();
-    tree.add(returnAST);
+    tree.add(name_path());
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // name_path: IDENT | IDENT DOT^ name_path
 // A name whose parts arrive as separate tokens nests to the right: #(DOT A #(DOT B C)).
 // In Modelica 3.6 a name has no leading dot; a type specifier may have one.
-void ModelicaParser::name_path() {
+MyAST* ModelicaParser::name_path() {
   if (modelica36_) {
-    dotted_name(false);
-    return;
+    return dotted_name(false);
   }
   NestingGuard nesting(*this);
   RuleTree tree(*this);
@@ -81,25 +77,23 @@ void ModelicaParser::name_path() {
   } else if (LA(1) == IDENT && LA(2) == DOT) {
     tree.append(IDENT);
     tree.root(DOT);
-    name_path();
-    tree.add(returnAST);
+    tree.add(name_path());
   } else {
     noViableAlt();
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // class_definition: ( "encapsulated" )? ( "partial" )? class_type IDENT class_specifier
 // Modelica 3.6 adds the words of class_prefix_words before the class kind, and the
 // class extends form: class_type "extends" IDENT ( class_modification )? class_specifier.
-void ModelicaParser::class_definition() {
+MyAST* ModelicaParser::class_definition() {
   NestingGuard nesting(*this);
   RuleTree tree(*this);
   if (takeOptional({ENCAPSULATED}, kClassKinds | TokenSet{PARTIAL})) tree.append(ENCAPSULATED);
   if (takeOptional({PARTIAL}, kClassKinds)) tree.append(PARTIAL);
   if (!(modelica36_ && class_prefix_words(tree))) {
-    class_type();
-    tree.add(returnAST);
+    tree.add(class_type());
   }
   bool classExtends = modelica36_ && LA(1) == EXTENDS;
   if (classExtends) tree.append(EXTENDS);
@@ -107,22 +101,20 @@ void ModelicaParser::class_definition() {
   Token name = LT(1);
   tree.append(IDENT);
   if (classExtends && LA(1) == LPAR) {
-    class_modification();
-    tree.add(returnAST);
+    tree.add(class_modification());
   }
-  class_specifier(name);
-  tree.add(returnAST);
+  tree.add(class_specifier(name));
   tree.wrap(CLASS_DEFINITION);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // class_type: "class" | "model" | "record" | "block" | "connector" | "type" | "package"
 //           | "function"
-void ModelicaParser::class_type() {
+MyAST* ModelicaParser::class_type() {
   RuleTree tree(*this);
   if (!kClassKinds.contains(LA(1))) noViableAlt();
   tree.append(LA(1));
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // class_specifier: string_comment composition "end"! IDENT!
@@ -132,195 +124,169 @@ void ModelicaParser::class_type() {
 // The name after "end" is compared with the class's `name` only in Modelica 3.6, where
 // anything but "=" also begins the long form, which reports what it expects, and
 // "= der(" the der class specifier.
-void ModelicaParser::class_specifier(const Token& name) {
+MyAST* ModelicaParser::class_specifier(const Token& name) {
   RuleTree tree(*this);
   if (modelica36_ && LA(1) == EQUALS && isWord(2, "der") && LT(3).type == LPAR) {
-    der_class_specifier();
-    return;
+    return der_class_specifier();
   }
   if (kLongSpecifierStart.contains(LA(1)) || (modelica36_ && LA(1) != EQUALS)) {
-    string_comment();
-    tree.add(returnAST);
-    composition();
-    tree.add(returnAST);
+    tree.add(string_comment());
+    tree.add(composition());
     match(END);
     if (modelica36_) endName(name);
     match(IDENT);
   } else if (LA(1) == EQUALS && LA(2) != ENUMERATION &&
              (modelica36_ || kShortSpecifierSecond.contains(LA(2)))) {
     tree.root(EQUALS);
-    base_prefix();
-    tree.add(returnAST);
-    type_specifier();
-    tree.add(returnAST);
+    tree.add(base_prefix());
+    tree.add(type_specifier());
     if (takeOptional({LBRACK}, kShortSpecifierEnd | TokenSet{LPAR})) {
-      array_subscripts();
-      tree.add(returnAST);
+      tree.add(array_subscripts());
     }
     if (takeOptional({LPAR}, kShortSpecifierEnd)) {
-      class_modification();
-      tree.add(returnAST);
+      tree.add(class_modification());
     }
-    comment();
-    tree.add(returnAST);
+    tree.add(comment());
   } else if (LA(1) == EQUALS && LA(2) == ENUMERATION) {
     tree.root(EQUALS);
-    enumeration();
-    tree.add(returnAST);
+    tree.add(enumeration());
   } else {
     noViableAlt();
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // base_prefix: type_prefix
-void ModelicaParser::base_prefix() {
-  type_prefix();
+MyAST* ModelicaParser::base_prefix() {
+  return type_prefix();
 }
 
 // enumeration: "enumeration"^ LPAR! enum_list RPAR! comment
 // Modelica 3.6 also has "enumeration(:)" and "enumeration()".
-void ModelicaParser::enumeration() {
+MyAST* ModelicaParser::enumeration() {
   RuleTree tree(*this);
   tree.root(ENUMERATION);
   match(LPAR);
   if (modelica36_ && LA(1) == COLON) {
     tree.append(COLON);
   } else if (!(modelica36_ && LA(1) == RPAR)) {
-    enum_list();
-    tree.add(returnAST);
+    tree.add(enum_list());
   }
   match(RPAR);
-  comment();
-  tree.add(returnAST);
-  returnAST = tree.tree();
+  tree.add(comment());
+  return tree.tree();
 }
 
 // enum_list: enumeration_literal ( COMMA! enumeration_literal )*
-void ModelicaParser::enum_list() {
+MyAST* ModelicaParser::enum_list() {
   RuleTree tree(*this);
-  enumeration_literal();
-  tree.add(returnAST);
+  tree.add(enumeration_literal());
   while (LA(1) == COMMA) {
     match(COMMA);
-    enumeration_literal();
-    tree.add(returnAST);
+    tree.add(enumeration_literal());
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // enumeration_literal: IDENT comment
-void ModelicaParser::enumeration_literal() {
+MyAST* ModelicaParser::enumeration_literal() {
   RuleTree tree(*this);
   oneIdentifier();
   tree.append(IDENT);
-  comment();
-  tree.add(returnAST);
+  tree.add(comment());
   tree.wrap(ENUMERATION_LITERAL);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // composition: element_list ( public_element_list | protected_element_list
 //              | equation_clause | algorithm_clause | initial_equation_clause
 //              | initial_algorithm_clause )* ( external_clause )?
 // In Modelica 3.6 the class's own annotation follows, wrapped in CLASS_ANNOTATION.
-void ModelicaParser::composition() {
+MyAST* ModelicaParser::composition() {
   RuleTree tree(*this);
-  element_list();
-  tree.add(returnAST);
+  tree.add(element_list());
   for (bool more = true; more;) {
     switch (LA(1)) {
       case PUBLIC:
-        public_element_list();
+        tree.add(public_element_list());
         break;
       case PROTECTED:
-        protected_element_list();
+        tree.add(protected_element_list());
         break;
       case EQUATION:
-        equation_clause();
+        tree.add(equation_clause());
         break;
       case ALGORITHM:
-        algorithm_clause();
+        tree.add(algorithm_clause());
         break;
       default:
         if (LA(1) == INITIAL && LA(2) == EQUATION) {
-          initial_equation_clause();
+          tree.add(initial_equation_clause());
         } else if (LA(1) == INITIAL && LA(2) == ALGORITHM) {
-          initial_algorithm_clause();
+          tree.add(initial_algorithm_clause());
         } else {
           more = false;
-          continue;
         }
     }
-    tree.add(returnAST);
   }
   if (takeOptional({EXTERNAL}, {END})) {
-    external_clause();
-    tree.add(returnAST);
+    tree.add(external_clause());
   }
   tree.add(takeClassAnnotation());
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // public_element_list: "public"^ element_list
-void ModelicaParser::public_element_list() {
+MyAST* ModelicaParser::public_element_list() {
   RuleTree tree(*this);
   tree.root(PUBLIC);
-  element_list();
-  tree.add(returnAST);
-  returnAST = tree.tree();
+  tree.add(element_list());
+  return tree.tree();
 }
 
 // protected_element_list: "protected"^ element_list
-void ModelicaParser::protected_element_list() {
+MyAST* ModelicaParser::protected_element_list() {
   RuleTree tree(*this);
   tree.root(PROTECTED);
-  element_list();
-  tree.add(returnAST);
-  returnAST = tree.tree();
+  tree.add(element_list());
+  return tree.tree();
 }
 
 // external_clause: "external"^ ( language_specification )? ( external_function_call )?
 //                  ( ";"! )? ( annotation ";"! )?
 // In Modelica 3.6 an annotation after the ";" is the class's; one before it is the
 // clause's own, which the class's may follow.
-void ModelicaParser::external_clause() {
+MyAST* ModelicaParser::external_clause() {
   RuleTree tree(*this);
   tree.root(EXTERNAL);
   if (modelica36_) {
     external_clause_36(tree);
-    return;
+    return tree.tree();
   }
   if (takeOptional({STRING}, {ANNOTATION, END, SEMICOLON, IDENT})) {
-    language_specification();
-    tree.add(returnAST);
+    tree.add(language_specification());
   }
   if (takeOptional({IDENT}, {ANNOTATION, END, SEMICOLON})) {
-    external_function_call();
-    tree.add(returnAST);
+    tree.add(external_function_call());
   }
   if (takeOptional({SEMICOLON}, {ANNOTATION, END})) match(SEMICOLON);
   if (takeOptional({ANNOTATION}, {END})) {
-    annotation();
-    tree.add(returnAST);
+    tree.add(annotation());
     match(SEMICOLON);
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 void ModelicaParser::external_clause_36(RuleTree& tree) {
   if (LA(1) == STRING) {
-    language_specification();
-    tree.add(returnAST);
+    tree.add(language_specification());
   }
   if (LA(1) == IDENT) {
-    external_function_call();
-    tree.add(returnAST);
+    tree.add(external_function_call());
   }
   bool ended = false;
   if (LA(1) == ANNOTATION) {
-    annotation();
-    tree.add(returnAST);
+    tree.add(annotation());
     match(SEMICOLON);
     ended = true;
   } else if (LA(1) == SEMICOLON) {
@@ -328,26 +294,23 @@ void ModelicaParser::external_clause_36(RuleTree& tree) {
     ended = true;
   }
   if (ended && LA(1) == ANNOTATION) {
-    annotation();
-    classAnnotation_ = returnAST;
+    classAnnotation_ = annotation();
     match(SEMICOLON);
   }
-  returnAST = tree.tree();
 }
 
 // language_specification: STRING
-void ModelicaParser::language_specification() {
+MyAST* ModelicaParser::language_specification() {
   RuleTree tree(*this);
   tree.append(STRING);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // external_function_call: ( component_reference EQUALS^ )? IDENT LPAR! ( expression_list )? RPAR!
-void ModelicaParser::external_function_call() {
+MyAST* ModelicaParser::external_function_call() {
   RuleTree tree(*this);
   if (LA(1) == IDENT && (LA(2) == LBRACK || LA(2) == EQUALS || LA(2) == DOT)) {
-    component_reference();
-    tree.add(returnAST);
+    tree.add(component_reference());
     tree.root(EQUALS);
   } else if (!(LA(1) == IDENT && LA(2) == LPAR)) {
     noViableAlt();
@@ -355,13 +318,12 @@ void ModelicaParser::external_function_call() {
   oneIdentifier();
   tree.append(IDENT);
   match(LPAR);
-  if (takeOptional(expressionStart(), {RPAR})) {
-    expression_list();
-    tree.add(returnAST);
+  if (takeOptional(sets_.expressionStart, {RPAR})) {
+    tree.add(expression_list());
   }
   match(RPAR);
   tree.wrap(EXTERNAL_FUNCTION_CALL);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 }  // namespace quillon

@@ -11,13 +11,6 @@ namespace {
 // Tokens that begin a class definition or a component clause: what may stand after the
 // prefixes of an element (or of a redeclaration) once "replaceable" is done.
 constexpr TokenSet kClassOrComponentStart = kClassDefinitionStart | kComponentClauseStart;
-// Tokens that begin an element or an annotation of an element list. "redeclare" is not
-// among them, so a redeclaration written as an element ends the list.
-constexpr TokenSet kElementListStart =
-    kClassOrComponentStart | TokenSet{ANNOTATION, EXTENDS, FINAL, IMPORT, INNER, OUTER,
-                                      REPLACEABLE};
-// In Modelica 3.6 an element may also begin with "redeclare" or a global type name.
-constexpr TokenSet kElementListStart36 = kElementListStart | TokenSet{REDECLARE, DOT};
 // Second tokens of an import that names a package or a class, with or without ".*".
 constexpr TokenSet kImplicitImportSecond{ANNOTATION, DOT, SEMICOLON, STRING};
 // Second tokens after which a lone identifier ends an import name: its comment or ";".
@@ -33,19 +26,17 @@ constexpr TokenSet kDeclarationFollow{ANNOTATION, EXTENDS, RPAR, COMMA, SEMICOLO
 
 // element_list: ( ( element | annotation ) ";"! )*
 // The list has no node of its own; its trees go to the caller in source order.
-void ModelicaParser::element_list() {
+MyAST* ModelicaParser::element_list() {
   RuleTree tree(*this);
-  const TokenSet& start = modelica36_ ? kElementListStart36 : kElementListStart;
-  while (start.contains(LA(1))) {
+  while (sets_.elementListStart.contains(LA(1))) {
     if (LA(1) == ANNOTATION) {
       if (!annotationItem(tree)) break;
       continue;
     }
-    element();
-    tree.add(returnAST);
+    tree.add(element());
     match(SEMICOLON);
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // element: import_clause
@@ -58,20 +49,17 @@ void ModelicaParser::element_list() {
 // DEFINITION; imports and extends clauses stay unwrapped.
 // Modelica 3.6 adds "redeclare" before "final", "inner outer", the words of its class
 // prefixes, "constrainedby", and an annotation after an extends clause, its last child.
-void ModelicaParser::element() {
+MyAST* ModelicaParser::element() {
   if (LA(1) == IMPORT) {
-    import_clause();
-    return;
+    return import_clause();
   }
   if (LA(1) == EXTENDS) {
-    extends_clause(true);
+    MyAST* extends = extends_clause(true);
     if (modelica36_ && LA(1) == ANNOTATION) {
-      MyAST* extends = returnAST;
-      annotation();
-      if (extends) extends->addChild(returnAST);
-      returnAST = extends;
+      MyAST* annotationTree = annotation();
+      if (extends) extends->addChild(annotationTree);
     }
-    return;
+    return extends;
   }
   RuleTree tree(*this);
   if (modelica36_ && LA(1) == REDECLARE) tree.append(REDECLARE);
@@ -90,84 +78,76 @@ void ModelicaParser::element() {
   }
   bool component = false;
   if (classDefinitionAhead()) {
-    class_definition();
-  } else if ((modelica36_ ? kComponentClauseStart36 : kComponentClauseStart).contains(LA(1))) {
-    component_clause();
+    tree.add(class_definition());
+  } else if (sets_.componentClauseStart.contains(LA(1))) {
+    tree.add(component_clause());
     component = true;
   } else {
     noViableAlt();
   }
-  tree.add(returnAST);
   if (replaceable && modelica36_ && (LA(1) == EXTENDS || isWord(1, "constrainedby"))) {
-    constraining_clause_36();
-    tree.add(returnAST);
-    comment();
-    tree.add(returnAST);
+    tree.add(constraining_clause_36());
+    tree.add(comment());
   } else if (replaceable && !modelica36_ && takeOptional({EXTENDS}, {SEMICOLON})) {
-    constraining_clause();
-    tree.add(returnAST);
-    comment();
-    tree.add(returnAST);
+    tree.add(constraining_clause());
+    tree.add(comment());
   }
   tree.wrap(component ? DECLARATION : DEFINITION);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // import_clause: "import"^ ( explicit_import_name | implicit_import_name ) comment
-void ModelicaParser::import_clause() {
+MyAST* ModelicaParser::import_clause() {
   RuleTree tree(*this);
   tree.root(IMPORT);
   if (LA(1) == IDENT && LA(2) == EQUALS) {
-    explicit_import_name();
+    tree.add(explicit_import_name());
   } else if (modelica36_) {
-    import_name_36();
+    tree.add(import_name_36());
   } else if ((LA(1) == STAR || LA(1) == IDENT) && kImplicitImportSecond.contains(LA(2))) {
-    implicit_import_name();
+    tree.add(implicit_import_name());
   } else {
     noViableAlt();
   }
-  tree.add(returnAST);
-  comment();
-  tree.add(returnAST);
-  returnAST = tree.tree();
+  tree.add(comment());
+  return tree.tree();
 }
 
 // explicit_import_name: IDENT EQUALS^ name_path
-void ModelicaParser::explicit_import_name() {
+MyAST* ModelicaParser::explicit_import_name() {
   RuleTree tree(*this);
   oneIdentifier();
   tree.append(IDENT);
   tree.root(EQUALS);
-  name_path();
-  tree.add(returnAST);
-  returnAST = tree.tree();
+  tree.add(name_path());
+  return tree.tree();
 }
 
 // implicit_import_name: np:name_path_star!
 // #(UNQUALIFIED np) when the name ended in ".*", else #(QUALIFIED np).
-void ModelicaParser::implicit_import_name() {
+MyAST* ModelicaParser::implicit_import_name() {
   RuleTree tree(*this);
-  bool unqualified = name_path_star();
-  tree.add(returnAST);
+  bool unqualified = false;
+  tree.add(name_path_star(unqualified));
   tree.wrap(unqualified ? UNQUALIFIED : QUALIFIED);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // name_path_star: IDENT | STAR! | i:IDENT DOT^ n:name_path_star
-// Answers whether the name ended in ".*". The star leaves no node, and a DOT whose right
-// side was only the star is dropped too: "A .*" gives the node A alone.
-bool ModelicaParser::name_path_star() {
+// Sets `starred` to whether the name ended in ".*". The star leaves no node, and a DOT
+// whose right side was only the star is dropped too: "A .*" gives the node A alone.
+MyAST* ModelicaParser::name_path_star(bool& starred) {
   NestingGuard nesting(*this);
   if (LA(1) == IDENT && kImportNameEnd.contains(LA(2))) {
     RuleTree tree(*this);
     tree.append(IDENT);
-    returnAST = tree.tree();
-    return false;
+    starred = false;
+    return tree.tree();
   }
   if (LA(1) == STAR && LA(2) != DOT) {
     match(STAR);
-    returnAST = nullptr;
-    return true;
+    starred = true;
+    return nullptr;
   }
   if (LA(1) != IDENT || LA(2) != DOT) noViableAlt();
   MyAST* ident = nullptr;
@@ -176,56 +156,42 @@ bool ModelicaParser::name_path_star() {
   match(IDENT);
   if (!guessing()) dot = nodeFromToken();
   match(DOT);
-  bool star = name_path_star();
-  if (!guessing() && returnAST) {
-    ident->setNextSibling(returnAST);
-    dot->setFirstChild(ident);
-    returnAST = dot;
-  } else {
-    returnAST = ident;
-  }
-  return star;
+  MyAST* rest = name_path_star(starred);
+  if (guessing() || !rest) return ident;
+  ident->setNextSibling(rest);
+  dot->setFirstChild(ident);
+  return dot;
 }
 
 // extends_clause: "extends"^ type_specifier ( class_or_inheritance_modification )?
 // As the old constraining clause (not `inheritance`), with a class_modification.
-void ModelicaParser::extends_clause(bool inheritance) {
+MyAST* ModelicaParser::extends_clause(bool inheritance) {
   RuleTree tree(*this);
   tree.root(EXTENDS);
-  type_specifier();
-  tree.add(returnAST);
+  tree.add(type_specifier());
   if (takeOptional({LPAR}, kExtendsFollow)) {
-    if (inheritance) {
-      class_or_inheritance_modification();
-    } else {
-      class_modification();
-    }
-    tree.add(returnAST);
+    tree.add(inheritance ? class_or_inheritance_modification() : class_modification());
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // constraining_clause: extends_clause
-void ModelicaParser::constraining_clause() {
-  extends_clause(false);
+MyAST* ModelicaParser::constraining_clause() {
+  return extends_clause(false);
 }
 
 // component_clause: type_prefix type_specifier ( array_subscripts )? component_list
 // No node of its own: the prefixes, the type, its subscripts and the components follow
 // one another in the caller's list.
-void ModelicaParser::component_clause() {
+MyAST* ModelicaParser::component_clause() {
   RuleTree tree(*this);
-  type_prefix();
-  tree.add(returnAST);
-  type_specifier();
-  tree.add(returnAST);
+  tree.add(type_prefix());
+  tree.add(type_specifier());
   if (takeOptional({LBRACK}, {IDENT})) {
-    array_subscripts();
-    tree.add(returnAST);
+    tree.add(array_subscripts());
   }
-  component_list();
-  tree.add(returnAST);
-  returnAST = tree.tree();
+  tree.add(component_list());
+  return tree.tree();
 }
 
 // type_prefix: ( "flow" )? ( "discrete" | "parameter" | "constant" )? ( "input" | "output" )?
@@ -233,7 +199,7 @@ void ModelicaParser::component_clause() {
 // anything but a type name after the prefix, is an error here.
 // Modelica 3.6 has "stream" in the place of "flow": the word followed by a prefix or
 // by a type name and a component name.
-void ModelicaParser::type_prefix() {
+MyAST* ModelicaParser::type_prefix() {
   RuleTree tree(*this);
   if (modelica36_ && isWord(1, "stream") &&
       (TokenSet{CONSTANT, DISCRETE, INPUT, OUTPUT, PARAMETER, DOT}.contains(LA(2)) ||
@@ -246,62 +212,54 @@ void ModelicaParser::type_prefix() {
     tree.append(LA(1));
   }
   if (takeOptional({INPUT, OUTPUT}, {IDENT})) tree.append(LA(1));
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // type_specifier: name_path
 // Modelica 3.6: [ "." ] name, a global name.
-void ModelicaParser::type_specifier() {
+MyAST* ModelicaParser::type_specifier() {
   if (modelica36_) {
-    dotted_name(true);
-    return;
+    return dotted_name(true);
   }
-  name_path();
+  return name_path();
 }
 
 // component_list: component_declaration ( COMMA! component_declaration )*
-void ModelicaParser::component_list() {
+MyAST* ModelicaParser::component_list() {
   RuleTree tree(*this);
-  component_declaration();
-  tree.add(returnAST);
+  tree.add(component_declaration());
   while (LA(1) == COMMA) {
     match(COMMA);
-    component_declaration();
-    tree.add(returnAST);
+    tree.add(component_declaration());
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // component_declaration: declaration comment
 // The COMMENT is the sibling after the component's node.
 // Modelica 3.6 adds the condition: declaration ( condition_attribute )? comment.
-void ModelicaParser::component_declaration() {
+MyAST* ModelicaParser::component_declaration() {
   RuleTree tree(*this);
-  declaration();
-  tree.add(returnAST);
+  tree.add(declaration());
   if (modelica36_ && LA(1) == IF) {
-    condition_attribute();
-    tree.add(returnAST);
+    tree.add(condition_attribute());
   }
-  comment();
-  tree.add(returnAST);
-  returnAST = tree.tree();
+  tree.add(comment());
+  return tree.tree();
 }
 
 // declaration: IDENT^ ( array_subscripts )? ( modification )?
-void ModelicaParser::declaration() {
+MyAST* ModelicaParser::declaration() {
   RuleTree tree(*this);
   oneIdentifier();
   tree.root(IDENT);
   if (takeOptional({LBRACK}, kDeclarationFollow | TokenSet{LPAR, EQUALS, ASSIGN})) {
-    array_subscripts();
-    tree.add(returnAST);
+    tree.add(array_subscripts());
   }
   if (takeOptional({LPAR, EQUALS, ASSIGN}, kDeclarationFollow)) {
-    modification();
-    tree.add(returnAST);
+    tree.add(modification());
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 }  // namespace quillon

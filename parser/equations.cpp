@@ -8,22 +8,11 @@ namespace quillon {
 
 namespace {
 
-// Tokens that begin an equation.
-constexpr TokenSet kEquationStart{CONNECT, END,    FALSE,  FOR,   IF,    INITIAL,
-                                  NOT,     TRUE,   WHEN,   UNSIGNED_REAL, LPAR,
-                                  LBRACK,  LBRACE, PLUS,   MINUS, IDENT, UNSIGNED_INTEGER,
-                                  STRING};
 // Tokens that may come second in an equation.
 constexpr TokenSet kEquationSecond{
     AND,    END,   FALSE,  IF,    INITIAL, NOT,       OR,   TRUE,   UNSIGNED_REAL, LPAR,
     LBRACK, LBRACE, EQUALS, PLUS,  MINUS,   STAR,      SLASH, DOT,  LESS,          LESSEQ,
     GREATER, GREATEREQ, EQEQ, LESSGT, COLON, POWER,    IDENT, UNSIGNED_INTEGER,    STRING};
-// Tokens that begin an algorithm statement.
-constexpr TokenSet kStatementStart{FOR, IF, WHEN, WHILE, LPAR, IDENT};
-// In Modelica 3.6 an equation or a statement may also begin with a global name, and an
-// equation with an element-wise sign.
-constexpr TokenSet kEquationStart36 = kEquationStart | kModelica36ExpressionExtra;
-constexpr TokenSet kStatementStart36 = kStatementStart | TokenSet{DOT};
 
 // Keywords that close an equation section: the next section, the external clause or
 // the class's "end".
@@ -58,17 +47,16 @@ bool sectionEnds36(int first, int second) {
 // Sections
 
 // equation_clause: "equation"^ equation_annotation_list
-void ModelicaParser::equation_clause() {
+MyAST* ModelicaParser::equation_clause() {
   RuleTree tree(*this);
   tree.root(EQUATION);
-  equation_annotation_list();
-  tree.add(returnAST);
-  returnAST = tree.tree();
+  tree.add(equation_annotation_list());
+  return tree.tree();
 }
 
 // equation_annotation_list: empty | ( equation ";"! | annotation ";"! ) equation_annotation_list
 // Written as a loop, so that a section of a million equations does not recurse.
-void ModelicaParser::equation_annotation_list() {
+MyAST* ModelicaParser::equation_annotation_list() {
   RuleTree tree(*this);
   if (modelica36_) {
     while (!sectionEnds36(LA(1), LA(2))) {
@@ -76,12 +64,10 @@ void ModelicaParser::equation_annotation_list() {
         if (!annotationItem(tree)) break;
         continue;
       }
-      equation();
-      tree.add(returnAST);
+      tree.add(equation());
       match(SEMICOLON);
     }
-    returnAST = tree.tree();
-    return;
+    return tree.tree();
   }
   while (!(kSectionEnd.contains(LA(1)) && !kSectionGoesOn.contains(LA(2)))) {
     if (!((kEquationStart.contains(LA(1)) || LA(1) == ANNOTATION) &&
@@ -89,53 +75,48 @@ void ModelicaParser::equation_annotation_list() {
       noViableAlt();
     }
     if (LA(1) == ANNOTATION) {
-      annotation();
+      tree.add(annotation());
     } else {
-      equation();
+      tree.add(equation());
     }
-    tree.add(returnAST);
     match(SEMICOLON);
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // algorithm_clause: "algorithm"^ ( algorithm ";"! | annotation ";"! )*
-void ModelicaParser::algorithm_clause() {
+MyAST* ModelicaParser::algorithm_clause() {
   RuleTree tree(*this);
   tree.root(ALGORITHM);
-  const TokenSet& start = modelica36_ ? kStatementStart36 : kStatementStart;
   for (;;) {
     if (LA(1) == ANNOTATION) {
       if (!annotationItem(tree)) break;
       continue;
     }
-    if (!start.contains(LA(1))) break;
-    algorithm();
-    tree.add(returnAST);
+    if (!sets_.statementStart.contains(LA(1))) break;
+    tree.add(algorithm());
     match(SEMICOLON);
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // initial_equation_clause: "initial"! equation_clause
-void ModelicaParser::initial_equation_clause() {
+MyAST* ModelicaParser::initial_equation_clause() {
   RuleTree tree(*this);
   match(INITIAL);
-  equation_clause();
-  tree.add(returnAST);
+  tree.add(equation_clause());
   tree.wrap(INITIAL_EQUATION);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // initial_algorithm_clause: "initial"! "algorithm"^ ( algorithm ";"! | annotation ";"! )*
 // The part after "initial" is exactly an algorithm clause.
-void ModelicaParser::initial_algorithm_clause() {
+MyAST* ModelicaParser::initial_algorithm_clause() {
   RuleTree tree(*this);
   match(INITIAL);
-  algorithm_clause();
-  tree.add(returnAST);
+  tree.add(algorithm_clause());
   tree.wrap(INITIAL_ALGORITHM);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -146,25 +127,21 @@ void ModelicaParser::initial_algorithm_clause() {
 // Tree: #(EQUATION_STATEMENT body... COMMENT). Whether an equation that begins like an
 // expression is an equality is settled by a trial parse up to its "="; a call equation
 // is the name's node followed by #(FUNCTION_ARGUMENTS ...), with no FUNCTION_CALL node.
-void ModelicaParser::equation() {
+MyAST* ModelicaParser::equation() {
   NestingGuard nesting(*this);
   RuleTree tree(*this);
   switch (LA(1)) {
     case IF:
-      conditional_equation_e();
-      tree.add(returnAST);
+      tree.add(conditional_equation_e());
       break;
     case FOR:
-      for_clause_e();
-      tree.add(returnAST);
+      tree.add(for_clause_e());
       break;
     case CONNECT:
-      connect_clause();
-      tree.add(returnAST);
+      tree.add(connect_clause());
       break;
     case WHEN:
-      when_clause_e();
-      tree.add(returnAST);
+      tree.add(when_clause_e());
       break;
     default:
       if (modelica36_) {
@@ -174,20 +151,17 @@ void ModelicaParser::equation() {
             simple_expression();
             match(EQUALS);
           })) {
-        equality_equation();
-        tree.add(returnAST);
+        tree.add(equality_equation());
       } else if (LA(1) == IDENT && LA(2) == LPAR) {
         tree.append(IDENT);
-        function_call();
-        tree.add(returnAST);
+        tree.add(function_call());
       } else {
         noViableAlt();
       }
   }
   tree.wrap(EQUATION_STATEMENT);
-  comment();
-  tree.add(returnAST);
-  returnAST = tree.tree();
+  tree.add(comment());
+  return tree.tree();
 }
 
 // In Modelica 3.6 the call may be on any component reference: a.b[1].f(x).
@@ -196,122 +170,109 @@ void ModelicaParser::equality_or_call_equation_36(RuleTree& tree) {
         simple_expression();
         match(EQUALS);
       })) {
-    equality_equation();
-    tree.add(returnAST);
+    tree.add(equality_equation());
   } else if (LA(1) == IDENT || LA(1) == DOT) {
-    component_reference();
-    tree.add(returnAST);
-    function_call();
-    tree.add(returnAST);
+    tree.add(component_reference());
+    tree.add(function_call());
   } else {
     noViableAlt();
   }
 }
 
 // equality_equation: simple_expression EQUALS^ expression
-void ModelicaParser::equality_equation() {
+MyAST* ModelicaParser::equality_equation() {
   RuleTree tree(*this);
-  simple_expression();
-  tree.add(returnAST);
+  tree.add(simple_expression());
   tree.root(EQUALS);
-  expression();
-  tree.add(returnAST);
-  returnAST = tree.tree();
+  tree.add(expression());
+  return tree.tree();
 }
 
 // conditional_equation_e: "if"^ expression "then"! equation_list ( equation_elseif )*
 //                         ( "else" equation_list )? "end"! "if"!
 // The "else" node stays, as the mark where the else branch begins among the children.
-void ModelicaParser::conditional_equation_e() {
-  ifClause(&ModelicaParser::equation_list, &ModelicaParser::equation_elseif);
+MyAST* ModelicaParser::conditional_equation_e() {
+  return ifClause(&ModelicaParser::equation_list, &ModelicaParser::equation_elseif);
 }
 
 // equation_elseif: "elseif"^ expression "then"! equation_list
-void ModelicaParser::equation_elseif() {
-  conditionBranch(ELSEIF, &ModelicaParser::equation_list);
+MyAST* ModelicaParser::equation_elseif() {
+  return conditionBranch(ELSEIF, &ModelicaParser::equation_list);
 }
 
 // for_clause_e: "for"^ for_indices "loop"! equation_list "end"! "for"!
-void ModelicaParser::for_clause_e() {
-  forClause(&ModelicaParser::equation_list);
+MyAST* ModelicaParser::for_clause_e() {
+  return forClause(&ModelicaParser::equation_list);
 }
 
 // when_clause_e: "when"^ expression "then"! equation_list ( else_when_e )* "end"! "when"!
-void ModelicaParser::when_clause_e() {
-  whenClause(&ModelicaParser::equation_list, &ModelicaParser::else_when_e);
+MyAST* ModelicaParser::when_clause_e() {
+  return whenClause(&ModelicaParser::equation_list, &ModelicaParser::else_when_e);
 }
 
 // else_when_e: "elsewhen"^ expression "then"! equation_list
-void ModelicaParser::else_when_e() {
-  conditionBranch(ELSEWHEN, &ModelicaParser::equation_list);
+MyAST* ModelicaParser::else_when_e() {
+  return conditionBranch(ELSEWHEN, &ModelicaParser::equation_list);
 }
 
 // connect_clause: "connect"^ LPAR! connector_ref COMMA! connector_ref RPAR!
-void ModelicaParser::connect_clause() {
+MyAST* ModelicaParser::connect_clause() {
   RuleTree tree(*this);
   tree.root(CONNECT);
   match(LPAR);
-  connector_ref();
-  tree.add(returnAST);
+  tree.add(connector_ref());
   match(COMMA);
-  connector_ref();
-  tree.add(returnAST);
+  tree.add(connector_ref());
   match(RPAR);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // connector_ref: IDENT^ ( array_subscripts )? ( DOT^ connector_ref_2 )?
 // At most two parts joined by a DOT token: #(DOT #(a #(LBRACK 1)) #(b #(LBRACK 2))).
 // In Modelica 3.6 any component reference.
-void ModelicaParser::connector_ref() {
+MyAST* ModelicaParser::connector_ref() {
   if (modelica36_) {
-    component_reference_parts();
-    return;
+    return component_reference_parts();
   }
   RuleTree tree(*this);
   tree.root(IDENT);
   if (takeOptional({LBRACK}, {RPAR, DOT, COMMA})) {
-    array_subscripts();
-    tree.add(returnAST);
+    tree.add(array_subscripts());
   }
   if (takeOptional({DOT}, {RPAR, COMMA})) {
     tree.root(DOT);
-    connector_ref_2();
-    tree.add(returnAST);
+    tree.add(connector_ref_2());
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // connector_ref_2: IDENT^ ( array_subscripts )?
-void ModelicaParser::connector_ref_2() {
+MyAST* ModelicaParser::connector_ref_2() {
   RuleTree tree(*this);
   tree.root(IDENT);
   if (takeOptional({LBRACK}, {RPAR, COMMA})) {
-    array_subscripts();
-    tree.add(returnAST);
+    tree.add(array_subscripts());
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // equation_list: empty | equation ";"! equation_list
 // Written as a loop. The body ends before "else", "elseif", "elsewhen" or "end" when an
 // equation could follow that keyword; "end" followed by a name is the end of a class,
 // so a body missing its "end if" is reported there rather than closed by it.
-void ModelicaParser::equation_list() {
+MyAST* ModelicaParser::equation_list() {
   RuleTree tree(*this);
-  const TokenSet& start = modelica36_ ? kEquationStart36 : kEquationStart;
   for (;;) {
-    if (kBodyEnd.contains(LA(1)) && start.contains(LA(2)) && !(LA(1) == END && LA(2) == IDENT)) {
+    if (kBodyEnd.contains(LA(1)) && sets_.equationStart.contains(LA(2)) && !(LA(1) == END && LA(2) == IDENT)) {
       break;
     }
     if (!modelica36_ && !(kEquationStart.contains(LA(1)) && kEquationSecond.contains(LA(2)))) {
       noViableAlt();
     }
-    equation();
-    tree.add(returnAST);
+    tree.add(equation());
     match(SEMICOLON);
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -320,202 +281,171 @@ void ModelicaParser::equation_list() {
 // algorithm: ( assign_clause_a | multi_assign_clause_a | conditional_equation_a
 //            | for_clause_a | while_clause | when_clause_a ) comment
 // Tree: #(ALGORITHM_STATEMENT body... COMMENT).
-void ModelicaParser::algorithm() {
+MyAST* ModelicaParser::algorithm() {
   NestingGuard nesting(*this);
   RuleTree tree(*this);
   switch (LA(1)) {
     case IDENT:
-      if (modelica36_) {
-        statement_36();
-      } else {
-        assign_clause_a();
-      }
+      tree.add(modelica36_ ? statement_36() : assign_clause_a());
       break;
     case DOT:
       if (!modelica36_) noViableAlt();
-      assign_clause_a();
+      tree.add(assign_clause_a());
       break;
     case LPAR:
-      multi_assign_clause_a();
+      tree.add(multi_assign_clause_a());
       break;
     case IF:
-      conditional_equation_a();
+      tree.add(conditional_equation_a());
       break;
     case FOR:
-      for_clause_a();
+      tree.add(for_clause_a());
       break;
     case WHILE:
-      while_clause();
+      tree.add(while_clause());
       break;
     case WHEN:
-      when_clause_a();
+      tree.add(when_clause_a());
       break;
     default:
       noViableAlt();
   }
-  tree.add(returnAST);
-  comment();
-  tree.add(returnAST);
+  tree.add(comment());
   tree.wrap(ALGORITHM_STATEMENT);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // assign_clause_a: component_reference ( ASSIGN^ expression | function_call )
 // Trees: #(ASSIGN target value), or the reference followed by #(FUNCTION_ARGUMENTS ...).
-void ModelicaParser::assign_clause_a() {
+MyAST* ModelicaParser::assign_clause_a() {
   RuleTree tree(*this);
-  component_reference();
-  tree.add(returnAST);
+  tree.add(component_reference());
   if (LA(1) == ASSIGN) {
     tree.root(ASSIGN);
-    expression();
-    tree.add(returnAST);
+    tree.add(expression());
   } else if (LA(1) == LPAR) {
-    function_call();
-    tree.add(returnAST);
+    tree.add(function_call());
   } else {
     noViableAlt();
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // multi_assign_clause_a: LPAR! expression_list RPAR! ASSIGN^ component_reference function_call
 // Tree: #(ASSIGN #(EXPRESSION_LIST ...) function #(FUNCTION_ARGUMENTS ...)).
 // In Modelica 3.6 targets may be left out: (, y) := f(x).
-void ModelicaParser::multi_assign_clause_a() {
+MyAST* ModelicaParser::multi_assign_clause_a() {
   RuleTree tree(*this);
   match(LPAR);
-  if (modelica36_) {
-    output_expression_list();
-  } else {
-    expression_list();
-  }
-  tree.add(returnAST);
+  tree.add(modelica36_ ? output_expression_list() : expression_list());
   match(RPAR);
   tree.root(ASSIGN);
-  component_reference();
-  tree.add(returnAST);
-  function_call();
-  tree.add(returnAST);
-  returnAST = tree.tree();
+  tree.add(component_reference());
+  tree.add(function_call());
+  return tree.tree();
 }
 
 // conditional_equation_a: "if"^ expression "then"! algorithm_list ( algorithm_elseif )*
 //                         ( "else" algorithm_list )? "end"! "if"!
-void ModelicaParser::conditional_equation_a() {
-  ifClause(&ModelicaParser::algorithm_list, &ModelicaParser::algorithm_elseif);
+MyAST* ModelicaParser::conditional_equation_a() {
+  return ifClause(&ModelicaParser::algorithm_list, &ModelicaParser::algorithm_elseif);
 }
 
 // for_clause_a: "for"^ for_indices "loop"! algorithm_list "end"! "for"!
-void ModelicaParser::for_clause_a() {
-  forClause(&ModelicaParser::algorithm_list);
+MyAST* ModelicaParser::for_clause_a() {
+  return forClause(&ModelicaParser::algorithm_list);
 }
 
 // while_clause: "while"^ expression "loop"! algorithm_list "end"! "while"!
-void ModelicaParser::while_clause() {
+MyAST* ModelicaParser::while_clause() {
   RuleTree tree(*this);
   tree.root(WHILE);
-  expression();
-  tree.add(returnAST);
+  tree.add(expression());
   match(LOOP);
-  algorithm_list();
-  tree.add(returnAST);
+  tree.add(algorithm_list());
   match(END);
   match(WHILE);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // when_clause_a: "when"^ expression "then"! algorithm_list ( else_when_a )* "end"! "when"!
-void ModelicaParser::when_clause_a() {
-  whenClause(&ModelicaParser::algorithm_list, &ModelicaParser::else_when_a);
+MyAST* ModelicaParser::when_clause_a() {
+  return whenClause(&ModelicaParser::algorithm_list, &ModelicaParser::else_when_a);
 }
 
 // algorithm_elseif: "elseif"^ expression "then"! algorithm_list
-void ModelicaParser::algorithm_elseif() {
-  conditionBranch(ELSEIF, &ModelicaParser::algorithm_list);
+MyAST* ModelicaParser::algorithm_elseif() {
+  return conditionBranch(ELSEIF, &ModelicaParser::algorithm_list);
 }
 
 // else_when_a: "elsewhen"^ expression "then"! algorithm_list
-void ModelicaParser::else_when_a() {
-  conditionBranch(ELSEWHEN, &ModelicaParser::algorithm_list);
+MyAST* ModelicaParser::else_when_a() {
+  return conditionBranch(ELSEWHEN, &ModelicaParser::algorithm_list);
 }
 
 // algorithm_list: ( algorithm ";"! )*
-void ModelicaParser::algorithm_list() {
+MyAST* ModelicaParser::algorithm_list() {
   RuleTree tree(*this);
-  const TokenSet& start = modelica36_ ? kStatementStart36 : kStatementStart;
-  while (start.contains(LA(1))) {
-    algorithm();
-    tree.add(returnAST);
+  while (sets_.statementStart.contains(LA(1))) {
+    tree.add(algorithm());
     match(SEMICOLON);
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // ---------------------------------------------------------------------------------------
 // Forms shared by equations and statements: `list` is equation_list or algorithm_list.
 
-void ModelicaParser::ifClause(Rule list, Rule elseif) {
+MyAST* ModelicaParser::ifClause(Rule list, Rule elseif) {
   RuleTree tree(*this);
   tree.root(IF);
-  expression();
-  tree.add(returnAST);
+  tree.add(expression());
   match(THEN);
-  (this->*list)();
-  tree.add(returnAST);
+  tree.add((this->*list)());
   while (LA(1) == ELSEIF) {
-    (this->*elseif)();
-    tree.add(returnAST);
+    tree.add((this->*elseif)());
   }
   if (takeOptional({ELSE}, {END})) {
     tree.append(ELSE);
-    (this->*list)();
-    tree.add(returnAST);
+    tree.add((this->*list)());
   }
   match(END);
   match(IF);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
-void ModelicaParser::conditionBranch(int keyword, Rule list) {
+MyAST* ModelicaParser::conditionBranch(int keyword, Rule list) {
   RuleTree tree(*this);
   tree.root(keyword);
-  expression();
-  tree.add(returnAST);
+  tree.add(expression());
   match(THEN);
-  (this->*list)();
-  tree.add(returnAST);
-  returnAST = tree.tree();
+  tree.add((this->*list)());
+  return tree.tree();
 }
 
-void ModelicaParser::forClause(Rule list) {
+MyAST* ModelicaParser::forClause(Rule list) {
   RuleTree tree(*this);
   tree.root(FOR);
-  for_indices();
-  tree.add(returnAST);
+  tree.add(for_indices());
   match(LOOP);
-  (this->*list)();
-  tree.add(returnAST);
+  tree.add((this->*list)());
   match(END);
   match(FOR);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
-void ModelicaParser::whenClause(Rule list, Rule elsewhen) {
+MyAST* ModelicaParser::whenClause(Rule list, Rule elsewhen) {
   RuleTree tree(*this);
   tree.root(WHEN);
-  expression();
-  tree.add(returnAST);
+  tree.add(expression());
   match(THEN);
-  (this->*list)();
-  tree.add(returnAST);
+  tree.add((this->*list)());
   while (LA(1) == ELSEWHEN) {
-    (this->*elsewhen)();
-    tree.add(returnAST);
+    tree.add((this->*elsewhen)());
   }
   match(END);
   match(WHEN);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -523,48 +453,44 @@ void ModelicaParser::whenClause(Rule list, Rule elsewhen) {
 
 // for_indices: for_index for_indices_tail
 // The indices are sibling items; no node groups them.
-void ModelicaParser::for_indices() {
+MyAST* ModelicaParser::for_indices() {
   RuleTree tree(*this);
-  for_index();
-  tree.add(returnAST);
-  for_indices_tail();
-  tree.add(returnAST);
-  returnAST = tree.tree();
+  tree.add(for_index());
+  tree.add(for_indices_tail());
+  return tree.tree();
 }
 
 // for_index: IDENT ( "in"^ expression )?
 // Tree: the index's node, or #("in" index range).
-void ModelicaParser::for_index() {
+MyAST* ModelicaParser::for_index() {
   RuleTree tree(*this);
   oneIdentifier();
   tree.append(IDENT);
   if (takeOptional({IN}, {LOOP, RPAR, COMMA, IDENT})) {
     tree.root(IN);
-    expression();
-    tree.add(returnAST);
+    tree.add(expression());
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // for_indices_tail: empty | COMMA! for_index for_indices_tail
 // Written as a loop. The list ends before "loop", ")" or a name; a name followed by "in"
 // is an index that lacks its comma.
 // In Modelica 3.6 the list ends before anything but a comma, which the caller reports.
-void ModelicaParser::for_indices_tail() {
+MyAST* ModelicaParser::for_indices_tail() {
   RuleTree tree(*this);
   for (;;) {
     if (modelica36_ && LA(1) != COMMA) break;
     if (LA(1) == COMMA) {
       match(COMMA);
-      for_index();
-      tree.add(returnAST);
+      tree.add(for_index());
     } else if ((LA(1) == LOOP || LA(1) == RPAR || LA(1) == IDENT) && LA(2) != IN) {
       break;
     } else {
       noViableAlt();
     }
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 }  // namespace quillon

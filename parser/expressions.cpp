@@ -31,152 +31,130 @@ constexpr TokenSet kLiterals{UNSIGNED_INTEGER, UNSIGNED_REAL, STRING, FALSE, TRU
 // expression: if_expression | simple_expression
 // Every level of nested expressions passes through here, so this is where the nesting
 // limit counts them.
-void ModelicaParser::expression() {
+MyAST* ModelicaParser::expression() {
   NestingGuard nesting(*this);
-  if (LA(1) == IF) {
-    if_expression();
-  } else if ((modelica36_ ? kSimpleExpressionStart36 : kSimpleExpressionStart).contains(LA(1))) {
-    simple_expression();
-  } else {
-    noViableAlt();
-  }
+  if (LA(1) == IF) return if_expression();
+  if (!sets_.simpleExpressionStart.contains(LA(1))) noViableAlt();
+  return simple_expression();
 }
 
 // if_expression: "if"^ expression "then"! expression ( elseif_expression )* "else"! expression
-void ModelicaParser::if_expression() {
+MyAST* ModelicaParser::if_expression() {
   RuleTree tree(*this);
   tree.root(IF);
-  expression();
-  tree.add(returnAST);
+  tree.add(expression());
   match(THEN);
-  expression();
-  tree.add(returnAST);
+  tree.add(expression());
   while (LA(1) == ELSEIF) {
-    elseif_expression();
-    tree.add(returnAST);
+    tree.add(elseif_expression());
   }
   match(ELSE);
-  expression();
-  tree.add(returnAST);
-  returnAST = tree.tree();
+  tree.add(expression());
+  return tree.tree();
 }
 
 // elseif_expression: "elseif"^ expression "then"! expression
-void ModelicaParser::elseif_expression() {
+MyAST* ModelicaParser::elseif_expression() {
   RuleTree tree(*this);
   tree.root(ELSEIF);
-  expression();
-  tree.add(returnAST);
+  tree.add(expression());
   match(THEN);
-  expression();
-  tree.add(returnAST);
-  returnAST = tree.tree();
+  tree.add(expression());
+  return tree.tree();
 }
 
 // simple_expression: l1:logical_expression!
 //                    ( COLON! l2:logical_expression! ( COLON! l3:logical_expression! )? )?
 // Tree: #(RANGE3 l1 l2 l3), #(RANGE2 l1 l2), or l1 alone.
-void ModelicaParser::simple_expression() {
+MyAST* ModelicaParser::simple_expression() {
   RuleTree tree(*this);
-  logical_expression();
-  tree.add(returnAST);
+  tree.add(logical_expression());
   if (takeOptional({COLON}, kRangeFollow)) {
     match(COLON);
-    logical_expression();
-    tree.add(returnAST);
+    tree.add(logical_expression());
     if (takeOptional({COLON}, kRangeFollow)) {
       match(COLON);
-      logical_expression();
-      tree.add(returnAST);
+      tree.add(logical_expression());
       tree.wrap(RANGE3);
     } else {
       tree.wrap(RANGE2);
     }
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // logical_expression: logical_term ( "or"^ logical_term )*
 // Each operator of a chain nests the tree one level deeper (#(or #(or a b) c)), so the
 // chains of this and the next levels count toward the nesting limit.
-void ModelicaParser::logical_expression() {
+MyAST* ModelicaParser::logical_expression() {
   NestingGuard chain(*this, 0);
   RuleTree tree(*this);
-  logical_term();
-  tree.add(returnAST);
+  tree.add(logical_term());
   while (LA(1) == OR) {
     chain.deepen();
     tree.root(OR);
-    logical_term();
-    tree.add(returnAST);
+    tree.add(logical_term());
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // logical_term: logical_factor ( "and"^ logical_factor )*
-void ModelicaParser::logical_term() {
+MyAST* ModelicaParser::logical_term() {
   NestingGuard chain(*this, 0);
   RuleTree tree(*this);
-  logical_factor();
-  tree.add(returnAST);
+  tree.add(logical_factor());
   while (LA(1) == AND) {
     chain.deepen();
     tree.root(AND);
-    logical_factor();
-    tree.add(returnAST);
+    tree.add(logical_factor());
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // logical_factor: ( "not"^ )? relation
 // A relation cannot begin with "not", so "not not a" fails in the relation.
-void ModelicaParser::logical_factor() {
+MyAST* ModelicaParser::logical_factor() {
   RuleTree tree(*this);
   if (takeOptional({NOT}, kRelationStart)) tree.root(NOT);
-  relation();
-  tree.add(returnAST);
-  returnAST = tree.tree();
+  tree.add(relation());
+  return tree.tree();
 }
 
 // relation: arithmetic_expression
 //           ( ( LESS^ | LESSEQ^ | GREATER^ | GREATEREQ^ | EQEQ^ | LESSGT^ )
 //             arithmetic_expression )?
 // Only one operator: in "a < b < c" the second one is left to the caller, which rejects it.
-void ModelicaParser::relation() {
+MyAST* ModelicaParser::relation() {
   RuleTree tree(*this);
-  arithmetic_expression();
-  tree.add(returnAST);
+  tree.add(arithmetic_expression());
   if (takeOptional(kRelationalOperators, kOperandFollow)) {
     tree.root(LA(1));
-    arithmetic_expression();
-    tree.add(returnAST);
+    tree.add(arithmetic_expression());
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // arithmetic_expression: unary_arithmetic_expression ( ( PLUS^ | MINUS^ ) term )*
 // The operands after the first are terms, which take no sign: "a + -b" is an error.
 // The element-wise operators of Modelica 3.6 (".+", ".-", ".*", "./", ".^") stand with
 // their plain counterparts here and below; only its lexer makes them.
-void ModelicaParser::arithmetic_expression() {
+MyAST* ModelicaParser::arithmetic_expression() {
   NestingGuard chain(*this, 0);
   RuleTree tree(*this);
-  unary_arithmetic_expression();
-  tree.add(returnAST);
+  tree.add(unary_arithmetic_expression());
   while (LA(1) == PLUS || LA(1) == MINUS || LA(1) == DOTPLUS || LA(1) == DOTMINUS) {
     chain.deepen();
     tree.root(LA(1));
-    term();
-    tree.add(returnAST);
+    tree.add(term());
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // unary_arithmetic_expression: PLUS! t:term! | MINUS! t:term! | term
 // With a sign: #(UNARY_PLUS t) or #(UNARY_MINUS t); the sign covers the whole term.
-void ModelicaParser::unary_arithmetic_expression() {
+MyAST* ModelicaParser::unary_arithmetic_expression() {
   RuleTree tree(*this);
-  int sign = 0;
+  int sign = INVALID_TYPE;
   switch (LA(1)) {
     case PLUS: sign = UNARY_PLUS; break;
     case MINUS: sign = UNARY_MINUS; break;
@@ -184,45 +162,39 @@ void ModelicaParser::unary_arithmetic_expression() {
     case DOTMINUS: sign = UNARY_DOTMINUS; break;
     default: break;
   }
-  if (sign != 0) {
+  if (sign != INVALID_TYPE) {
     match(LA(1));
-    term();
-    tree.add(returnAST);
+    tree.add(term());
     tree.wrap(sign);
   } else {
-    term();
-    tree.add(returnAST);
+    tree.add(term());
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // term: factor ( ( STAR^ | SLASH^ ) factor )*
-void ModelicaParser::term() {
+MyAST* ModelicaParser::term() {
   NestingGuard chain(*this, 0);
   RuleTree tree(*this);
-  factor();
-  tree.add(returnAST);
+  tree.add(factor());
   while (LA(1) == STAR || LA(1) == SLASH || LA(1) == DOTSTAR || LA(1) == DOTSLASH) {
     chain.deepen();
     tree.root(LA(1));
-    factor();
-    tree.add(returnAST);
+    tree.add(factor());
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // factor: primary ( POWER^ primary )?
 // Only one "^": in "a^b^c" the second one is left to the caller, which rejects it.
-void ModelicaParser::factor() {
+MyAST* ModelicaParser::factor() {
   RuleTree tree(*this);
-  primary();
-  tree.add(returnAST);
+  tree.add(primary());
   if (takeOptional({POWER, DOTPOWER}, kFactorFollow)) {
     tree.root(LA(1));
-    primary();
-    tree.add(returnAST);
+    tree.add(primary());
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // primary: UNSIGNED_INTEGER | UNSIGNED_REAL | STRING | "false" | "true" | "end"
@@ -232,58 +204,43 @@ void ModelicaParser::factor() {
 //        | LBRACE^ expression_list RBRACE!
 // Parentheses keep their node even around a single expression. A sign is no primary,
 // so "2*-3" and "2^-1" are errors.
-void ModelicaParser::primary() {
+MyAST* ModelicaParser::primary() {
   RuleTree tree(*this);
   if (kLiterals.contains(LA(1))) {
     tree.append(LA(1));
   } else if (LA(1) == IDENT || LA(1) == INITIAL || (modelica36_ && LA(1) == DOT)) {
-    component_reference_function_call();
-    tree.add(returnAST);
+    tree.add(component_reference_function_call());
   } else if (LA(1) == LPAR) {
     tree.root(LPAR);
-    if (modelica36_) {
-      output_expression_list();
-    } else {
-      expression_list();
-    }
-    tree.add(returnAST);
+    tree.add(modelica36_ ? output_expression_list() : expression_list());
     match(RPAR);
   } else if (LA(1) == LBRACK) {
     tree.root(LBRACK);
-    expression_list();
-    tree.add(returnAST);
+    tree.add(expression_list());
     while (LA(1) == SEMICOLON) {
       match(SEMICOLON);
-      expression_list();
-      tree.add(returnAST);
+      tree.add(expression_list());
     }
     match(RBRACK);
   } else if (LA(1) == LBRACE) {
     tree.root(LBRACE);
-    if (modelica36_) {
-      array_arguments();
-    } else {
-      expression_list();
-    }
-    tree.add(returnAST);
+    tree.add(modelica36_ ? array_arguments() : expression_list());
     match(RBRACE);
   } else {
     noViableAlt();
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // component_reference_function_call: cr:component_reference! ( fc:function_call! )?
 //                                  | i:"initial"! LPAR! RPAR!
 // Trees: #(FUNCTION_CALL cr fc), or cr alone; #(INITIAL_FUNCTION_CALL i).
-void ModelicaParser::component_reference_function_call() {
+MyAST* ModelicaParser::component_reference_function_call() {
   RuleTree tree(*this);
   if (LA(1) == IDENT || (modelica36_ && LA(1) == DOT)) {
-    component_reference();
-    tree.add(returnAST);
+    tree.add(component_reference());
     if (takeOptional({LPAR}, kPrimaryFollow)) {
-      function_call();
-      tree.add(returnAST);
+      tree.add(function_call());
       tree.wrap(FUNCTION_CALL);
     }
   } else if (LA(1) == INITIAL) {
@@ -294,195 +251,169 @@ void ModelicaParser::component_reference_function_call() {
   } else {
     noViableAlt();
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // component_reference: IDENT^ ( array_subscripts )? ( DOT^ component_reference )?
 // Each identifier is the root of its own subscripts; the parts nest to the right:
 // #(DOT #(a #(LBRACK 1)) #(DOT #(b #(LBRACK 2)) c)).
 // In Modelica 3.6 component_reference_parts reads the reference.
-void ModelicaParser::component_reference() {
+MyAST* ModelicaParser::component_reference() {
   if (modelica36_) {
-    component_reference_parts();
-    return;
+    return component_reference_parts();
   }
   RuleTree tree(*this);
   tree.root(IDENT);
   if (takeOptional({LBRACK}, kPrimaryFollow | TokenSet{LPAR, ASSIGN, DOT})) {
-    array_subscripts();
-    tree.add(returnAST);
+    tree.add(array_subscripts());
   }
   if (takeOptional({DOT}, kPrimaryFollow | TokenSet{LPAR, ASSIGN})) {
     tree.root(DOT);
     // Each part nests one level deeper, here and in everything that walks the tree.
     NestingGuard nesting(*this);
-    component_reference();
-    tree.add(returnAST);
+    tree.add(component_reference());
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // function_call: LPAR! function_arguments RPAR!
 // Always wrapped in FUNCTION_ARGUMENTS, which is childless for "()".
-void ModelicaParser::function_call() {
+MyAST* ModelicaParser::function_call() {
   RuleTree tree(*this);
   match(LPAR);
-  function_arguments();
-  tree.add(returnAST);
+  tree.add(function_arguments());
   match(RPAR);
   tree.wrap(FUNCTION_ARGUMENTS);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // function_arguments: for_or_expression_list ( named_arguments )?
-void ModelicaParser::function_arguments() {
+MyAST* ModelicaParser::function_arguments() {
   if (modelica36_) {
-    function_arguments_36();
-    return;
+    return function_arguments_36();
   }
   RuleTree tree(*this);
-  for_or_expression_list();
-  tree.add(returnAST);
+  tree.add(for_or_expression_list());
   if (takeOptional({IDENT}, {RPAR})) {
-    named_arguments();
-    tree.add(returnAST);
+    tree.add(named_arguments());
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // for_or_expression_list: empty
 //                       | expression ( COMMA! positional_argument_tail | "for"^ for_indices )?
 // Trees: nothing; #(EXPRESSION_LIST e1 e2 ...); #(EXPRESSION_LIST #("for" e index...)).
 // The list is empty before ")" and before the first named argument.
-void ModelicaParser::for_or_expression_list() {
+MyAST* ModelicaParser::for_or_expression_list() {
   RuleTree tree(*this);
   if (LA(1) == RPAR || (LA(1) == IDENT && LA(2) == EQUALS)) {
-    returnAST = tree.tree();
-    return;
+    return tree.tree();
   }
   if (!kExpressionStart.contains(LA(1))) noViableAlt();
-  expression();
-  tree.add(returnAST);
+  tree.add(expression());
   if (takeOptional({COMMA, FOR}, {RPAR, IDENT})) {
     if (LA(1) == COMMA) {
       match(COMMA);
-      positional_argument_tail();
-      tree.add(returnAST);
+      tree.add(positional_argument_tail());
     } else {
       tree.root(FOR);
-      for_indices();
-      tree.add(returnAST);
+      tree.add(for_indices());
     }
   }
   tree.wrap(EXPRESSION_LIST);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // positional_argument_tail: empty | expression ( COMMA! positional_argument_tail )?
 // Written as a loop, so that a call with a million arguments does not recurse. The tail
 // is empty before a named argument; a ")" right after a comma fails in expression.
-void ModelicaParser::positional_argument_tail() {
+MyAST* ModelicaParser::positional_argument_tail() {
   RuleTree tree(*this);
   while (!(LA(1) == IDENT && LA(2) == EQUALS)) {
-    expression();
-    tree.add(returnAST);
+    tree.add(expression());
     if (!takeOptional({COMMA}, {RPAR, IDENT})) break;
     match(COMMA);
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // named_arguments: named_argument_list
-void ModelicaParser::named_arguments() {
+MyAST* ModelicaParser::named_arguments() {
   RuleTree tree(*this);
-  named_argument_list();
-  tree.add(returnAST);
+  tree.add(named_argument_list());
   tree.wrap(NAMED_ARGUMENTS);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // named_argument_list: named_argument ( COMMA! named_argument_list )?
 // Written as a loop. A positional argument after a named one fails the match of IDENT.
-void ModelicaParser::named_argument_list() {
+MyAST* ModelicaParser::named_argument_list() {
   RuleTree tree(*this);
-  named_argument();
-  tree.add(returnAST);
+  tree.add(named_argument());
   while (takeOptional({COMMA}, {RPAR})) {
     match(COMMA);
-    named_argument();
-    tree.add(returnAST);
+    tree.add(named_argument());
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // named_argument: IDENT EQUALS^ expression
 // In Modelica 3.6 the value may be a function partial application.
-void ModelicaParser::named_argument() {
+MyAST* ModelicaParser::named_argument() {
   RuleTree tree(*this);
   oneIdentifier();
   tree.append(IDENT);
   tree.root(EQUALS);
-  if (modelica36_) {
-    function_argument();
-  } else {
-    expression();
-  }
-  tree.add(returnAST);
-  returnAST = tree.tree();
+  tree.add(modelica36_ ? function_argument() : expression());
+  return tree.tree();
 }
 
 // expression_list: expression_list_items
 // Always wrapped in EXPRESSION_LIST.
-void ModelicaParser::expression_list() {
+MyAST* ModelicaParser::expression_list() {
   RuleTree tree(*this);
-  expression_list_items();
-  tree.add(returnAST);
+  tree.add(expression_list_items());
   tree.wrap(EXPRESSION_LIST);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // expression_list_items: expression ( COMMA! expression_list_items )?
 // Written as a loop, so that an array of a million elements does not recurse. Every
 // position needs an expression: "{}", "()" and "{1, }" fail in expression.
-void ModelicaParser::expression_list_items() {
+MyAST* ModelicaParser::expression_list_items() {
   RuleTree tree(*this);
-  expression();
-  tree.add(returnAST);
+  tree.add(expression());
   while (takeOptional({COMMA}, {RPAR, RBRACK, RBRACE, SEMICOLON})) {
     match(COMMA);
-    expression();
-    tree.add(returnAST);
+    tree.add(expression());
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // array_subscripts: LBRACK^ subscript ( COMMA! subscript )* RBRACK!
-void ModelicaParser::array_subscripts() {
+MyAST* ModelicaParser::array_subscripts() {
   RuleTree tree(*this);
   tree.root(LBRACK);
-  subscript();
-  tree.add(returnAST);
+  tree.add(subscript());
   while (LA(1) == COMMA) {
     match(COMMA);
-    subscript();
-    tree.add(returnAST);
+    tree.add(subscript());
   }
   match(RBRACK);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // subscript: expression | COLON
-void ModelicaParser::subscript() {
+MyAST* ModelicaParser::subscript() {
   RuleTree tree(*this);
-  if (expressionStart().contains(LA(1))) {
-    expression();
-    tree.add(returnAST);
+  if (sets_.expressionStart.contains(LA(1))) {
+    tree.add(expression());
   } else if (LA(1) == COLON) {
     tree.append(COLON);
   } else {
     noViableAlt();
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 }  // namespace quillon

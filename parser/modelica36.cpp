@@ -44,8 +44,8 @@ class NameText {
   bool started_ = false;
 };
 
-// One part of a component reference: the dot before it (type 0 for the first part of a
-// name without a leading dot), its identifier and its subscripts.
+// One part of a component reference: the dot before it (a default token, not a DOT, for
+// the first part of a name without a leading dot), its identifier and its subscripts.
 struct ReferencePart {
   Token dot;
   Token ident;
@@ -109,7 +109,7 @@ constexpr TokenSet kAfterStatementWord{SEMICOLON, STRING, ANNOTATION};
 // The node takes the first token's position, or that of the first dot with a blank or
 // comment before it: where the subset, whose identifiers hold their dots, has a tree
 // joined by a dot token. A dot before "*" or "{" ends the name: an import goes on there.
-void ModelicaParser::dotted_name(bool global) {
+MyAST* ModelicaParser::dotted_name(bool global) {
   Token first = LT(1);
   NameText text;
   if (global && LA(1) == DOT) {
@@ -126,20 +126,19 @@ void ModelicaParser::dotted_name(bool global) {
     text.add(LT(1).text);
     match(IDENT);
   }
-  returnAST = nullptr;
-  if (guessing()) return;
+  if (guessing()) return nullptr;
   MyAST* node = nodes_.create();
   node->initialize(first);
   node->setType(IDENT);
   node->setText(text.keep(nodes_));
-  returnAST = node;
+  return node;
 }
 
 // component_reference: [ "." ] IDENT [ array_subscripts ] { "." IDENT [ array_subscripts ] }
 // The leading dot only where `global` allows it. Each dot after a part nests the
 // reference one level deeper in the split form, so each counts toward the nesting limit,
 // as in the subset.
-void ModelicaParser::component_reference_parts(bool global) {
+MyAST* ModelicaParser::component_reference_parts(bool global) {
   NestingGuard nesting(*this, 0);
   std::vector<ReferencePart> parts;
   for (;;) {
@@ -150,16 +149,12 @@ void ModelicaParser::component_reference_parts(bool global) {
     }
     part.ident = LT(1);
     match(IDENT);
-    if (LA(1) == LBRACK) {
-      array_subscripts();
-      part.subscripts = returnAST;
-    }
+    if (LA(1) == LBRACK) part.subscripts = array_subscripts();
     parts.push_back(part);
     if (LA(1) != DOT) break;
     nesting.deepen();
   }
-  returnAST = nullptr;
-  if (guessing()) return;
+  if (guessing()) return nullptr;
 
   bool split = false;
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) split = split || parts[i].subscripts;
@@ -178,10 +173,7 @@ void ModelicaParser::component_reference_parts(bool global) {
     if (parts[to - 1].subscripts) node->setFirstChild(parts[to - 1].subscripts);
     return node;
   };
-  if (!split) {
-    returnAST = partsNode(0, parts.size());
-    return;
-  }
+  if (!split) return partsNode(0, parts.size());
   // Split: an identifier token that holds dots gives one part per dotted piece too.
   parts = splitIdentifiers(parts);
   MyAST* reference = partsNode(parts.size() - 1, parts.size());
@@ -198,7 +190,7 @@ void ModelicaParser::component_reference_parts(bool global) {
   std::size_t firstSubscripted = 0;
   while (!parts[firstSubscripted].subscripts) ++firstSubscripted;
   reference->initialize(parts[firstSubscripted + 1].dot);
-  returnAST = reference;
+  return reference;
 }
 
 void ModelicaParser::oneIdentifier() {
@@ -246,14 +238,13 @@ bool ModelicaParser::class_prefix_words(RuleTree& tree) {
 
 // der_class_specifier: EQUALS^ der! LPAR! type_specifier ( COMMA! IDENT )+ RPAR! comment
 // Tree: #(EQUALS #(DER name IDENT...) COMMENT).
-void ModelicaParser::der_class_specifier() {
+MyAST* ModelicaParser::der_class_specifier() {
   RuleTree tree(*this);
   tree.root(EQUALS);
   RuleTree der(*this);
   der.rootAs(IDENT, DER);
   match(LPAR);
-  type_specifier();
-  der.add(returnAST);
+  der.add(type_specifier());
   do {
     match(COMMA);
     oneIdentifier();
@@ -261,17 +252,15 @@ void ModelicaParser::der_class_specifier() {
   } while (LA(1) == COMMA);
   match(RPAR);
   tree.add(der.tree());
-  comment();
-  tree.add(returnAST);
-  returnAST = tree.tree();
+  tree.add(comment());
+  return tree.tree();
 }
 
 // import_name_36: name [ ".*" | "." "*" | "." "{" IDENT { "," IDENT } "}" ]
 // #(QUALIFIED name), #(UNQUALIFIED name) or #(MULTIPLE_IMPORT name IDENT...).
-void ModelicaParser::import_name_36() {
+MyAST* ModelicaParser::import_name_36() {
   RuleTree tree(*this);
-  dotted_name(false);
-  tree.add(returnAST);
+  tree.add(dotted_name(false));
   if (LA(1) == DOTSTAR) {
     match(DOTSTAR);
     tree.wrap(UNQUALIFIED);
@@ -294,35 +283,31 @@ void ModelicaParser::import_name_36() {
   } else {
     tree.wrap(QUALIFIED);
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // constraining_clause_36: "constrainedby"^ type_specifier ( class_modification )?
 //                       | extends_clause
 // Tree: #(CONSTRAINEDBY name [CLASS_MODIFICATION]), shaped as an extends clause.
-void ModelicaParser::constraining_clause_36() {
+MyAST* ModelicaParser::constraining_clause_36() {
   if (!isWord(1, "constrainedby")) {
-    extends_clause(false);
-    return;
+    return extends_clause(false);
   }
   RuleTree tree(*this);
   tree.rootAs(IDENT, CONSTRAINEDBY);
-  type_specifier();
-  tree.add(returnAST);
+  tree.add(type_specifier());
   if (LA(1) == LPAR) {
-    class_modification();
-    tree.add(returnAST);
+    tree.add(class_modification());
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // condition_attribute: "if"^ expression
-void ModelicaParser::condition_attribute() {
+MyAST* ModelicaParser::condition_attribute() {
   RuleTree tree(*this);
   tree.root(IF);
-  expression();
-  tree.add(returnAST);
-  returnAST = tree.tree();
+  tree.add(expression());
+  return tree.tree();
 }
 
 // argument_36: element_redeclaration | inheritance_modification
@@ -331,11 +316,10 @@ void ModelicaParser::condition_attribute() {
 // #(ELEMENT_MODIFICATION ...). The inheritance modification only where `inheritance`
 // allows it; elsewhere "break" before a name or "connect" begins no argument at all, so
 // the error is reported at "break".
-void ModelicaParser::argument_36(bool inheritance) {
+MyAST* ModelicaParser::argument_36(bool inheritance) {
   RuleTree tree(*this);
   if (LA(1) == REDECLARE) {
-    element_redeclaration();
-    tree.add(returnAST);
+    tree.add(element_redeclaration());
     tree.wrap(ELEMENT_REDECLARATION);
   } else if (isWord(1, "break") && (LA(2) == IDENT || LA(2) == CONNECT)) {
     if (!inheritance) {
@@ -344,81 +328,69 @@ void ModelicaParser::argument_36(bool inheritance) {
                "\" is allowed only in the modification of an extends clause",
            word.line, word.column);
     }
-    inheritance_modification();
-    tree.add(returnAST);
+    tree.add(inheritance_modification());
   } else {
     std::size_t next = 1;
     if (LA(next) == EACH) ++next;
     if (LA(next) == FINAL) ++next;
     if (LA(next) == REPLACEABLE) {
-      element_replaceable();
-      tree.add(returnAST);
+      tree.add(element_replaceable());
     } else {
-      element_modification();
-      tree.add(returnAST);
+      tree.add(element_modification());
       tree.wrap(ELEMENT_MODIFICATION);
     }
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // inheritance_modification: "break"^ ( connect_clause | IDENT )
-void ModelicaParser::inheritance_modification() {
+MyAST* ModelicaParser::inheritance_modification() {
   RuleTree tree(*this);
   tree.rootAs(IDENT, BREAK);
   if (LA(1) == CONNECT) {
-    connect_clause();
-    tree.add(returnAST);
+    tree.add(connect_clause());
   } else {
     oneIdentifier();
     tree.append(IDENT);
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // element_replaceable: ( "each" )? ( "final" )? "replaceable"
 //                      ( class_definition | component_clause1 ) ( constraining_clause )?
 // Tree: #(ELEMENT_REPLACEABLE ["each"] ["final"] "replaceable" ...).
-void ModelicaParser::element_replaceable() {
+MyAST* ModelicaParser::element_replaceable() {
   RuleTree tree(*this);
   if (LA(1) == EACH) tree.append(EACH);
   if (LA(1) == FINAL) tree.append(FINAL);
   tree.append(REPLACEABLE);
-  if (classDefinitionAhead()) {
-    class_definition();
-  } else {
-    component_clause1();
-  }
-  tree.add(returnAST);
+  tree.add(classDefinitionAhead() ? class_definition() : component_clause1());
   if (LA(1) == EXTENDS || isWord(1, "constrainedby")) {
-    constraining_clause_36();
-    tree.add(returnAST);
+    tree.add(constraining_clause_36());
   }
   tree.wrap(ELEMENT_REPLACEABLE);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // modification_expression: expression | "break"
-void ModelicaParser::modification_expression() {
+MyAST* ModelicaParser::modification_expression() {
   if (modelica36_ && isWord(1, "break") && kAfterModificationBreak.contains(LA(2))) {
     RuleTree tree(*this);
     tree.appendAs(IDENT, BREAK);
-    returnAST = tree.tree();
-    return;
+    return tree.tree();
   }
-  expression();
+  return expression();
 }
 
 // statement_36: "break" | "return" | assign_clause_a, the last also for a global name
-void ModelicaParser::statement_36() {
+MyAST* ModelicaParser::statement_36() {
   bool isBreak = isWord(1, "break");
   if ((isBreak || isWord(1, "return")) && kAfterStatementWord.contains(LA(2))) {
     RuleTree tree(*this);
     tree.appendAs(IDENT, isBreak ? BREAK : RETURN);
-    returnAST = tree.tree();
-    return;
+    return tree.tree();
   }
-  assign_clause_a();
+  return assign_clause_a();
 }
 
 // function_arguments_36:
@@ -429,24 +401,21 @@ void ModelicaParser::statement_36() {
 // #(EXPRESSION_LIST #("for" expression index...)). A named argument right after a
 // positional one is reported where its comma is missing; whatever else follows is left to
 // the caller's ")".
-void ModelicaParser::function_arguments_36() {
+MyAST* ModelicaParser::function_arguments_36() {
   RuleTree tree(*this);
   auto namedAhead = [this](std::size_t i) { return LA(i) == IDENT && LA(i + 1) == EQUALS; };
   bool named = namedAhead(1);
   if (LA(1) != RPAR && !named) {
     RuleTree positional(*this);
     bool partial = LA(1) == FUNCTION;
-    function_argument();
-    positional.add(returnAST);
+    positional.add(function_argument());
     if (!partial && LA(1) == FOR) {
       positional.root(FOR);
-      for_indices();
-      positional.add(returnAST);
+      positional.add(for_indices());
     } else {
       while (LA(1) == COMMA && !namedAhead(2)) {
         match(COMMA);
-        function_argument();
-        positional.add(returnAST);
+        positional.add(function_argument());
       }
       named = LA(1) == COMMA || namedAhead(1);
       if (named) match(COMMA);
@@ -455,41 +424,35 @@ void ModelicaParser::function_arguments_36() {
     tree.add(positional.tree());
   }
   if (named) {
-    named_arguments();
-    tree.add(returnAST);
+    tree.add(named_arguments());
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // function_argument: function_partial_application | expression
-void ModelicaParser::function_argument() {
-  if (LA(1) == FUNCTION) {
-    function_partial_application();
-  } else {
-    expression();
-  }
+MyAST* ModelicaParser::function_argument() {
+  if (LA(1) == FUNCTION) return function_partial_application();
+  return expression();
 }
 
 // function_partial_application: "function"^ type_specifier LPAR! ( named_arguments )? RPAR!
-void ModelicaParser::function_partial_application() {
+MyAST* ModelicaParser::function_partial_application() {
   NestingGuard nesting(*this);
   RuleTree tree(*this);
   tree.root(FUNCTION);
-  type_specifier();
-  tree.add(returnAST);
+  tree.add(type_specifier());
   match(LPAR);
   if (LA(1) != RPAR) {
-    named_arguments();
-    tree.add(returnAST);
+    tree.add(named_arguments());
   }
   match(RPAR);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // output_expression_list: ( expression )? ( COMMA! ( expression )? )*
 // Always wrapped in EXPRESSION_LIST; an item left out between commas is an
 // OMITTED_EXPRESSION node, and "()" leaves the list childless.
-void ModelicaParser::output_expression_list() {
+MyAST* ModelicaParser::output_expression_list() {
   RuleTree tree(*this);
   bool afterComma = false;
   for (;;) {
@@ -500,41 +463,36 @@ void ModelicaParser::output_expression_list() {
         tree.add(omitted);
       }
     } else {
-      expression();
-      tree.add(returnAST);
+      tree.add(expression());
     }
     if (LA(1) != COMMA) break;
     match(COMMA);
     afterComma = true;
   }
   tree.wrap(EXPRESSION_LIST);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // array_arguments: expression ( ( COMMA! expression )* | "for"^ for_indices )
 // Wrapped in EXPRESSION_LIST, as the arguments of a call.
-void ModelicaParser::array_arguments() {
+MyAST* ModelicaParser::array_arguments() {
   RuleTree tree(*this);
-  expression();
-  tree.add(returnAST);
+  tree.add(expression());
   if (LA(1) == FOR) {
     tree.root(FOR);
-    for_indices();
-    tree.add(returnAST);
+    tree.add(for_indices());
   } else {
     while (LA(1) == COMMA) {
       match(COMMA);
-      expression();
-      tree.add(returnAST);
+      tree.add(expression());
     }
   }
   tree.wrap(EXPRESSION_LIST);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 bool ModelicaParser::annotationItem(RuleTree& tree) {
-  annotation();
-  MyAST* item = returnAST;
+  MyAST* item = annotation();
   match(SEMICOLON);
   if (modelica36_ && LA(1) == END && LA(2) == IDENT) {
     classAnnotation_ = item;

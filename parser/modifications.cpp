@@ -10,11 +10,6 @@ namespace {
 // What may follow a modification: the comment of a declaration, a constraining clause,
 // or the end of the declaration or of the argument it stands in.
 constexpr TokenSet kModificationFollow{ANNOTATION, EXTENDS, RPAR, COMMA, SEMICOLON, STRING};
-// Tokens that begin an argument of a class modification; Modelica 3.6 adds "replaceable"
-// without "redeclare", and a dot, so that a global name is reported where the name of the
-// modified element is expected.
-constexpr TokenSet kArgumentStart{EACH, FINAL, REDECLARE, IDENT};
-constexpr TokenSet kArgumentStart36 = kArgumentStart | TokenSet{REPLACEABLE, DOT};
 // Tokens that begin what a redeclaration declares, after its "each" and "final".
 constexpr TokenSet kRedeclaredStart =
     kClassDefinitionStart | kComponentClauseStart | TokenSet{REPLACEABLE};
@@ -32,106 +27,91 @@ constexpr TokenSet kStringCommentFollow =
 //             | EQUALS^ expression
 //             | ASSIGN^ expression
 // After a class modification the value is a plain sibling, with no EQUALS node.
-void ModelicaParser::modification() {
+MyAST* ModelicaParser::modification() {
   RuleTree tree(*this);
   if (LA(1) == LPAR) {
-    class_modification();
-    tree.add(returnAST);
+    tree.add(class_modification());
     if (takeOptional({EQUALS}, kModificationFollow)) {
       match(EQUALS);
-      modification_expression();
-      tree.add(returnAST);
+      tree.add(modification_expression());
     }
   } else if (LA(1) == EQUALS || LA(1) == ASSIGN) {
     tree.root(LA(1));
-    modification_expression();
-    tree.add(returnAST);
+    tree.add(modification_expression());
   } else {
     noViableAlt();
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // class_modification: LPAR! ( argument_list )? RPAR!
-void ModelicaParser::class_modification() { parenthesized_arguments(false); }
+MyAST* ModelicaParser::class_modification() { return parenthesized_arguments(false); }
 
 // class_or_inheritance_modification: LPAR! ( argument_list )? RPAR!
 // where an argument may be an inheritance_modification
-void ModelicaParser::class_or_inheritance_modification() { parenthesized_arguments(true); }
+MyAST* ModelicaParser::class_or_inheritance_modification() {
+  return parenthesized_arguments(true);
+}
 
 // Always a CLASS_MODIFICATION node, childless for "()". Modifications nest through here
 // without passing through an expression, so this is where their nesting is counted.
-void ModelicaParser::parenthesized_arguments(bool inheritance) {
+MyAST* ModelicaParser::parenthesized_arguments(bool inheritance) {
   NestingGuard nesting(*this);
   RuleTree tree(*this);
   match(LPAR);
-  if (takeOptional(modelica36_ ? kArgumentStart36 : kArgumentStart, {RPAR})) {
-    argument_list(inheritance);
-    tree.add(returnAST);
+  if (takeOptional(sets_.argumentStart, {RPAR})) {
+    tree.add(argument_list(inheritance));
   }
   match(RPAR);
   tree.wrap(CLASS_MODIFICATION);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // argument_list: argument ( COMMA! argument )*
-void ModelicaParser::argument_list(bool inheritance) {
+MyAST* ModelicaParser::argument_list(bool inheritance) {
   RuleTree tree(*this);
-  argument(inheritance);
-  tree.add(returnAST);
+  tree.add(argument(inheritance));
   while (LA(1) == COMMA) {
     match(COMMA);
-    argument(inheritance);
-    tree.add(returnAST);
+    tree.add(argument(inheritance));
   }
   tree.wrap(ARGUMENT_LIST);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // argument: em:element_modification! | er:element_redeclaration!
 // #(ELEMENT_MODIFICATION em...) or #(ELEMENT_REDECLARATION er).
-void ModelicaParser::argument(bool inheritance) {
+MyAST* ModelicaParser::argument(bool inheritance) {
   if (modelica36_) {
-    argument_36(inheritance);
-    return;
+    return argument_36(inheritance);
   }
   RuleTree tree(*this);
-  int wrapper = 0;
   if (LA(1) == EACH || LA(1) == FINAL || LA(1) == IDENT) {
-    element_modification();
-    wrapper = ELEMENT_MODIFICATION;
+    tree.add(element_modification());
+    tree.wrap(ELEMENT_MODIFICATION);
   } else if (LA(1) == REDECLARE) {
-    element_redeclaration();
-    wrapper = ELEMENT_REDECLARATION;
+    tree.add(element_redeclaration());
+    tree.wrap(ELEMENT_REDECLARATION);
   } else {
     noViableAlt();
   }
-  tree.add(returnAST);
-  tree.wrap(wrapper);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // element_modification: ( "each" )? ( "final" )? component_reference modification
 //                       string_comment
 // The modification is required: a bare name as an argument is an error. Modelica 3.6
 // makes it optional, and the name is no global name.
-void ModelicaParser::element_modification() {
+MyAST* ModelicaParser::element_modification() {
   RuleTree tree(*this);
   if (takeOptional({EACH}, {FINAL, IDENT})) tree.append(EACH);
   if (takeOptional({FINAL}, {IDENT})) tree.append(FINAL);
-  if (modelica36_) {
-    component_reference_parts(false);
-  } else {
-    component_reference();
-  }
-  tree.add(returnAST);
+  tree.add(modelica36_ ? component_reference_parts(false) : component_reference());
   if (!modelica36_ || LA(1) == LPAR || LA(1) == EQUALS || LA(1) == ASSIGN) {
-    modification();
-    tree.add(returnAST);
+    tree.add(modification());
   }
-  string_comment();
-  tree.add(returnAST);
-  returnAST = tree.tree();
+  tree.add(string_comment());
+  return tree.tree();
 }
 
 // element_redeclaration: "redeclare"^ ( "each" )? ( "final" )?
@@ -139,7 +119,7 @@ void ModelicaParser::element_modification() {
 //                        | "replaceable" ( class_definition | component_clause1 )
 //                          ( constraining_clause )? )
 // "inner" and "outer" have no place here, and no comment follows the constraining clause.
-void ModelicaParser::element_redeclaration() {
+MyAST* ModelicaParser::element_redeclaration() {
   RuleTree tree(*this);
   tree.root(REDECLARE);
   if (takeOptional({EACH}, kRedeclaredStart | TokenSet{FINAL})) tree.append(EACH);
@@ -150,55 +130,47 @@ void ModelicaParser::element_redeclaration() {
     replaceable = true;
   }
   if (classDefinitionAhead()) {
-    class_definition();
-  } else if ((modelica36_ ? kComponentClauseStart36 : kComponentClauseStart).contains(LA(1))) {
-    component_clause1();
+    tree.add(class_definition());
+  } else if (sets_.componentClauseStart.contains(LA(1))) {
+    tree.add(component_clause1());
   } else {
     noViableAlt();
   }
-  tree.add(returnAST);
   if (replaceable && modelica36_ && (LA(1) == EXTENDS || isWord(1, "constrainedby"))) {
-    constraining_clause_36();
-    tree.add(returnAST);
+    tree.add(constraining_clause_36());
   } else if (replaceable && !modelica36_ && takeOptional({EXTENDS}, {RPAR, COMMA})) {
-    constraining_clause();
-    tree.add(returnAST);
+    tree.add(constraining_clause());
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // component_clause1: type_prefix type_specifier component_declaration
 // One component, and no subscripts on the type.
-void ModelicaParser::component_clause1() {
+MyAST* ModelicaParser::component_clause1() {
   RuleTree tree(*this);
-  type_prefix();
-  tree.add(returnAST);
-  type_specifier();
-  tree.add(returnAST);
-  component_declaration();
-  tree.add(returnAST);
-  returnAST = tree.tree();
+  tree.add(type_prefix());
+  tree.add(type_specifier());
+  tree.add(component_declaration());
+  return tree.tree();
 }
 
 // comment: string_comment ( annotation )?
 // Always a COMMENT node, childless when nothing was written.
-void ModelicaParser::comment() {
+MyAST* ModelicaParser::comment() {
   RuleTree tree(*this);
-  string_comment();
-  tree.add(returnAST);
+  tree.add(string_comment());
   if (takeOptional({ANNOTATION}, {EXTENDS, RPAR, COMMA, SEMICOLON})) {
-    annotation();
-    tree.add(returnAST);
+    tree.add(annotation());
   }
   tree.wrap(COMMENT);
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // string_comment: ( STRING ( PLUS^ STRING )* )?
 // #(STRING_COMMENT s), or #(STRING_COMMENT #(PLUS #(PLUS s1 s2) s3)) for several
 // strings; no tree at all when no string is written. Each "+" nests the tree one level
 // deeper, so the strings count toward the nesting limit.
-void ModelicaParser::string_comment() {
+MyAST* ModelicaParser::string_comment() {
   NestingGuard chain(*this, 0);
   RuleTree tree(*this);
   if (takeOptional({STRING}, kStringCommentFollow)) {
@@ -210,16 +182,15 @@ void ModelicaParser::string_comment() {
     }
     tree.wrap(STRING_COMMENT);
   }
-  returnAST = tree.tree();
+  return tree.tree();
 }
 
 // annotation: "annotation"^ class_modification
-void ModelicaParser::annotation() {
+MyAST* ModelicaParser::annotation() {
   RuleTree tree(*this);
   tree.root(ANNOTATION);
-  class_modification();
-  tree.add(returnAST);
-  returnAST = tree.tree();
+  tree.add(class_modification());
+  return tree.tree();
 }
 
 }  // namespace quillon

@@ -21,14 +21,13 @@ constexpr std::size_t kDropBatch = 4096;
 }  // namespace
 
 ModelicaParser::ModelicaParser(ModelicaLexer& lexer, NodeArena& nodes, Language language)
-    : lexer_(lexer), nodes_(nodes), modelica36_(language == Language::Modelica36) {}
+    : lexer_(lexer),
+      nodes_(nodes),
+      modelica36_(language == Language::Modelica36),
+      sets_(languageSets(language)) {}
 
 const char* ModelicaParser::getTokenName(int type) const {
   return type >= 0 && type < getNumTokens() ? kTokenNames[type] : "<unknown>";
-}
-
-const TokenSet& ModelicaParser::expressionStart() const {
-  return modelica36_ ? kExpressionStart36 : kExpressionStart;
 }
 
 void ModelicaParser::readTokens(std::size_t at) {
@@ -168,10 +167,6 @@ NestingTooDeep::NestingTooDeep(const Token& token, const std::string& sourceName
 
 const char* imaginaryText(int type) {
   switch (type) {
-    case INITIAL_EQUATION:
-      return "INTIAL_EQUATION";
-    case INITIAL_ALGORITHM:
-      return "INTIAL_ALGORITHM";
     case UNARY_MINUS:
       return "MINUS";
     case UNARY_PLUS:

@@ -64,7 +64,8 @@ class NestingTooDeep : public SyntaxError {
   NestingTooDeep(const Token& token, const std::string& sourceName);
 };
 
-/// The fixed text of an imaginary node type ("INTIAL_EQUATION", "MINUS", ...).
+/// The fixed text of an imaginary node type: its token name ("INITIAL_EQUATION"), but
+/// "MINUS" and "PLUS" for the signs.
 const char* imaginaryText(int type);
 
 }  // namespace quillon

@@ -42,8 +42,6 @@ constexpr TokenSet kClassDefinitionStart = kClassKinds | TokenSet{ENCAPSULATED, 
 /// Tokens that begin a component clause.
 constexpr TokenSet kComponentClauseStart{CONSTANT, DISCRETE, FLOW, INPUT, OUTPUT, PARAMETER,
                                          IDENT};
-/// In Modelica 3.6 a component clause may also begin with a global type name.
-constexpr TokenSet kComponentClauseStart36 = kComponentClauseStart | TokenSet{DOT};
 /// Tokens that begin a relation.
 constexpr TokenSet kRelationStart{END,  FALSE, INITIAL, TRUE,   UNSIGNED_REAL,    LPAR,  LBRACK,
                                   LBRACE, PLUS, MINUS, IDENT, UNSIGNED_INTEGER, STRING};
@@ -51,11 +49,5 @@ constexpr TokenSet kRelationStart{END,  FALSE, INITIAL, TRUE,   UNSIGNED_REAL,  
 constexpr TokenSet kSimpleExpressionStart = kRelationStart | TokenSet{NOT};
 /// Tokens that begin an expression.
 constexpr TokenSet kExpressionStart = kSimpleExpressionStart | TokenSet{IF};
-
-// In Modelica 3.6 an expression may also begin with a global name (".a") or an
-// element-wise sign (".-a").
-constexpr TokenSet kModelica36ExpressionExtra{DOT, DOTPLUS, DOTMINUS};
-constexpr TokenSet kSimpleExpressionStart36 = kSimpleExpressionStart | kModelica36ExpressionExtra;
-constexpr TokenSet kExpressionStart36 = kExpressionStart | kModelica36ExpressionExtra;
 
 }  // namespace quillon

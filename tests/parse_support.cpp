@@ -27,21 +27,21 @@ void dumpNode(const MyAST* node, std::string& out) {
   out += ')';
 }
 
-// Runs `parse` on a parser over `source` and dumps the tree it left.
+// Runs `parse` on a parser over `source` and dumps the tree it returns.
 template <typename Parse>
 std::string runParser(const std::string& source, Parse parse,
                       Language language = Language::Subset) {
   NodeArena nodes;
   ModelicaLexer lexer(source, "input", language);
   ModelicaParser parser(lexer, nodes, language);
-  parse(parser);
-  return dumpTree(parser.getAST());
+  return dumpTree(parse(parser));
 }
 
-std::string runRule(const std::string& source, void (ModelicaParser::*rule)()) {
+std::string runRule(const std::string& source, MyAST* (ModelicaParser::*rule)()) {
   return runParser(source, [rule](ModelicaParser& parser) {
-    (parser.*rule)();
-    parser.match(EOF_);  // leaves the rule's tree in place
+    MyAST* tree = (parser.*rule)();
+    parser.match(EOF_);
+    return tree;
   });
 }
 
@@ -72,10 +72,15 @@ std::string dumpTree(const MyAST* tree) {
 
 std::string parseFile(const std::string& source, Language language) {
   return runParser(
-      source, [](ModelicaParser& parser) { parser.stored_definition(); }, language);
+      source,
+      [](ModelicaParser& parser) {
+        parser.stored_definition();
+        return parser.getAST();
+      },
+      language);
 }
 
-std::string parseRule(const std::string& source, void (ModelicaParser::*rule)()) {
+std::string parseRule(const std::string& source, MyAST* (ModelicaParser::*rule)()) {
   return runRule(source, rule);
 }
 
@@ -83,7 +88,7 @@ std::string parseFileError(const std::string& source, Language language) {
   return describeFailure([&] { parseFile(source, language); });
 }
 
-std::string parseRuleError(const std::string& source, void (ModelicaParser::*rule)()) {
+std::string parseRuleError(const std::string& source, MyAST* (ModelicaParser::*rule)()) {
   return describeFailure([&] { runRule(source, rule); });
 }
 

@@ -19,7 +19,7 @@ std::string parseFile(const std::string& source, Language language = Language::S
 
 /// Runs one rule on the source, requires end of input after it, and dumps the rule's
 /// tree (one node, a sibling chain, or "" for nothing).
-std::string parseRule(const std::string& source, void (ModelicaParser::*rule)());
+std::string parseRule(const std::string& source, MyAST* (ModelicaParser::*rule)());
 
 /// How parsing the file ends: "ok", or the error's kind and position, for example
 /// "NoViableAltException 1:7", "MismatchedTokenException 2:1",
@@ -27,7 +27,7 @@ std::string parseRule(const std::string& source, void (ModelicaParser::*rule)())
 std::string parseFileError(const std::string& source, Language language = Language::Subset);
 
 /// The same for one rule followed by end of input.
-std::string parseRuleError(const std::string& source, void (ModelicaParser::*rule)());
+std::string parseRuleError(const std::string& source, MyAST* (ModelicaParser::*rule)());
 
 /// A table row: a snippet and the dump of its tree.
 struct TreeCase {

@@ -94,10 +94,10 @@ TEST(ParserClasses, LongFormCarriesStringCommentAndSections) {
        "#(algorithm #(ALGORITHM_STATEMENT #(:= x 2) COMMENT))))"},
       {"model M initial equation x = 1; end M;",
        "#(STORED_DEFINITION #(CLASS_DEFINITION model M "
-       "#(INTIAL_EQUATION #(equation #(EQUATION_STATEMENT #(= x 1) COMMENT)))))"},
+       "#(INITIAL_EQUATION #(equation #(EQUATION_STATEMENT #(= x 1) COMMENT)))))"},
       {"model M initial algorithm x := 1; equation end M;",
        "#(STORED_DEFINITION #(CLASS_DEFINITION model M "
-       "#(INTIAL_ALGORITHM #(algorithm #(ALGORITHM_STATEMENT #(:= x 1) COMMENT))) "
+       "#(INITIAL_ALGORITHM #(algorithm #(ALGORITHM_STATEMENT #(:= x 1) COMMENT))) "
        "equation))"},
       {"package P model M end M; end P;",
        "#(STORED_DEFINITION #(CLASS_DEFINITION package P "

@@ -197,10 +197,9 @@ CountedParse parseCounted(const std::string& body) {
   NodeArena nodes;
   ModelicaLexer lexer(source, "input");
   ModelicaParser parser(lexer, nodes);
-  parser.for_clause_e();
+  MyAST* tree = parser.for_clause_e();
   parser.match(EOF_);
-  return {test::dumpTree(parser.getAST()), nodes.made(),
-          static_cast<std::size_t>(nodesIn(parser.getAST()))};
+  return {test::dumpTree(tree), nodes.made(), static_cast<std::size_t>(nodesIn(tree))};
 }
 
 // The trial parse that tells an equality from a call equation makes no nodes: both the
@@ -295,10 +294,10 @@ TEST(ParserEquations, SectionsAndTheirInitialForms) {
       {"equation", "equation"},
       {"algorithm", "algorithm"},
       {"initial equation x = 0;",
-       "#(INTIAL_EQUATION #(equation #(EQUATION_STATEMENT #(= x 0) COMMENT)))"},
+       "#(INITIAL_EQUATION #(equation #(EQUATION_STATEMENT #(= x 0) COMMENT)))"},
       {"initial algorithm x := 0;",
-       "#(INTIAL_ALGORITHM #(algorithm #(ALGORITHM_STATEMENT #(:= x 0) COMMENT)))"},
-      {"initial equation", "#(INTIAL_EQUATION equation)"},
+       "#(INITIAL_ALGORITHM #(algorithm #(ALGORITHM_STATEMENT #(:= x 0) COMMENT)))"},
+      {"initial equation", "#(INITIAL_EQUATION equation)"},
       {"equation annotation(a = 1); x = 1;",
        "#(equation #(annotation #(CLASS_MODIFICATION #(ARGUMENT_LIST "
        "#(ELEMENT_MODIFICATION a #(= 1))))) #(EQUATION_STATEMENT #(= x 1) COMMENT))"},
@@ -324,9 +323,9 @@ TEST(ParserEquations, EquationSectionsEndBeforeTheNextPartOfTheClass) {
       {"equation x = 1; equation y = 1;",
        "#(equation #(EQUATION_STATEMENT #(= y 1) COMMENT))"},
       {"equation x = 1; initial equation y = 1;",
-       "#(INTIAL_EQUATION #(equation #(EQUATION_STATEMENT #(= y 1) COMMENT)))"},
+       "#(INITIAL_EQUATION #(equation #(EQUATION_STATEMENT #(= y 1) COMMENT)))"},
       {"equation x = 1; initial algorithm y := 1;",
-       "#(INTIAL_ALGORITHM #(algorithm #(ALGORITHM_STATEMENT #(:= y 1) COMMENT)))"},
+       "#(INITIAL_ALGORITHM #(algorithm #(ALGORITHM_STATEMENT #(:= y 1) COMMENT)))"},
       {"equation x = 1; external;", "external"},
   };
   for (const Case& c : cases) {

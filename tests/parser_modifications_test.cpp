@@ -16,7 +16,7 @@ using test::parseRuleError;
 using test::repeat;
 using test::TreeCase;
 
-using Rule = void (ModelicaParser::*)();
+using Rule = MyAST* (ModelicaParser::*)();
 
 template <std::size_t N>
 void expectTrees(const TreeCase (&cases)[N], Rule rule) {
