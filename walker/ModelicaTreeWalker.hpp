@@ -12,6 +12,7 @@
 //   expressions:                                          expressions.cpp
 //   primaries, references and calls:                      primaries.cpp
 //   comments and annotations:                             comments.cpp
+//   the cursor over a node's children:                    node_cursor.hpp
 #pragma once
 
 #include <cstddef>
@@ -383,7 +384,7 @@ class ModelicaTreeWalker {
   XmlText textToXml(MyAST* node);
   /// Sets "sline" and "scolumn" from the node's getLine() and getColumn().
   void setPositionAttributes(XmlElement* element, MyAST* node);
-  /// A new element with the given name holding the stack's elements, in the order pushed.
+  /// A new element with the given name holding the list's elements, in the order pushed.
   XmlElement* elementFromStack(ElementStack& stack, const char* name);
 
  private:

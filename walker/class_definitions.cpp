@@ -21,6 +21,8 @@ const char* classPrefixAttribute(int type) {
   }
 }
 
+// class_type: "class" | "model" | "record" | "block" | "connector" | "type" | "package"
+//           | "function"
 bool isClassKind(int type) {
   switch (type) {
     case BLOCK:
