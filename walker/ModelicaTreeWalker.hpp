@@ -101,8 +101,7 @@ class ModelicaTreeWalker {
   /// Whether a node of this type can begin a class body; no node is an empty body.
   static bool isCompositionStart(int type);
   /// #(CLASS_DEFINITION ...): fills and returns the "definition" element handed in.
-  XmlElement* class_definition(MyAST* node, bool isFinal,
-                                        XmlElement* definition);
+  XmlElement* class_definition(MyAST* node, bool isFinal, XmlElement* definition);
   /// The CLASS_DEFINITION children after the name: long form, short form or enumeration.
   void class_specifier(NodeCursor& children, ClassSpecifierResult& result);
   /// The items of a long class after its string comment, written into the definition.

@@ -65,6 +65,8 @@ bool ModelicaTreeWalker::isCompositionStart(int type) {
 
 // class_definition: #(CLASS_DEFINITION ["encapsulated"] ["partial"] class_type IDENT
 //                     class_specifier)
+//   Modelica 3.6 adds "pure", "impure", "expandable" and "operator" before class_type,
+//   "operator" alone as class_type, and "extends" [class_modification] before IDENT.
 //
 //   <definition (caller's attributes) ident="M" sline="1" scolumn="7" partial="true"
 //               final="true" encapsulated="true" restriction="model">
@@ -72,15 +74,13 @@ bool ModelicaTreeWalker::isCompositionStart(int type) {
 //     <string_comment/>
 //   </definition>
 XmlElement* ModelicaTreeWalker::class_definition(MyAST* node, bool isFinal,
-                                              XmlElement* definition) {
+                                                 XmlElement* definition) {
   ClassSpecifierResult result;
   result.content = definition;
   match(node, CLASS_DEFINITION);
   NodeCursor children(*this, node);
   MyAST* encapsulated = children.optional(ENCAPSULATED);
   MyAST* partial = children.optional(PARTIAL);
-  // Modelica 3.6: "pure", "impure", "expandable" and "operator" before the kind, or
-  // "operator" alone as the kind.
   std::vector<const char*> prefixes;
   int lastWord = NULL_TREE_LOOKAHEAD;
   while (const char* prefix = classPrefixAttribute(children.nextType())) {
@@ -195,7 +195,7 @@ XmlElement* ModelicaTreeWalker::composition(NodeCursor& children, XmlElement* de
 
 // element_list: ( element | annotation )*
 XmlElement* ModelicaTreeWalker::element_list(NodeCursor& children, Visibility visibility,
-                                          XmlElement* parent) {
+                                             XmlElement* parent) {
   for (;;) {
     switch (children.nextType()) {
       case EXTENDS:
@@ -284,7 +284,7 @@ XmlElement* ModelicaTreeWalker::algorithm_clause(MyAST* node, XmlElement* parent
 //
 // Without a call the language is not written: the element stays bare.
 XmlElement* ModelicaTreeWalker::external_function_call(NodeCursor& children,
-                                                    XmlElement* external) {
+                                                       XmlElement* external) {
   MyAST* language = children.optional(STRING);
   MyAST* callNode = children.optional(EXTERNAL_FUNCTION_CALL);
   if (!callNode) return external;
