@@ -12,6 +12,7 @@
 //   expressions:                                          expressions.cpp
 //   primaries, references and calls:                      primaries.cpp
 //   comments and annotations:                             comments.cpp
+//   the cursor over a node's children:                    node_cursor.hpp
 #pragma once
 
 #include <cstddef>
@@ -24,6 +25,7 @@
 #include "ModelicaTokenTypes.hpp"
 #include "language.hpp"
 #include "MyAST.hpp"
+#include "operators.hpp"
 #include "held_failure.hpp"
 #include "output.hpp"
 #include "xml_document.hpp"
@@ -31,13 +33,21 @@
 
 namespace quillon {
 
-/// Each rule takes the node where its pattern starts and, when it returns, leaves in
-/// retTree the node after the subtree it consumed, where the walk goes on. A node type
-/// that fits no alternative raises a NoViableAlternative SyntaxError, a required node of
-/// the wrong type a MismatchedToken one; both carry the node's line and column.
-/// The walker never changes the syntax tree.
+class NodeCursor;
+
+/// A rule takes either the root of the subtree it walks, or, for a pattern that is a run
+/// of siblings, the NodeCursor over its parent's children, from which it takes what it
+/// walks and leaves the rest. A node type that fits no alternative raises a
+/// NoViableAlternative SyntaxError, a required node of the wrong type a MismatchedToken
+/// one; both carry the node's line and column. The walker never changes the syntax tree.
 class ModelicaTreeWalker {
  public:
+  /// The section an element stands in, for the "visibility" attribute; None writes none.
+  enum class Visibility { None, Public, Protected };
+  /// Where an annotation stands, for its "inside" attribute; that of an external clause
+  /// is not marked.
+  enum class Inside { External, Element, Equation, Algorithm, Comment, Class, Extends };
+
   /// A walker of trees that the parser built for `language`; it prints the element count
   /// on `console`.
   explicit ModelicaTreeWalker(Language language = Language::Subset,
@@ -90,31 +100,25 @@ class ModelicaTreeWalker {
   /// Whether a node of this type can begin a class body; no node is an empty body.
   static bool isCompositionStart(int type);
   /// #(CLASS_DEFINITION ...): fills and returns the "definition" element handed in.
-  XmlElement* class_definition(MyAST* node, bool isFinal,
-                                        XmlElement* definition);
-  /// One class-kind keyword node.
-  void class_type(MyAST* node);
+  XmlElement* class_definition(MyAST* node, bool isFinal, XmlElement* definition);
   /// The CLASS_DEFINITION children after the name: long form, short form or enumeration.
-  void class_specifier(MyAST* node, ClassSpecifierResult& result);
+  void class_specifier(NodeCursor& children, ClassSpecifierResult& result);
   /// The items of a long class after its string comment, written into the definition.
-  XmlElement* composition(MyAST* node, XmlElement* definition);
-  /// A run of element and annotation subtrees, marked with the visibility code.
-  XmlElement* element_list(MyAST* node, int visibility,
-                                    XmlElement* parent);
+  XmlElement* composition(NodeCursor& children, XmlElement* definition);
+  /// A run of element and annotation subtrees, marked with their visibility.
+  XmlElement* element_list(NodeCursor& children, Visibility visibility, XmlElement* parent);
   /// #("public" ...).
   XmlElement* public_element_list(MyAST* node, XmlElement* parent);
   /// #("protected" ...).
-  XmlElement* protected_element_list(MyAST* node,
-                                              XmlElement* parent);
+  XmlElement* protected_element_list(MyAST* node, XmlElement* parent);
   /// #("equation" ...) or #(INITIAL_EQUATION #("equation" ...)).
   XmlElement* equation_clause(MyAST* node, XmlElement* parent);
   /// #("algorithm" ...) or #(INITIAL_ALGORITHM #("algorithm" ...)).
   XmlElement* algorithm_clause(MyAST* node, XmlElement* parent);
   /// The children of an "external" node before its annotation, written into "external".
-  XmlElement* external_function_call(MyAST* node,
-                                              XmlElement* external);
+  XmlElement* external_function_call(NodeCursor& children, XmlElement* external);
   /// The children of a short class definition's EQUALS node: the "derived" element.
-  XmlElement* derived_class(MyAST* node);
+  XmlElement* derived_class(NodeCursor& children);
   /// #("enumeration" ENUMERATION_LITERAL... [COMMENT]): the "enumeration" element.
   XmlElement* enumeration(MyAST* node);
   /// #(ENUMERATION_LITERAL IDENT [COMMENT]): the "enumeration_literal" element.
@@ -125,28 +129,25 @@ class ModelicaTreeWalker {
   /// Whether a node of this type can begin a type prefix, the type name included.
   static bool isTypePrefixStart(int type);
   /// One element subtree (extends, import, DECLARATION, DEFINITION), appended to parent.
-  XmlElement* element(MyAST* node, int visibility,
-                               XmlElement* parent);
+  XmlElement* element(MyAST* node, Visibility visibility, XmlElement* parent);
   /// #("import" ...): appends "import" to the parent.
-  XmlElement* import_clause(MyAST* node, int visibility,
-                                     XmlElement* parent);
+  XmlElement* import_clause(MyAST* node, Visibility visibility, XmlElement* parent);
   /// #(EQUALS IDENT name): the "named_import" element.
   XmlElement* named_import(MyAST* node);
   /// #(QUALIFIED name) or #(UNQUALIFIED name): "qualified_import" or "unqualified_import".
   XmlElement* qualified_or_unqualified_import(MyAST* node);
   /// #("extends" name [CLASS_MODIFICATION]): appends "extends" to the parent.
-  XmlElement* extends_clause(MyAST* node, int visibility,
-                                      XmlElement* parent);
+  XmlElement* extends_clause(MyAST* node, Visibility visibility, XmlElement* parent);
   /// #("extends" ...) of a replaceable element: the "constrain" element holding it.
   XmlElement* constraining_clause(MyAST* node);
   /// Sets on `target` every attribute of `source`, with the same names and values.
   void copyAttributes(XmlElement* target, const XmlElement* source);
   /// The children of a DECLARATION from the type prefix on: one "component" per
   /// declaration, each with the attributes collected on the template.
-  XmlElement* component_clause(MyAST* node, XmlElement* parent,
-                                        XmlElement* attributes);
+  XmlElement* component_clause(NodeCursor& children, XmlElement* parent,
+                               XmlElement* attributes);
   /// Zero to three keyword siblings: flow, variability and direction on the template.
-  void type_prefix(MyAST* node, XmlElement* attributes);
+  void type_prefix(NodeCursor& children, XmlElement* attributes);
   /// The type name of a component clause, as dotted text.
   std::string type_specifier(MyAST* node);
   /// An IDENT node, or a right-nested DOT tree, as dotted text ("a.b.c").
@@ -155,24 +156,24 @@ class ModelicaTreeWalker {
   /// subscripts of a component clause's type.
   XmlElement* array_subscripts(MyAST* node, bool isTypeSubscripts);
   /// One or more declarations with their comments, appended to the parent.
-  XmlElement* component_list(MyAST* node, XmlElement* parent,
-                                      XmlElement* attributes,
-                                      XmlElement* typeSubscripts);
+  XmlElement* component_list(NodeCursor& children, XmlElement* parent,
+                             XmlElement* attributes, XmlElement* typeSubscripts);
   /// One declaration and its optional comment, appended to the parent.
-  XmlElement* component_declaration(MyAST* node, XmlElement* parent,
-                                             XmlElement* attributes,
-                                             XmlElement* typeSubscripts);
+  XmlElement* component_declaration(NodeCursor& children, XmlElement* parent,
+                                    XmlElement* attributes, XmlElement* typeSubscripts);
   /// #(IDENT [LBRACK] [modification]): the "component" element.
-  XmlElement* declaration(MyAST* node, XmlElement* attributes,
-                                   XmlElement* typeSubscripts);
-  /// Visibility code 1 writes visibility="public", 2 "protected", any other nothing.
-  void setVisibility(int visibility, XmlElement* element);
+  XmlElement* declaration(MyAST* node, XmlElement* attributes, XmlElement* typeSubscripts);
+  /// Sets the "visibility" attribute, unless the visibility is None.
+  void setVisibility(Visibility visibility, XmlElement* element);
+  /// A detached element that collects the attributes shared by the components of one
+  /// clause, which each component copies; it never reaches the document's tree.
+  XmlElement* createAttributeTemplate();
 
   // Modifications (modifications.cpp).
 
   /// A CLASS_MODIFICATION with its optional value, #(EQUALS e) or #(ASSIGN e):
   /// "modification_arguments", "modification_equals" or "modification_assign".
-  XmlElement* modification(MyAST* node);
+  XmlElement* modification(NodeCursor& children);
   /// #(CLASS_MODIFICATION [ARGUMENT_LIST]): the argument elements, or none when the
   /// parentheses are empty.
   std::optional<ElementStack> class_modification(MyAST* node);
@@ -181,32 +182,33 @@ class ModelicaTreeWalker {
   /// #(ELEMENT_MODIFICATION ...) or #(ELEMENT_REDECLARATION ...).
   XmlElement* argument(MyAST* node);
   /// The children of an ELEMENT_MODIFICATION: the "element_modification" element.
-  XmlElement* element_modification(MyAST* node);
+  XmlElement* element_modification(NodeCursor& children);
   /// The children of a redeclaration after "redeclare", or of an ELEMENT_REPLACEABLE
   /// (which must then begin with "replaceable" after "each" and "final"): the element
   /// `name`, "element_redeclaration" or "element_replaceable".
-  XmlElement* redeclaredElement(MyAST* child, const char* name, bool mustBeReplaceable);
+  XmlElement* redeclaredElement(NodeCursor& children, const char* name,
+                                bool mustBeReplaceable);
   /// Type prefix, type name and one declaration: appends the "component" to target.
-  XmlElement* component_clause1(MyAST* node, XmlElement* target);
+  XmlElement* component_clause1(NodeCursor& children, XmlElement* target);
 
   // Comments and annotations (comments.cpp).
 
   /// #(COMMENT ...): the "comment" element, or null when the comment is empty.
   XmlElement* comment(MyAST* node);
-  /// #(STRING_COMMENT ...) or no node: the "string_comment" element, or null.
-  XmlElement* string_comment(MyAST* node);
+  /// [#(STRING_COMMENT ...)]: the "string_comment" element, or null when none is next.
+  XmlElement* string_comment(NodeCursor& children);
   /// A STRING node or #(PLUS left STRING): "string_literal" or "add_string".
   XmlElement* string_concatenation(MyAST* node);
   /// #("annotation" ...): appends the "annotation" element to the parent.
-  XmlElement* annotation(MyAST* node, int visibility,
-                                  XmlElement* parent, int inside);
+  XmlElement* annotation(MyAST* node, Visibility visibility, XmlElement* parent,
+                         Inside inside);
 
   // Equations (equations.cpp).
 
   /// #(EQUATION_STATEMENT ...): appends the equation's element to the parent.
   XmlElement* equation(MyAST* node, XmlElement* parent);
   /// EQUATION_STATEMENT*: appends one "equation" per statement to the parent.
-  XmlElement* equation_list(MyAST* node, XmlElement* parent);
+  XmlElement* equation_list(NodeCursor& children, XmlElement* parent);
   /// #(EQUALS left right): "equ_equal".
   XmlElement* equality_equation(MyAST* node);
   /// #("if" ...): "equ_if".
@@ -216,7 +218,7 @@ class ModelicaTreeWalker {
   /// #("for" ...): "equ_for".
   XmlElement* for_clause_e(MyAST* node);
   /// The index items of a for loop: "for_indices", without position.
-  XmlElement* for_indices(MyAST* node);
+  XmlElement* for_indices(NodeCursor& children);
   /// #("when" ...): "equ_when".
   XmlElement* when_clause_e(MyAST* node);
   /// #("elsewhen" ...): "equ_elsewhen".
@@ -224,19 +226,19 @@ class ModelicaTreeWalker {
   /// #("connect" a b): "equ_connect".
   XmlElement* connect_clause(MyAST* node);
   /// IDENT #(FUNCTION_ARGUMENTS ...): "equ_call".
-  XmlElement* call_equation(MyAST* node);
+  XmlElement* call_equation(NodeCursor& children);
 
   // Algorithms (algorithms.cpp).
 
   /// #(ALGORITHM_STATEMENT ...): appends the statement's element to the parent.
   XmlElement* algorithm(MyAST* node, XmlElement* parent);
   /// ALGORITHM_STATEMENT*: appends one "algorithm" per statement to the parent.
-  XmlElement* algorithm_list(MyAST* node, XmlElement* parent);
+  XmlElement* algorithm_list(NodeCursor& children, XmlElement* parent);
   /// #(ASSIGN target value) or #(ASSIGN #(EXPRESSION_LIST ...) f #(FUNCTION_ARGUMENTS ...)):
   /// "alg_assign".
   XmlElement* assign_clause_a(MyAST* node);
   /// reference #(FUNCTION_ARGUMENTS ...): "alg_call".
-  XmlElement* call_statement(MyAST* node);
+  XmlElement* call_statement(NodeCursor& children);
   /// #("if" ...): "alg_if".
   XmlElement* conditional_equation_a(MyAST* node);
   /// #("elseif" ...): "alg_elseif".
@@ -262,22 +264,6 @@ class ModelicaTreeWalker {
   XmlElement* elseif_expression(MyAST* node);
   /// Any expression but an if-expression: "range" or the element of the operand.
   XmlElement* simple_expression(MyAST* node);
-  /// #("or" l r) or a lower level.
-  XmlElement* logical_expression(MyAST* node);
-  /// #("and" l r) or a lower level.
-  XmlElement* logical_term(MyAST* node);
-  /// #("not" x) or a lower level.
-  XmlElement* logical_factor(MyAST* node);
-  /// A comparison or a lower level.
-  XmlElement* relation(MyAST* node);
-  /// Binary PLUS or MINUS, or a lower level.
-  XmlElement* arithmetic_expression(MyAST* node);
-  /// UNARY_PLUS or UNARY_MINUS, or a lower level.
-  XmlElement* unary_arithmetic_expression(MyAST* node);
-  /// STAR or SLASH, or a lower level.
-  XmlElement* term(MyAST* node);
-  /// POWER, or a primary.
-  XmlElement* factor(MyAST* node);
 
   // Primaries, references and calls (primaries.cpp).
 
@@ -289,8 +275,8 @@ class ModelicaTreeWalker {
   XmlElement* component_reference(MyAST* node);
   /// #(FUNCTION_ARGUMENTS ...): "function_arguments" with the node's position.
   XmlElement* function_call(MyAST* node);
-  /// The first child of FUNCTION_ARGUMENTS or LBRACE, or no node: "function_arguments".
-  XmlElement* function_arguments(MyAST* node);
+  /// The children of FUNCTION_ARGUMENTS or LBRACE: "function_arguments".
+  XmlElement* function_arguments(NodeCursor& children);
   /// #(EXPRESSION_LIST e...): appends each argument's element to `arguments`.
   XmlElement* positional_arguments(MyAST* node, XmlElement* arguments);
   /// #(NAMED_ARGUMENTS #(EQUALS ...)...): appends each "named_argument" to `arguments`.
@@ -314,8 +300,8 @@ class ModelicaTreeWalker {
                              const char* itemName);
   /// #(MULTIPLE_IMPORT name IDENT...): "multiple_import".
   XmlElement* multiple_import(MyAST* node);
-  /// The children of a der class specifier's EQUALS: "der_class_specifier".
-  XmlElement* der_class_specifier(MyAST* node);
+  /// The children of a short class definition's EQUALS: "der_class_specifier".
+  XmlElement* der_class_specifier(NodeCursor& children);
   /// #("break" IDENT) or #("break" #("connect" ...)): "inheritance_modification".
   XmlElement* inheritance_modification(MyAST* node);
   /// An expression, or "break" as a modification's value: "break".
@@ -334,44 +320,40 @@ class ModelicaTreeWalker {
  private:
   // Forms shared by equations and algorithms (equations.cpp). `list` is equation_list or
   // algorithm_list; the element names are those of equations or of statements.
-  using ListRule = XmlElement* (ModelicaTreeWalker::*)(MyAST*,
-                                                                XmlElement*);
+  using ListRule = XmlElement* (ModelicaTreeWalker::*)(NodeCursor&, XmlElement*);
   using BranchRule = XmlElement* (ModelicaTreeWalker::*)(MyAST*);
-  /// The rest of an EQUATION_STATEMENT or ALGORITHM_STATEMENT after its form: the
-  /// comment, then the `name` element holding both, appended to the parent.
-  XmlElement* statementElement(MyAST* node, const char* name,
-                                        XmlElement* form, XmlElement* parent);
+  /// The rest of an EQUATION_STATEMENT or ALGORITHM_STATEMENT after its form, taken
+  /// from `rest`: the comment, then the `name` element holding both, appended to the
+  /// parent.
+  XmlElement* statementElement(MyAST* node, const char* name, XmlElement* form,
+                               XmlElement* parent, NodeCursor& rest);
   /// #("if" ...): `name`, with its branches walked by `elseif`.
   XmlElement* ifForm(MyAST* node, const char* name, const char* thenName,
-                              const char* elseName, ListRule list, BranchRule elseif);
+                     const char* elseName, ListRule list, BranchRule elseif);
   /// #("elseif" ...) or #("elsewhen" ...), `keyword` its type: `name`.
   XmlElement* conditionBranch(MyAST* node, int keyword, const char* name,
-                                       const char* thenName, ListRule list);
+                              const char* thenName, ListRule list);
   /// #("when" ...): `name`, with its branches walked by `elsewhen`.
-  XmlElement* whenForm(MyAST* node, const char* name, const char* thenName,
-                                ListRule list, BranchRule elsewhen);
+  XmlElement* whenForm(MyAST* node, const char* name, const char* thenName, ListRule list,
+                       BranchRule elsewhen);
 
-  using ExpressionRule = XmlElement* (ModelicaTreeWalker::*)(MyAST*);
-  /// The operator rule that owns a node of this type, from 0 (expression) to 10
-  /// (primary); -1 when no expression starts with it.
-  static int expressionLevel(int type);
+  /// The level of the expression rule that owns a node of this type; none when no
+  /// expression starts with it.
+  static std::optional<Precedence> expressionLevel(int type);
   /// Walks `node` with the rule that owns its type, provided that rule sits at `level`
-  /// or below; otherwise a NoViableAlternative error.
-  XmlElement* expressionAtOrBelow(MyAST* node, int level);
-  /// #(op l r) for a binary operator of `level`, the right operand by `rightOperand`.
-  /// When `leftNested`, the left operand may be an operator of the same level again.
-  XmlElement* binaryOperation(MyAST* node, int level, bool leftNested,
-                                       ExpressionRule leftOperand, ExpressionRule rightOperand);
-  /// #(op x) for "not", UNARY_PLUS and UNARY_MINUS, the operand by `operand`.
-  XmlElement* unaryOperation(MyAST* node, ExpressionRule operand);
+  /// or tighter; otherwise a NoViableAlternative error.
+  XmlElement* expressionAtOrBelow(MyAST* node, Precedence level);
+  /// #(op l r) for a binary operator: the operator's element.
+  XmlElement* binaryOperation(MyAST* node, const Operator& op);
+  /// #(op x) for "not" and the signs: the operator's element.
+  XmlElement* unaryOperation(MyAST* node, const Operator& op);
   /// #(EXPRESSION_LIST e...): the items' elements, a "comma" element between each two
   /// (primaries.cpp).
   ElementStack commaSeparatedItems(MyAST* node);
 
- protected:
-  /// The node after the subtree the last rule consumed.
-  MyAST* retTree = nullptr;
+  friend class NodeCursor;
 
+ protected:
   XmlDocument document;
   XmlElement* rootElement = nullptr;
   XmlElement* quillonElement = nullptr;
@@ -400,7 +382,7 @@ class ModelicaTreeWalker {
   XmlText textToXml(MyAST* node);
   /// Sets "sline" and "scolumn" from the node's getLine() and getColumn().
   void setPositionAttributes(XmlElement* element, MyAST* node);
-  /// A new element with the given name holding the stack's elements, in the order pushed.
+  /// A new element with the given name holding the list's elements, in the order pushed.
   XmlElement* elementFromStack(ElementStack& stack, const char* name);
 
  private:

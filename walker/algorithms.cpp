@@ -2,6 +2,7 @@
 // calls and the if, for, while and when statements. They mirror the equations with the
 // prefix "alg_"; the for statement shares for_indices with the for equation.
 #include "ModelicaTreeWalker.hpp"
+#include "node_cursor.hpp"
 
 namespace quillon {
 
@@ -9,31 +10,28 @@ namespace quillon {
 //
 // The imaginary statement node reports the position of its form's root: ":=" for an
 // assignment, the first node of the reference for a procedure call.
-XmlElement* ModelicaTreeWalker::algorithm(MyAST* node,
-                                                   XmlElement* parent) {
+XmlElement* ModelicaTreeWalker::algorithm(MyAST* node, XmlElement* parent) {
   match(node, ALGORITHM_STATEMENT);
-  MyAST* formNode = node->getFirstChild();
+  NodeCursor children(*this, node);
   XmlElement* form = nullptr;
-  switch (typeOf(formNode)) {
-    case ASSIGN: form = assign_clause_a(formNode); break;
+  switch (children.nextType()) {
+    case ASSIGN: form = assign_clause_a(children.take()); break;
     case IDENT:
-    case DOT: form = call_statement(formNode); break;
-    case IF: form = conditional_equation_a(formNode); break;
-    case FOR: form = for_clause_a(formNode); break;
-    case WHILE: form = while_clause(formNode); break;
-    case WHEN: form = when_clause_a(formNode); break;
-    case BREAK: form = keywordElement(formNode, "alg_break"); break;
-    case RETURN: form = keywordElement(formNode, "alg_return"); break;
-    default: noViableAlt(formNode);
+    case DOT: form = call_statement(children); break;
+    case IF: form = conditional_equation_a(children.take()); break;
+    case FOR: form = for_clause_a(children.take()); break;
+    case WHILE: form = while_clause(children.take()); break;
+    case WHEN: form = when_clause_a(children.take()); break;
+    case BREAK: form = keywordElement(children.take(), "alg_break"); break;
+    case RETURN: form = keywordElement(children.take(), "alg_return"); break;
+    default: noViableAlt(children.peek());
   }
-  return statementElement(node, "algorithm", form, parent);
+  return statementElement(node, "algorithm", form, parent, children);
 }
 
 // algorithm_list: ALGORITHM_STATEMENT*
-XmlElement* ModelicaTreeWalker::algorithm_list(MyAST* node,
-                                                        XmlElement* parent) {
-  retTree = node;
-  while (typeOf(retTree) == ALGORITHM_STATEMENT) algorithm(retTree, parent);
+XmlElement* ModelicaTreeWalker::algorithm_list(NodeCursor& children, XmlElement* parent) {
+  while (MyAST* statement = children.optional(ALGORITHM_STATEMENT)) algorithm(statement, parent);
   return parent;
 }
 
@@ -47,13 +45,13 @@ XmlElement* ModelicaTreeWalker::algorithm_list(MyAST* node,
 //                     </alg_assign>
 XmlElement* ModelicaTreeWalker::assign_clause_a(MyAST* node) {
   match(node, ASSIGN);
-  MyAST* first = node->getFirstChild();
+  NodeCursor children(*this, node);
   XmlElement* element = nullptr;
-  switch (typeOf(first)) {
+  switch (children.nextType()) {
     case IDENT:
     case DOT: {
-      XmlElement* target = component_reference(first);
-      XmlElement* value = expression(retTree);
+      XmlElement* target = component_reference(children.take());
+      XmlElement* value = expression(children.take());
       element = createElement("alg_assign");
       setPositionAttributes(element, node);
       element->appendChild(target);
@@ -61,9 +59,9 @@ XmlElement* ModelicaTreeWalker::assign_clause_a(MyAST* node) {
       break;
     }
     case EXPRESSION_LIST: {
-      XmlElement* targets = output_expression_list(first);
-      XmlElement* function = component_reference(retTree);
-      XmlElement* arguments = function_call(retTree);
+      XmlElement* targets = output_expression_list(children.take());
+      XmlElement* function = component_reference(children.take());
+      XmlElement* arguments = function_call(children.take());
       element = createElement("alg_assign");
       XmlElement* call = createElement("call");
       setPositionAttributes(element, node);
@@ -74,18 +72,17 @@ XmlElement* ModelicaTreeWalker::assign_clause_a(MyAST* node) {
       break;
     }
     default:
-      noViableAlt(first);
+      noViableAlt(children.peek());
   }
-  retTree = node->getNextSibling();
   return element;
 }
 
 // call_statement: component_reference function_call
 //
 // Both are children of the ALGORITHM_STATEMENT node; "alg_call" carries no position.
-XmlElement* ModelicaTreeWalker::call_statement(MyAST* node) {
-  XmlElement* function = component_reference(node);
-  XmlElement* arguments = function_call(retTree);
+XmlElement* ModelicaTreeWalker::call_statement(NodeCursor& children) {
+  XmlElement* function = component_reference(children.take());
+  XmlElement* arguments = function_call(children.take());
   XmlElement* element = createElement("alg_call");
   element->appendChild(function);
   element->appendChild(arguments);
@@ -114,11 +111,11 @@ XmlElement* ModelicaTreeWalker::algorithm_elseif(MyAST* node) {
 XmlElement* ModelicaTreeWalker::for_clause_a(MyAST* node) {
   XmlElement* element = createElement("alg_for");
   match(node, FOR);
-  XmlElement* indices = for_indices(node->getFirstChild());
+  NodeCursor children(*this, node);
+  XmlElement* indices = for_indices(children);
   setPositionAttributes(indices, node);
   element->appendChild(indices);
-  algorithm_list(retTree, element);
-  retTree = node->getNextSibling();
+  algorithm_list(children, element);
   setPositionAttributes(element, node);
   return element;
 }
@@ -129,9 +126,9 @@ XmlElement* ModelicaTreeWalker::for_clause_a(MyAST* node) {
 XmlElement* ModelicaTreeWalker::while_clause(MyAST* node) {
   XmlElement* element = createElement("alg_while");
   match(node, WHILE);
-  element->appendChild(expression(node->getFirstChild()));
-  algorithm_list(retTree, element);
-  retTree = node->getNextSibling();
+  NodeCursor children(*this, node);
+  element->appendChild(expression(children.take()));
+  algorithm_list(children, element);
   setPositionAttributes(element, node);
   return element;
 }

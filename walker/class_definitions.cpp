@@ -1,26 +1,28 @@
 // Class definitions to XML: the class header, the long form with its element lists,
 // sections and external clause, the short form and the enumeration form.
+#include <vector>
+
 #include "ModelicaTreeWalker.hpp"
+#include "node_cursor.hpp"
 
 namespace quillon {
 
 namespace {
 
-// The words of Modelica 3.6 that may stand before a class kind.
-bool isClassPrefixWord(int type) {
-  return type == PURE || type == IMPURE || type == EXPANDABLE || type == OPERATOR;
-}
-
-// The flag attribute of such a word.
-const char* classPrefixAttribute(MyAST* word) {
-  switch (word->getType()) {
+// The words of Modelica 3.6 that may stand before a class kind: the flag attribute of
+// one, or null for any other node type.
+const char* classPrefixAttribute(int type) {
+  switch (type) {
     case PURE: return "pure";
     case IMPURE: return "impure";
     case EXPANDABLE: return "expandable";
-    default: return "operator";
+    case OPERATOR: return "operator";
+    default: return nullptr;
   }
 }
 
+// class_type: "class" | "model" | "record" | "block" | "connector" | "type" | "package"
+//           | "function"
 bool isClassKind(int type) {
   switch (type) {
     case BLOCK:
@@ -63,6 +65,8 @@ bool ModelicaTreeWalker::isCompositionStart(int type) {
 
 // class_definition: #(CLASS_DEFINITION ["encapsulated"] ["partial"] class_type IDENT
 //                     class_specifier)
+//   Modelica 3.6 adds "pure", "impure", "expandable" and "operator" before class_type,
+//   "operator" alone as class_type, and "extends" [class_modification] before IDENT.
 //
 //   <definition (caller's attributes) ident="M" sline="1" scolumn="7" partial="true"
 //               final="true" encapsulated="true" restriction="model">
@@ -70,61 +74,36 @@ bool ModelicaTreeWalker::isCompositionStart(int type) {
 //     <string_comment/>
 //   </definition>
 XmlElement* ModelicaTreeWalker::class_definition(MyAST* node, bool isFinal,
-                                                          XmlElement* definition) {
+                                                 XmlElement* definition) {
   ClassSpecifierResult result;
   result.content = definition;
   match(node, CLASS_DEFINITION);
-  MyAST* child = node->getFirstChild();
-
-  MyAST* encapsulated = nullptr;
-  if (typeOf(child) == ENCAPSULATED) {
-    encapsulated = child;
-    child = child->getNextSibling();
-  } else if (!isClassKind(typeOf(child)) && typeOf(child) != PARTIAL &&
-             !isClassPrefixWord(typeOf(child))) {
-    noViableAlt(child);
-  }
-  MyAST* partial = nullptr;
-  if (typeOf(child) == PARTIAL) {
-    partial = child;
-    child = child->getNextSibling();
-  } else if (!isClassKind(typeOf(child)) && !isClassPrefixWord(typeOf(child))) {
-    noViableAlt(child);
-  }
-  // Modelica 3.6: "pure", "impure", "expandable" and "operator" before the kind, or
-  // "operator" alone as the kind.
-  MyAST* firstWord = child;
-  MyAST* lastWord = nullptr;
-  while (isClassPrefixWord(typeOf(child))) {
-    lastWord = child;
-    child = child->getNextSibling();
+  NodeCursor children(*this, node);
+  MyAST* encapsulated = children.optional(ENCAPSULATED);
+  MyAST* partial = children.optional(PARTIAL);
+  std::vector<const char*> prefixes;
+  int lastWord = NULL_TREE_LOOKAHEAD;
+  while (const char* prefix = classPrefixAttribute(children.nextType())) {
+    prefixes.push_back(prefix);
+    lastWord = children.take()->getType();
   }
   MyAST* kind = nullptr;  // null for a bare "operator"
-  MyAST* name = child;
-  if (isClassKind(typeOf(child))) {
-    kind = child;
-    class_type(child);
-    name = retTree;
-  } else if (typeOf(lastWord) != OPERATOR) {
-    noViableAlt(child);
+  if (isClassKind(children.nextType())) {
+    kind = children.take();
+  } else if (lastWord == OPERATOR) {
+    prefixes.pop_back();  // the kind itself
+  } else {
+    noViableAlt(children.peek());
   }
-  MyAST* extends = nullptr;
-  if (typeOf(name) == EXTENDS) {
-    extends = name;
-    name = name->getNextSibling();
+  MyAST* extends = children.optional(EXTENDS);
+  MyAST* name = children.expect(IDENT);
+  if (extends && children.nextType() == CLASS_MODIFICATION) {
+    std::optional<ElementStack> arguments = class_modification(children.take());
+    if (arguments) appendElementStack(*arguments, result.content);
   }
-  match(name, IDENT);
-  MyAST* rest = name->getNextSibling();
-  std::optional<ElementStack> extendsArguments;
-  if (extends && typeOf(rest) == CLASS_MODIFICATION) {
-    extendsArguments = class_modification(rest);
-    rest = retTree;
-  }
-  XmlElement* element = result.content;
-  if (extendsArguments) appendElementStack(*extendsArguments, element);
-  class_specifier(rest, result);
+  class_specifier(children, result);
 
-  element = result.content;
+  XmlElement* element = result.content;
   setTextAttribute(element, "ident", name);
   setPositionAttributes(element, name);
   if (partial) setAttribute(element, "partial", "true");
@@ -135,153 +114,124 @@ XmlElement* ModelicaTreeWalker::class_definition(MyAST* node, bool isFinal,
   } else {
     setAttribute(element, "restriction", "operator");
   }
-  if (lastWord) {
-    for (MyAST* word = firstWord;; word = word->getNextSibling()) {
-      if (kind || word != lastWord) setAttribute(element, classPrefixAttribute(word), "true");
-      if (word == lastWord) break;
-    }
-  }
+  for (const char* prefix : prefixes) setAttribute(element, prefix, "true");
   if (extends) setAttribute(element, "extends", "true");
   if (result.stringComment) element->appendChild(result.stringComment);
   if (result.derived) element->appendChild(result.derived);
   if (result.enumeration) element->appendChild(result.enumeration);
-  retTree = node->getNextSibling();
   return element;
-}
-
-// class_type: "class" | "model" | "record" | "block" | "connector" | "type" | "package"
-//           | "function"
-void ModelicaTreeWalker::class_type(MyAST* node) {
-  if (!isClassKind(typeOf(node))) noViableAlt(node);
-  retTree = node->getNextSibling();
 }
 
 // class_specifier: [string_comment] composition
 //                | #(EQUALS derived_class)
 //                | #(EQUALS enumeration)
-void ModelicaTreeWalker::class_specifier(MyAST* node, ClassSpecifierResult& result) {
-  if (typeOf(node) == STRING_COMMENT || isCompositionStart(typeOf(node))) {
-    XmlElement* stringComment = string_comment(node);
-    result.content = composition(retTree, result.content);
-    result.stringComment = stringComment;
-  } else if (typeOf(node) == EQUALS) {
-    MyAST* form = node->getFirstChild();
-    if (isTypePrefixStart(typeOf(form))) {
+void ModelicaTreeWalker::class_specifier(NodeCursor& children, ClassSpecifierResult& result) {
+  const int type = children.nextType();
+  if (type == STRING_COMMENT || isCompositionStart(type)) {
+    result.stringComment = string_comment(children);
+    result.content = composition(children, result.content);
+  } else if (type == EQUALS) {
+    NodeCursor form(*this, children.take());
+    if (isTypePrefixStart(form.nextType())) {
       result.derived = derived_class(form);
-    } else if (typeOf(form) == ENUMERATION) {
-      result.enumeration = enumeration(form);
-    } else if (typeOf(form) == DER) {
+    } else if (form.nextType() == ENUMERATION) {
+      result.enumeration = enumeration(form.take());
+    } else if (form.nextType() == DER) {
       result.derived = der_class_specifier(form);
     } else {
-      noViableAlt(form);
+      noViableAlt(form.peek());
     }
-    retTree = node->getNextSibling();
   } else {
-    noViableAlt(node);
+    noViableAlt(children.peek());
   }
 }
 
 // composition: element_list ( public_element_list | protected_element_list
 //                           | equation_clause | algorithm_clause )*
 //              [#("external" external_function_call [annotation])]
+//              [#(CLASS_ANNOTATION annotation)]
 //
 // Sections leave no element of their own: their content goes straight into the
 // definition, public and protected showing only as the elements' visibility.
-XmlElement* ModelicaTreeWalker::composition(MyAST* node,
-                                                     XmlElement* definition) {
-  element_list(node, 1, definition);
-  node = retTree;
+XmlElement* ModelicaTreeWalker::composition(NodeCursor& children, XmlElement* definition) {
+  element_list(children, Visibility::Public, definition);
   for (bool more = true; more;) {
-    switch (typeOf(node)) {
+    switch (children.nextType()) {
       case PUBLIC:
-        public_element_list(node, definition);
+        public_element_list(children.take(), definition);
         break;
       case PROTECTED:
-        protected_element_list(node, definition);
+        protected_element_list(children.take(), definition);
         break;
       case EQUATION:
       case INITIAL_EQUATION:
-        equation_clause(node, definition);
+        equation_clause(children.take(), definition);
         break;
       case ALGORITHM:
       case INITIAL_ALGORITHM:
-        algorithm_clause(node, definition);
+        algorithm_clause(children.take(), definition);
         break;
       default:
         more = false;
-        continue;
     }
-    node = retTree;
   }
 
-  if (typeOf(node) == EXTERNAL) {
+  if (MyAST* externalNode = children.optional(EXTERNAL)) {
     XmlElement* external = createElement("external");
-    external_function_call(node->getFirstChild(), external);
-    MyAST* rest = retTree;
-    if (typeOf(rest) == ANNOTATION) {
-      annotation(rest, 0, external, 1);
-    } else if (typeOf(rest) != NULL_TREE_LOOKAHEAD) {
-      noViableAlt(rest);
+    NodeCursor clause(*this, externalNode);
+    external_function_call(clause, external);
+    if (MyAST* annotationNode = clause.optional(ANNOTATION)) {
+      annotation(annotationNode, Visibility::None, external, Inside::External);
     }
+    clause.finish();
     definition->appendChild(external);
-    node = node->getNextSibling();
   }
-  if (typeOf(node) == CLASS_ANNOTATION) {
-    annotation(node->getFirstChild(), 0, definition, 6);
-    node = node->getNextSibling();
-  } else if (typeOf(node) != NULL_TREE_LOOKAHEAD) {
-    noViableAlt(node);
+  if (MyAST* classAnnotation = children.optional(CLASS_ANNOTATION)) {
+    annotation(classAnnotation->getFirstChild(), Visibility::None, definition, Inside::Class);
   }
-  retTree = node;
+  children.finish();
   return definition;
 }
 
 // element_list: ( element | annotation )*
-XmlElement* ModelicaTreeWalker::element_list(MyAST* node, int visibility,
-                                                      XmlElement* parent) {
+XmlElement* ModelicaTreeWalker::element_list(NodeCursor& children, Visibility visibility,
+                                             XmlElement* parent) {
   for (;;) {
-    switch (typeOf(node)) {
+    switch (children.nextType()) {
       case EXTENDS:
       case IMPORT:
       case DECLARATION:
       case DEFINITION:
-        element(node, visibility, parent);
+        element(children.take(), visibility, parent);
         break;
       case ANNOTATION:
-        annotation(node, visibility, parent, 2);
+        annotation(children.take(), visibility, parent, Inside::Element);
         break;
       default:
-        retTree = node;
         return parent;
     }
-    node = retTree;
   }
 }
 
 // public_element_list: #("public" element_list)
-XmlElement* ModelicaTreeWalker::public_element_list(MyAST* node,
-                                                             XmlElement* parent) {
+XmlElement* ModelicaTreeWalker::public_element_list(MyAST* node, XmlElement* parent) {
   match(node, PUBLIC);
-  element_list(node->getFirstChild(), 1, parent);
-  retTree = node->getNextSibling();
-  return parent;
+  NodeCursor children(*this, node);
+  return element_list(children, Visibility::Public, parent);
 }
 
 // protected_element_list: #("protected" element_list)
-XmlElement* ModelicaTreeWalker::protected_element_list(MyAST* node,
-                                                                XmlElement* parent) {
+XmlElement* ModelicaTreeWalker::protected_element_list(MyAST* node, XmlElement* parent) {
   match(node, PROTECTED);
-  element_list(node->getFirstChild(), 2, parent);
-  retTree = node->getNextSibling();
-  return parent;
+  NodeCursor children(*this, node);
+  return element_list(children, Visibility::Protected, parent);
 }
 
 // equation_clause: #("equation" ( equation | annotation )*)
 //                | #(INITIAL_EQUATION #("equation" ( equation | annotation )*))
 //
 // An initial section is written exactly like an ordinary one.
-XmlElement* ModelicaTreeWalker::equation_clause(MyAST* node,
-                                                         XmlElement* parent) {
+XmlElement* ModelicaTreeWalker::equation_clause(MyAST* node, XmlElement* parent) {
   MyAST* section = node;
   if (typeOf(node) == INITIAL_EQUATION) {
     section = node->getFirstChild();
@@ -289,23 +239,21 @@ XmlElement* ModelicaTreeWalker::equation_clause(MyAST* node,
   } else if (typeOf(node) != EQUATION) {
     noViableAlt(node);
   }
-  for (MyAST* child = section->getFirstChild();; child = retTree) {
-    if (typeOf(child) == EQUATION_STATEMENT) {
-      equation(child, parent);
-    } else if (typeOf(child) == ANNOTATION) {
-      annotation(child, 0, parent, 3);
+  NodeCursor children(*this, section);
+  for (;;) {
+    if (MyAST* statement = children.optional(EQUATION_STATEMENT)) {
+      equation(statement, parent);
+    } else if (MyAST* annotationNode = children.optional(ANNOTATION)) {
+      annotation(annotationNode, Visibility::None, parent, Inside::Equation);
     } else {
-      break;
+      return parent;
     }
   }
-  retTree = node->getNextSibling();
-  return parent;
 }
 
 // algorithm_clause: #("algorithm" ( algorithm | annotation )*)
 //                 | #(INITIAL_ALGORITHM #("algorithm" ( algorithm | annotation )*))
-XmlElement* ModelicaTreeWalker::algorithm_clause(MyAST* node,
-                                                          XmlElement* parent) {
+XmlElement* ModelicaTreeWalker::algorithm_clause(MyAST* node, XmlElement* parent) {
   MyAST* section = node;
   if (typeOf(node) == INITIAL_ALGORITHM) {
     section = node->getFirstChild();
@@ -313,17 +261,16 @@ XmlElement* ModelicaTreeWalker::algorithm_clause(MyAST* node,
   } else if (typeOf(node) != ALGORITHM) {
     noViableAlt(node);
   }
-  for (MyAST* child = section->getFirstChild();; child = retTree) {
-    if (typeOf(child) == ALGORITHM_STATEMENT) {
-      algorithm(child, parent);
-    } else if (typeOf(child) == ANNOTATION) {
-      annotation(child, 0, parent, 4);
+  NodeCursor children(*this, section);
+  for (;;) {
+    if (MyAST* statement = children.optional(ALGORITHM_STATEMENT)) {
+      algorithm(statement, parent);
+    } else if (MyAST* annotationNode = children.optional(ANNOTATION)) {
+      annotation(annotationNode, Visibility::None, parent, Inside::Algorithm);
     } else {
-      break;
+      return parent;
     }
   }
-  retTree = node->getNextSibling();
-  return parent;
 }
 
 // external_function_call: [STRING]
@@ -336,49 +283,32 @@ XmlElement* ModelicaTreeWalker::algorithm_clause(MyAST* node,
 //   </external>
 //
 // Without a call the language is not written: the element stays bare.
-XmlElement* ModelicaTreeWalker::external_function_call(
-    MyAST* node, XmlElement* external) {
-  MyAST* language = nullptr;
-  switch (typeOf(node)) {
-    case STRING:
-      language = node;
-      node = node->getNextSibling();
-      break;
-    case NULL_TREE_LOOKAHEAD:
-    case ANNOTATION:
-    case EXTERNAL_FUNCTION_CALL:
-      break;
-    default:
-      noViableAlt(node);
-  }
-  if (typeOf(node) == NULL_TREE_LOOKAHEAD || typeOf(node) == ANNOTATION) {
-    retTree = node;
-    return external;
-  }
-  if (typeOf(node) != EXTERNAL_FUNCTION_CALL) noViableAlt(node);
+XmlElement* ModelicaTreeWalker::external_function_call(NodeCursor& children,
+                                                       XmlElement* external) {
+  MyAST* language = children.optional(STRING);
+  MyAST* callNode = children.optional(EXTERNAL_FUNCTION_CALL);
+  if (!callNode) return external;
 
-  MyAST* call = node->getFirstChild();
+  NodeCursor call(*this, callNode);
+  std::optional<NodeCursor> assignment;  // #(EQUALS ...), which then holds the rest
+  NodeCursor* rest = &call;
   XmlElement* result = nullptr;
   MyAST* name = nullptr;
-  switch (typeOf(call)) {
+  switch (call.nextType()) {
     case IDENT:
-      name = call;
+      name = call.take();
       break;
     case EQUALS:
-      result = component_reference(call->getFirstChild());
-      name = retTree;
-      match(name, IDENT);
+      rest = &assignment.emplace(*this, call.take());
+      result = component_reference(rest->take());
+      name = rest->expect(IDENT);
       break;
     default:
-      noViableAlt(call);
+      noViableAlt(call.peek());
   }
   XmlElement* arguments = nullptr;
-  MyAST* after = name->getNextSibling();
-  if (typeOf(after) == EXPRESSION_LIST) {
-    arguments = expression_list(after);
-  } else if (typeOf(after) != NULL_TREE_LOOKAHEAD) {
-    noViableAlt(after);
-  }
+  if (MyAST* list = rest->optional(EXPRESSION_LIST)) arguments = expression_list(list);
+  rest->finish();
 
   if (language) setTextAttribute(external, "language_specification", language);
   setTextAttribute(external, "ident", name);
@@ -389,7 +319,6 @@ XmlElement* ModelicaTreeWalker::external_function_call(
     external->appendChild(equal);
   }
   if (arguments) external->appendChild(arguments);
-  retTree = node->getNextSibling();
   return external;
 }
 
@@ -398,50 +327,22 @@ XmlElement* ModelicaTreeWalker::external_function_call(
 //   <derived variability="parameter" type="Real">
 //     <array_subscripts/> <element_modification/>... <comment/>
 //   </derived>
-XmlElement* ModelicaTreeWalker::derived_class(MyAST* node) {
+XmlElement* ModelicaTreeWalker::derived_class(NodeCursor& children) {
   XmlElement* derived = createElement("derived");
-  type_prefix(node, derived);
-  std::string type = name_path(retTree);
-  node = retTree;
-
+  type_prefix(children, derived);
+  std::string type = name_path(children.take());
   XmlElement* subscripts = nullptr;
-  switch (typeOf(node)) {
-    case LBRACK:
-      subscripts = array_subscripts(node, false);
-      node = retTree;
-      break;
-    case NULL_TREE_LOOKAHEAD:
-    case CLASS_MODIFICATION:
-    case COMMENT:
-      break;
-    default:
-      noViableAlt(node);
-  }
+  if (MyAST* node = children.optional(LBRACK)) subscripts = array_subscripts(node, false);
   std::optional<ElementStack> arguments;
-  switch (typeOf(node)) {
-    case CLASS_MODIFICATION:
-      arguments = class_modification(node);
-      node = retTree;
-      break;
-    case NULL_TREE_LOOKAHEAD:
-    case COMMENT:
-      break;
-    default:
-      noViableAlt(node);
-  }
+  if (MyAST* node = children.optional(CLASS_MODIFICATION)) arguments = class_modification(node);
   XmlElement* description = nullptr;
-  if (typeOf(node) == COMMENT) {
-    description = comment(node);
-    node = retTree;
-  } else if (typeOf(node) != NULL_TREE_LOOKAHEAD) {
-    noViableAlt(node);
-  }
+  if (MyAST* node = children.optional(COMMENT)) description = comment(node);
+  children.finish();
 
   setAttribute(derived, "type", type);
   if (subscripts) derived->appendChild(subscripts);
   if (arguments) appendElementStack(*arguments, derived);
   if (description) derived->appendChild(description);
-  retTree = node;
   return derived;
 }
 
@@ -449,53 +350,39 @@ XmlElement* ModelicaTreeWalker::derived_class(MyAST* node) {
 // Modelica 3.6 adds enumeration(:), with COLON for the literals, and enumeration().
 XmlElement* ModelicaTreeWalker::enumeration(MyAST* node) {
   match(node, ENUMERATION);
+  NodeCursor children(*this, node);
   ElementStack literals;
-  MyAST* child = node->getFirstChild();
-  if (typeOf(child) == COLON) {
+  if (MyAST* colonNode = children.optional(COLON)) {
     XmlElement* colon = createElement("colon");
-    setPositionAttributes(colon, child);
+    setPositionAttributes(colon, colonNode);
     literals.push(colon);
-    child = child->getNextSibling();
-  } else if (typeOf(child) != ENUMERATION_LITERAL && typeOf(child) != COMMENT &&
-             typeOf(child) != NULL_TREE_LOOKAHEAD) {
-    noViableAlt(child);
   }
-  while (typeOf(child) == ENUMERATION_LITERAL) {
-    literals.push(enumeration_literal(child));
-    child = retTree;
+  while (MyAST* literal = children.optional(ENUMERATION_LITERAL)) {
+    literals.push(enumeration_literal(literal));
   }
   XmlElement* description = nullptr;
-  if (typeOf(child) == COMMENT) {
-    description = comment(child);
-  } else if (typeOf(child) != NULL_TREE_LOOKAHEAD) {
-    noViableAlt(child);
-  }
+  if (MyAST* commentNode = children.optional(COMMENT)) description = comment(commentNode);
+  children.finish();
 
   XmlElement* element = elementFromStack(literals, "enumeration");
   if (description) element->appendChild(description);
   setPositionAttributes(element, node);
-  retTree = node->getNextSibling();
   return element;
 }
 
 // enumeration_literal: #(ENUMERATION_LITERAL IDENT [comment])
 XmlElement* ModelicaTreeWalker::enumeration_literal(MyAST* node) {
   match(node, ENUMERATION_LITERAL);
-  MyAST* name = node->getFirstChild();
-  match(name, IDENT);
-  MyAST* rest = name->getNextSibling();
+  NodeCursor children(*this, node);
+  MyAST* name = children.expect(IDENT);
   XmlElement* description = nullptr;
-  if (typeOf(rest) == COMMENT) {
-    description = comment(rest);
-  } else if (typeOf(rest) != NULL_TREE_LOOKAHEAD) {
-    noViableAlt(rest);
-  }
+  if (MyAST* commentNode = children.optional(COMMENT)) description = comment(commentNode);
+  children.finish();
 
   XmlElement* element = createElement("enumeration_literal");
   setTextAttribute(element, "ident", name);
   setPositionAttributes(element, name);
   if (description) element->appendChild(description);
-  retTree = node->getNextSibling();
   return element;
 }
 

@@ -1,6 +1,7 @@
 // Comments and annotations to XML: string comments and their concatenations, annotations
 // and the comment that groups the two.
 #include "ModelicaTreeWalker.hpp"
+#include "node_cursor.hpp"
 
 namespace quillon {
 
@@ -14,34 +15,26 @@ namespace quillon {
 XmlElement* ModelicaTreeWalker::comment(MyAST* node) {
   XmlElement* element = createElement("comment");
   match(node, COMMENT);
-  XmlElement* description = string_comment(node->getFirstChild());
+  NodeCursor children(*this, node);
+  XmlElement* description = string_comment(children);
   if (description) element->appendChild(description);
-  MyAST* rest = retTree;
-  if (typeOf(rest) == ANNOTATION) {
-    annotation(rest, 0, element, 5);
-  } else if (typeOf(rest) != NULL_TREE_LOOKAHEAD) {
-    noViableAlt(rest);
+  if (MyAST* annotationNode = children.optional(ANNOTATION)) {
+    annotation(annotationNode, Visibility::None, element, Inside::Comment);
   }
-  retTree = node->getNextSibling();
+  children.finish();
   setPositionAttributes(element, node);
   return element->hasChildNodes() ? element : nullptr;
 }
 
 // string_comment: [#(STRING_COMMENT string_concatenation)]
-XmlElement* ModelicaTreeWalker::string_comment(MyAST* node) {
-  if (typeOf(node) == STRING_COMMENT) {
-    XmlElement* inner = string_concatenation(node->getFirstChild());
-    retTree = node->getNextSibling();
-    XmlElement* element = createElement("string_comment");
-    setPositionAttributes(element, node);
-    element->appendChild(inner);
-    return element;
-  }
-  // What may follow an absent string comment: a class body or, in a comment, the
-  // annotation, which can begin a class body as well.
-  if (!isCompositionStart(typeOf(node))) noViableAlt(node);
-  retTree = node;
-  return nullptr;
+XmlElement* ModelicaTreeWalker::string_comment(NodeCursor& children) {
+  MyAST* node = children.optional(STRING_COMMENT);
+  if (!node) return nullptr;
+  XmlElement* inner = string_concatenation(node->getFirstChild());
+  XmlElement* element = createElement("string_comment");
+  setPositionAttributes(element, node);
+  element->appendChild(inner);
+  return element;
 }
 
 // string_concatenation: STRING | #(PLUS string_concatenation STRING)
@@ -60,13 +53,11 @@ XmlElement* ModelicaTreeWalker::string_concatenation(MyAST* node) {
   };
   switch (typeOf(node)) {
     case STRING:
-      retTree = node->getNextSibling();
       return literal(node);
     case PLUS: {
-      XmlElement* left = string_concatenation(node->getFirstChild());
-      MyAST* right = retTree;
-      match(right, STRING);
-      retTree = node->getNextSibling();
+      NodeCursor operands(*this, node);
+      XmlElement* left = string_concatenation(operands.take());
+      MyAST* right = operands.expect(STRING);
       XmlElement* element = createElement("add_string");
       setPositionAttributes(element, node);
       element->appendChild(left);
@@ -78,23 +69,38 @@ XmlElement* ModelicaTreeWalker::string_concatenation(MyAST* node) {
   }
 }
 
+namespace {
+
+// The "inside" attribute of an annotation, or null where none is written.
+const char* insideName(ModelicaTreeWalker::Inside inside) {
+  using Inside = ModelicaTreeWalker::Inside;
+  switch (inside) {
+    case Inside::Element: return "element";
+    case Inside::Equation: return "equation";
+    case Inside::Algorithm: return "algorithm";
+    case Inside::Comment: return "comment";
+    case Inside::Class: return "class";
+    case Inside::Extends: return "extends";
+    case Inside::External: break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 // annotation: #("annotation" class_modification)
 //
 //   <annotation sline=".." scolumn=".." inside="element" visibility="public">
 //     <element_modification/>...
 //   </annotation>
-XmlElement* ModelicaTreeWalker::annotation(MyAST* node, int visibility,
-                                                    XmlElement* parent, int inside) {
+XmlElement* ModelicaTreeWalker::annotation(MyAST* node, Visibility visibility,
+                                           XmlElement* parent, Inside inside) {
   match(node, ANNOTATION);
   std::optional<ElementStack> arguments = class_modification(node->getFirstChild());
-  retTree = node->getNextSibling();
 
-  // Where the annotation stands; the external clause's annotation is not marked.
-  static const char* const kInside[] = {nullptr,     nullptr, "element", "equation",
-                                        "algorithm", "comment", "class",   "extends"};
   XmlElement* element = createElement("annotation");
   setPositionAttributes(element, node);
-  if (inside >= 2 && inside <= 7) setAttribute(element, "inside", kInside[inside]);
+  if (const char* name = insideName(inside)) setAttribute(element, "inside", name);
   setVisibility(visibility, element);
   if (arguments) appendElementStack(*arguments, element);
   parent->appendChild(element);

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "ModelicaTreeWalker.hpp"
+#include "node_cursor.hpp"
 
 namespace quillon {
 
@@ -32,22 +33,22 @@ void ModelicaTreeWalker::stored_definition(MyAST* tree, const std::string& outpu
                                            const std::string& dtdSystemId) {
   beginDocument(outputName, sourcePath, dtdSystemId);
   match(tree, STORED_DEFINITION);
-  MyAST* node = tree->getFirstChild();
-  switch (typeOf(node)) {
+  NodeCursor children(*this, tree);
+  switch (children.nextType()) {
     case WITHIN:
-      walkWithin(node);
-      node = retTree;
+      walkWithin(children.take());
       break;
     case NULL_TREE_LOOKAHEAD:
     case FINAL:
     case CLASS_DEFINITION:
       break;
     default:
-      noViableAlt(node);
+      noViableAlt(children.peek());
   }
-  while (typeOf(node) == FINAL || typeOf(node) == CLASS_DEFINITION) {
-    walkDefinition(node);
-    node = retTree;
+  while (children.nextType() == FINAL || children.nextType() == CLASS_DEFINITION) {
+    MyAST* definition = children.take();
+    if (typeOf(definition) == FINAL) children.take();  // the class it makes final
+    walkDefinition(definition);
   }
   endDocument();
 }
@@ -104,18 +105,17 @@ void ModelicaTreeWalker::writeStart() {
 // within_clause: #("within" [name])
 XmlElement* ModelicaTreeWalker::within_clause(MyAST* node, XmlElement* element) {
   match(node, WITHIN);
-  MyAST* name = node->getFirstChild();
-  switch (typeOf(name)) {
+  NodeCursor children(*this, node);
+  switch (children.nextType()) {
     case IDENT:
     case DOT:
-      setAttribute(element, "within", name_path(name));
+      setAttribute(element, "within", name_path(children.take()));
       break;
     case NULL_TREE_LOOKAHEAD:
       break;
     default:
-      noViableAlt(name);
+      noViableAlt(children.peek());
   }
-  retTree = node->getNextSibling();
   return element;
 }
 

@@ -1,6 +1,9 @@
 // Elements to XML: imports, extends clauses, component clauses with their prefixes and
 // declarations, nested class definitions, dotted names and array subscripts.
+#include <initializer_list>
+
 #include "ModelicaTreeWalker.hpp"
+#include "node_cursor.hpp"
 
 namespace quillon {
 
@@ -21,9 +24,13 @@ bool ModelicaTreeWalker::isTypePrefixStart(int type) {
   }
 }
 
-void ModelicaTreeWalker::setVisibility(int visibility, XmlElement* element) {
-  if (visibility == 1) setAttribute(element, "visibility", "public");
-  if (visibility == 2) setAttribute(element, "visibility", "protected");
+void ModelicaTreeWalker::setVisibility(Visibility visibility, XmlElement* element) {
+  if (visibility == Visibility::Public) setAttribute(element, "visibility", "public");
+  if (visibility == Visibility::Protected) setAttribute(element, "visibility", "protected");
+}
+
+XmlElement* ModelicaTreeWalker::createAttributeTemplate() {
+  return createElement("attributes");
 }
 
 // element: extends_clause | import_clause
@@ -32,78 +39,50 @@ void ModelicaTreeWalker::setVisibility(int visibility, XmlElement* element) {
 //        | #(DEFINITION ["final"] ["inner" | "outer"]
 //            ( class_definition | "replaceable" class_definition [constraining_clause comment] ))
 //
-// The prefixes of a component clause are shared by all its components, so they are
-// collected on a detached "component_clause" element that each component copies; it never
-// reaches the document's tree.
-XmlElement* ModelicaTreeWalker::element(MyAST* node, int visibility,
-                                                 XmlElement* parent) {
+// The prefixes of a declaration are collected on the attribute template that each of its
+// components copies; those of a definition go straight onto its "definition" element.
+XmlElement* ModelicaTreeWalker::element(MyAST* node, Visibility visibility,
+                                        XmlElement* parent) {
   const int type = typeOf(node);
   if (type == EXTENDS) return extends_clause(node, visibility, parent);
   if (type == IMPORT) return import_clause(node, visibility, parent);
   if (type != DECLARATION && type != DEFINITION) noViableAlt(node);
 
-  // After the prefixes a declaration goes on with a type prefix, a definition with its
-  // class; "replaceable" may stand before either.
-  auto continuesBody = [type](int next) {
-    return next == REPLACEABLE ||
-           (type == DECLARATION ? isTypePrefixStart(next) : next == CLASS_DEFINITION);
-  };
   XmlElement* target =
-      createElement(type == DECLARATION ? "component_clause" : "definition");
+      type == DECLARATION ? createAttributeTemplate() : createElement("definition");
   setVisibility(visibility, target);
-  MyAST* child = node->getFirstChild();
-  if (typeOf(child) == REDECLARE) {  // Modelica 3.6
-    setAttribute(target, "redeclare", "true");
-    child = child->getNextSibling();
-  }
-  MyAST* final = nullptr;
-  if (typeOf(child) == FINAL) {
-    final = child;
-    child = child->getNextSibling();
-  } else if (typeOf(child) != INNER && typeOf(child) != OUTER && !continuesBody(typeOf(child))) {
-    noViableAlt(child);
-  }
-  MyAST* innerOuter = nullptr;
-  if (typeOf(child) == INNER || typeOf(child) == OUTER) {
-    innerOuter = child;
-    child = child->getNextSibling();
-  } else if (!continuesBody(typeOf(child))) {
-    noViableAlt(child);
-  }
-  if (typeOf(innerOuter) == INNER && typeOf(child) == OUTER) {  // Modelica 3.6
+  NodeCursor children(*this, node);
+  if (children.optional(REDECLARE)) setAttribute(target, "redeclare", "true");  // 3.6
+  MyAST* final = children.optional(FINAL);
+  MyAST* innerOuter = children.optional(INNER);
+  if (!innerOuter) innerOuter = children.optional(OUTER);
+  if (typeOf(innerOuter) == INNER && children.optional(OUTER)) {  // Modelica 3.6
     setAttribute(target, "innerouter", "inner_outer");
-    child = child->getNextSibling();
   } else if (innerOuter) {
     setTextAttribute(target, "innerouter", innerOuter);
   }
   if (final) setAttribute(target, "final", "true");
 
-  MyAST* replaceable = nullptr;
-  if (typeOf(child) == REPLACEABLE) {
-    replaceable = child;
-    child = child->getNextSibling();
-  }
+  MyAST* replaceable = children.optional(REPLACEABLE);
   XmlElement* definition = nullptr;
   if (type == DECLARATION) {
     if (replaceable) setAttribute(target, "replaceable", "true");
-    if (!isTypePrefixStart(typeOf(child))) noViableAlt(child);
-    component_clause(child, parent, target);
+    if (!isTypePrefixStart(children.nextType())) noViableAlt(children.peek());
+    component_clause(children, parent, target);
   } else {
-    definition = class_definition(child, final != nullptr, target);
+    definition = class_definition(children.take(), final != nullptr, target);
   }
 
   if (replaceable) {
     // replaceable ... extends C(...) "comment": the "constrain" element follows the
     // components as their sibling, or closes the class's definition.
     XmlElement* constraint = nullptr;
-    MyAST* rest = retTree;
-    if (typeOf(rest) == EXTENDS || typeOf(rest) == CONSTRAINEDBY) {
-      constraint = constraining_clause(rest);
-      XmlElement* description = comment(retTree);
+    if (children.nextType() == EXTENDS || children.nextType() == CONSTRAINEDBY) {
+      constraint = constraining_clause(children.take());
+      XmlElement* description = comment(children.take());
       if (description) constraint->appendChild(description);
-    } else if (typeOf(rest) != NULL_TREE_LOOKAHEAD) {
-      noViableAlt(rest);
     }
+    children.finish();
     if (type == DECLARATION) {
       if (constraint) parent->appendChild(constraint);
     } else if (definition) {
@@ -112,7 +91,6 @@ XmlElement* ModelicaTreeWalker::element(MyAST* node, int visibility,
     }
   }
   if (definition && definition->hasChildNodes()) parent->appendChild(definition);
-  retTree = node->getNextSibling();
   return parent;
 }
 
@@ -121,32 +99,28 @@ XmlElement* ModelicaTreeWalker::element(MyAST* node, int visibility,
 //   <import visibility="public" sline="2" scolumn="3">
 //     <qualified_import name="A.B" .../> <comment/>
 //   </import>
-XmlElement* ModelicaTreeWalker::import_clause(MyAST* node, int visibility,
-                                                       XmlElement* parent) {
+XmlElement* ModelicaTreeWalker::import_clause(MyAST* node, Visibility visibility,
+                                              XmlElement* parent) {
   match(node, IMPORT);
-  MyAST* child = node->getFirstChild();
+  NodeCursor children(*this, node);
   XmlElement* form = nullptr;
-  switch (typeOf(child)) {
+  switch (children.nextType()) {
     case EQUALS:
-      form = named_import(child);
+      form = named_import(children.take());
       break;
     case QUALIFIED:
     case UNQUALIFIED:
-      form = qualified_or_unqualified_import(child);
+      form = qualified_or_unqualified_import(children.take());
       break;
     case MULTIPLE_IMPORT:
-      form = multiple_import(child);
+      form = multiple_import(children.take());
       break;
     default:
-      noViableAlt(child);
+      noViableAlt(children.peek());
   }
-  MyAST* rest = retTree;
   XmlElement* description = nullptr;
-  if (typeOf(rest) == COMMENT) {
-    description = comment(rest);
-  } else if (typeOf(rest) != NULL_TREE_LOOKAHEAD) {
-    noViableAlt(rest);
-  }
+  if (MyAST* commentNode = children.optional(COMMENT)) description = comment(commentNode);
+  children.finish();
 
   XmlElement* import = createElement("import");
   setVisibility(visibility, import);
@@ -154,22 +128,20 @@ XmlElement* ModelicaTreeWalker::import_clause(MyAST* node, int visibility,
   import->appendChild(form);
   if (description) import->appendChild(description);
   parent->appendChild(import);
-  retTree = node->getNextSibling();
   return parent;
 }
 
 // named_import: #(EQUALS IDENT name_path)
 XmlElement* ModelicaTreeWalker::named_import(MyAST* node) {
   match(node, EQUALS);
-  MyAST* alias = node->getFirstChild();
-  match(alias, IDENT);
-  std::string name = name_path(alias->getNextSibling());
+  NodeCursor children(*this, node);
+  MyAST* alias = children.expect(IDENT);
+  std::string name = name_path(children.take());
 
   XmlElement* element = createElement("named_import");
   setTextAttribute(element, "ident", alias);
   setPositionAttributes(element, alias);
   setAttribute(element, "name", name);
-  retTree = node->getNextSibling();
   return element;
 }
 
@@ -194,7 +166,6 @@ XmlElement* ModelicaTreeWalker::qualified_or_unqualified_import(MyAST* node) {
   XmlElement* element = createElement(name);
   setAttribute(element, "name", dotted);
   setPositionAttributes(element, node);
-  retTree = node->getNextSibling();
   return element;
 }
 
@@ -206,32 +177,26 @@ XmlElement* ModelicaTreeWalker::qualified_or_unqualified_import(MyAST* node) {
 //
 // Modelica 3.6 adds its annotation, the last child, and the constraining clause
 // #(CONSTRAINEDBY name [class_modification]), which gives "constrainedby".
-XmlElement* ModelicaTreeWalker::extends_clause(MyAST* node, int visibility,
-                                                        XmlElement* parent) {
+XmlElement* ModelicaTreeWalker::extends_clause(MyAST* node, Visibility visibility,
+                                               XmlElement* parent) {
   const bool constrainedBy = typeOf(node) == CONSTRAINEDBY;
   if (!constrainedBy) match(node, EXTENDS);
-  std::string type = name_path(node->getFirstChild());
-  MyAST* rest = retTree;
+  NodeCursor children(*this, node);
+  std::string type = name_path(children.take());
   std::optional<ElementStack> arguments;
-  if (typeOf(rest) == CLASS_MODIFICATION) {
-    arguments = class_modification(rest);
-    rest = retTree;
+  if (MyAST* modification = children.optional(CLASS_MODIFICATION)) {
+    arguments = class_modification(modification);
   }
-  MyAST* annotationNode = nullptr;
-  if (typeOf(rest) == ANNOTATION && !constrainedBy) {
-    annotationNode = rest;
-  } else if (typeOf(rest) != NULL_TREE_LOOKAHEAD) {
-    noViableAlt(rest);
-  }
+  MyAST* annotationNode = constrainedBy ? nullptr : children.optional(ANNOTATION);
+  children.finish();
 
   XmlElement* extends = createElement(constrainedBy ? "constrainedby" : "extends");
   setVisibility(visibility, extends);
   setPositionAttributes(extends, node);
   if (arguments) appendElementStack(*arguments, extends);
-  if (annotationNode) annotation(annotationNode, 0, extends, 7);
+  if (annotationNode) annotation(annotationNode, Visibility::None, extends, Inside::Extends);
   setAttribute(extends, "type", type);
   parent->appendChild(extends);
-  retTree = node->getNextSibling();
   return parent;
 }
 
@@ -240,57 +205,37 @@ XmlElement* ModelicaTreeWalker::extends_clause(MyAST* node, int visibility,
 //   <constrain><extends type="C" .../></constrain>
 XmlElement* ModelicaTreeWalker::constraining_clause(MyAST* node) {
   XmlElement* constrain = createElement("constrain");
-  extends_clause(node, 0, constrain);
+  extends_clause(node, Visibility::None, constrain);
   return constrain;
 }
 
 // component_clause: type_prefix type_specifier [array_subscripts] component_list
-XmlElement* ModelicaTreeWalker::component_clause(MyAST* node,
-                                                          XmlElement* parent,
-                                                          XmlElement* attributes) {
-  type_prefix(node, attributes);
-  setAttribute(attributes, "type", type_specifier(retTree));
-  node = retTree;
+XmlElement* ModelicaTreeWalker::component_clause(NodeCursor& children, XmlElement* parent,
+                                                 XmlElement* attributes) {
+  type_prefix(children, attributes);
+  setAttribute(attributes, "type", type_specifier(children.take()));
   XmlElement* typeSubscripts = nullptr;
-  if (typeOf(node) == LBRACK) {
-    typeSubscripts = array_subscripts(node, true);
-    node = retTree;
-  } else if (typeOf(node) != IDENT) {
-    noViableAlt(node);
+  if (MyAST* subscripts = children.optional(LBRACK)) {
+    typeSubscripts = array_subscripts(subscripts, true);
+  } else if (children.nextType() != IDENT) {
+    noViableAlt(children.peek());
   }
-  return component_list(node, parent, attributes, typeSubscripts);
+  return component_list(children, parent, attributes, typeSubscripts);
 }
 
 // type_prefix: ["flow"] ["discrete" | "parameter" | "constant"] ["input" | "output"]
-void ModelicaTreeWalker::type_prefix(MyAST* node, XmlElement* attributes) {
-  auto isVariability = [](int type) {
-    return type == DISCRETE || type == PARAMETER || type == CONSTANT;
+//
+// What follows is the type name, which name_path checks.
+void ModelicaTreeWalker::type_prefix(NodeCursor& children, XmlElement* attributes) {
+  auto takeOneOf = [&children](std::initializer_list<int> types) -> MyAST* {
+    for (int type : types) {
+      if (MyAST* word = children.optional(type)) return word;
+    }
+    return nullptr;
   };
-  auto isDirection = [](int type) { return type == INPUT || type == OUTPUT; };
-  auto isName = [](int type) { return type == DOT || type == IDENT; };
-
-  MyAST* flow = nullptr;  // "flow", or "stream" in Modelica 3.6
-  if (typeOf(node) == FLOW || typeOf(node) == STREAM) {
-    flow = node;
-    node = node->getNextSibling();
-  } else if (!isVariability(typeOf(node)) && !isDirection(typeOf(node)) &&
-             !isName(typeOf(node))) {
-    noViableAlt(node);
-  }
-  MyAST* variability = nullptr;
-  if (isVariability(typeOf(node))) {
-    variability = node;
-    node = node->getNextSibling();
-  } else if (!isDirection(typeOf(node)) && !isName(typeOf(node))) {
-    noViableAlt(node);
-  }
-  MyAST* direction = nullptr;
-  if (isDirection(typeOf(node))) {
-    direction = node;
-    node = node->getNextSibling();
-  } else if (!isName(typeOf(node))) {
-    noViableAlt(node);
-  }
+  MyAST* flow = takeOneOf({FLOW, STREAM});  // "stream" in Modelica 3.6 only
+  MyAST* variability = takeOneOf({DISCRETE, PARAMETER, CONSTANT});
+  MyAST* direction = takeOneOf({INPUT, OUTPUT});
 
   if (typeOf(flow) == STREAM) {
     setAttribute(attributes, "stream", "true");
@@ -299,7 +244,6 @@ void ModelicaTreeWalker::type_prefix(MyAST* node, XmlElement* attributes) {
   }
   if (variability) setTextAttribute(attributes, "variability", variability);
   if (direction) setTextAttribute(attributes, "direction", direction);
-  retTree = node;
 }
 
 // type_specifier: name_path
@@ -308,18 +252,15 @@ std::string ModelicaTreeWalker::type_specifier(MyAST* node) { return name_path(n
 // name_path: IDENT | #(DOT IDENT name_path)
 // The parts of a name that arrived as separate tokens are joined with dots again.
 std::string ModelicaTreeWalker::name_path(MyAST* node) {
-  MyAST* start = node;
   std::string dotted;
   for (;;) {
     switch (typeOf(node)) {
       case IDENT:
-        retTree = start->getNextSibling();
         return dotted.append(node->getText());
       case DOT: {
-        MyAST* part = node->getFirstChild();
-        match(part, IDENT);
-        dotted.append(part->getText()) += '.';
-        node = part->getNextSibling();
+        NodeCursor parts(*this, node);
+        dotted.append(parts.expect(IDENT)->getText()) += '.';
+        node = parts.take();
         break;
       }
       default:
@@ -329,58 +270,52 @@ std::string ModelicaTreeWalker::name_path(MyAST* node) {
 }
 
 // array_subscripts: #(LBRACK subscript subscript*)
-XmlElement* ModelicaTreeWalker::array_subscripts(MyAST* node,
-                                                          bool isTypeSubscripts) {
+XmlElement* ModelicaTreeWalker::array_subscripts(MyAST* node, bool isTypeSubscripts) {
   XmlElement* element =
       createElement(isTypeSubscripts ? "type_array_subscripts" : "array_subscripts");
   match(node, LBRACK);
-  subscript(node->getFirstChild(), element);
-  while (typeOf(retTree) == COLON || isExpressionStart(typeOf(retTree))) {
-    subscript(retTree, element);
+  NodeCursor children(*this, node);
+  subscript(children.take(), element);
+  while (children.nextType() == COLON || isExpressionStart(children.nextType())) {
+    subscript(children.take(), element);
   }
-  retTree = node->getNextSibling();
   setPositionAttributes(element, node);
   return element;
 }
 
 // component_list: component_declaration ( component_declaration )*
-XmlElement* ModelicaTreeWalker::component_list(MyAST* node,
-                                                        XmlElement* parent,
-                                                        XmlElement* attributes,
-                                                        XmlElement* typeSubscripts) {
-  component_declaration(node, parent, attributes, typeSubscripts);
-  while (typeOf(retTree) == IDENT) {
-    component_declaration(retTree, parent, attributes, typeSubscripts);
+XmlElement* ModelicaTreeWalker::component_list(NodeCursor& children, XmlElement* parent,
+                                               XmlElement* attributes,
+                                               XmlElement* typeSubscripts) {
+  component_declaration(children, parent, attributes, typeSubscripts);
+  while (children.nextType() == IDENT) {
+    component_declaration(children, parent, attributes, typeSubscripts);
   }
   return parent;
 }
 
-// component_declaration: declaration [comment]
-XmlElement* ModelicaTreeWalker::component_declaration(
-    MyAST* node, XmlElement* parent, XmlElement* attributes,
-    XmlElement* typeSubscripts) {
-  XmlElement* component = declaration(node, attributes, typeSubscripts);
-  MyAST* rest = retTree;
-  if (typeOf(rest) == IF) {  // Modelica 3.6: the condition attribute
-    component->appendChild(condition_attribute(rest));
-    rest = retTree;
+// component_declaration: declaration [condition_attribute] [comment]
+XmlElement* ModelicaTreeWalker::component_declaration(NodeCursor& children, XmlElement* parent,
+                                                      XmlElement* attributes,
+                                                      XmlElement* typeSubscripts) {
+  XmlElement* component = declaration(children.take(), attributes, typeSubscripts);
+  if (MyAST* condition = children.optional(IF)) {  // Modelica 3.6
+    component->appendChild(condition_attribute(condition));
   }
   XmlElement* description = nullptr;
-  switch (typeOf(rest)) {
+  switch (children.nextType()) {
     case COMMENT:
-      description = comment(rest);
-      rest = retTree;
+      description = comment(children.take());
       break;
     case NULL_TREE_LOOKAHEAD:
     case EXTENDS:
     case IDENT:
       break;
     default:
-      noViableAlt(rest);
+      noViableAlt(children.peek());
   }
   if (description) component->appendChild(description);
   parent->appendChild(component);
-  retTree = rest;
   return parent;
 }
 
@@ -389,36 +324,23 @@ XmlElement* ModelicaTreeWalker::component_declaration(
 //   <component ident="x" sline="2" scolumn="8" (the clause's attributes)>
 //     <type_array_subscripts/> <array_subscripts/> <modification_equals/>
 //   </component>
-XmlElement* ModelicaTreeWalker::declaration(MyAST* node,
-                                                     XmlElement* attributes,
-                                                     XmlElement* typeSubscripts) {
+XmlElement* ModelicaTreeWalker::declaration(MyAST* node, XmlElement* attributes,
+                                            XmlElement* typeSubscripts) {
   match(node, IDENT);
-  MyAST* child = node->getFirstChild();
+  NodeCursor children(*this, node);
   XmlElement* subscripts = nullptr;
-  switch (typeOf(child)) {
-    case LBRACK:
-      subscripts = array_subscripts(child, false);
-      child = retTree;
-      break;
-    case NULL_TREE_LOOKAHEAD:
-    case EQUALS:
-    case ASSIGN:
-    case CLASS_MODIFICATION:
-      break;
-    default:
-      noViableAlt(child);
+  if (MyAST* subscriptsNode = children.optional(LBRACK)) {
+    subscripts = array_subscripts(subscriptsNode, false);
   }
   XmlElement* value = nullptr;
-  switch (typeOf(child)) {
+  switch (children.nextType()) {
     case EQUALS:
     case ASSIGN:
     case CLASS_MODIFICATION:
-      value = modification(child);
-      break;
-    case NULL_TREE_LOOKAHEAD:
+      value = modification(children);
       break;
     default:
-      noViableAlt(child);
+      children.finish();
   }
 
   XmlElement* component = createElement("component");
@@ -432,7 +354,6 @@ XmlElement* ModelicaTreeWalker::declaration(MyAST* node,
   }
   if (subscripts) component->appendChild(subscripts);
   if (value) component->appendChild(value);
-  retTree = node->getNextSibling();
   return component;
 }
 

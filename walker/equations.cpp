@@ -1,6 +1,7 @@
 // Equations to XML: the equation statement with its comment, the equality, if, for, when,
 // connect and call equations, and the for-index list shared with the for statement.
 #include "ModelicaTreeWalker.hpp"
+#include "node_cursor.hpp"
 
 namespace quillon {
 
@@ -9,29 +10,26 @@ namespace quillon {
 //   <equation sline="3" scolumn="5"> form [<comment .../>] </equation>
 //
 // The imaginary statement node reports the position of its form's root.
-XmlElement* ModelicaTreeWalker::equation(MyAST* node,
-                                                  XmlElement* parent) {
+XmlElement* ModelicaTreeWalker::equation(MyAST* node, XmlElement* parent) {
   match(node, EQUATION_STATEMENT);
-  MyAST* formNode = node->getFirstChild();
+  NodeCursor children(*this, node);
   XmlElement* form = nullptr;
-  switch (typeOf(formNode)) {
-    case EQUALS: form = equality_equation(formNode); break;
-    case IF: form = conditional_equation_e(formNode); break;
-    case FOR: form = for_clause_e(formNode); break;
-    case WHEN: form = when_clause_e(formNode); break;
-    case CONNECT: form = connect_clause(formNode); break;
+  switch (children.nextType()) {
+    case EQUALS: form = equality_equation(children.take()); break;
+    case IF: form = conditional_equation_e(children.take()); break;
+    case FOR: form = for_clause_e(children.take()); break;
+    case WHEN: form = when_clause_e(children.take()); break;
+    case CONNECT: form = connect_clause(children.take()); break;
     case IDENT:
-    case DOT: form = call_equation(formNode); break;
-    default: noViableAlt(formNode);
+    case DOT: form = call_equation(children); break;
+    default: noViableAlt(children.peek());
   }
-  return statementElement(node, "equation", form, parent);
+  return statementElement(node, "equation", form, parent, children);
 }
 
 // equation_list: EQUATION_STATEMENT*
-XmlElement* ModelicaTreeWalker::equation_list(MyAST* node,
-                                                       XmlElement* parent) {
-  retTree = node;
-  while (typeOf(retTree) == EQUATION_STATEMENT) equation(retTree, parent);
+XmlElement* ModelicaTreeWalker::equation_list(NodeCursor& children, XmlElement* parent) {
+  while (MyAST* statement = children.optional(EQUATION_STATEMENT)) equation(statement, parent);
   return parent;
 }
 
@@ -40,9 +38,9 @@ XmlElement* ModelicaTreeWalker::equation_list(MyAST* node,
 //   a = b  <equ_equal sline="1" scolumn="3"> a b </equ_equal>
 XmlElement* ModelicaTreeWalker::equality_equation(MyAST* node) {
   match(node, EQUALS);
-  XmlElement* left = simple_expression(node->getFirstChild());
-  XmlElement* right = expression(retTree);
-  retTree = node->getNextSibling();
+  NodeCursor sides(*this, node);
+  XmlElement* left = simple_expression(sides.take());
+  XmlElement* right = expression(sides.take());
   XmlElement* element = createElement("equ_equal");
   setPositionAttributes(element, node);
   element->appendChild(left);
@@ -79,9 +77,9 @@ XmlElement* ModelicaTreeWalker::equation_elseif(MyAST* node) {
 XmlElement* ModelicaTreeWalker::for_clause_e(MyAST* node) {
   XmlElement* element = createElement("equ_for");
   match(node, FOR);
-  element->appendChild(for_indices(node->getFirstChild()));
-  equation_list(retTree, element);
-  retTree = node->getNextSibling();
+  NodeCursor children(*this, node);
+  element->appendChild(for_indices(children));
+  equation_list(children, element);
   setPositionAttributes(element, node);
   return element;
 }
@@ -91,23 +89,20 @@ XmlElement* ModelicaTreeWalker::for_clause_e(MyAST* node) {
 // An index written without "in" arrives as a bare IDENT. It is written as a "for_index"
 // without range; were it to end the list instead, the loop body after it would be left
 // unwalked and its equations or statements would vanish from the output unreported.
-XmlElement* ModelicaTreeWalker::for_indices(MyAST* node) {
+XmlElement* ModelicaTreeWalker::for_indices(NodeCursor& children) {
   ElementStack indices;
-  MyAST* item = node;
-  while (typeOf(item) == IN || typeOf(item) == IDENT) {
-    MyAST* index = item;
+  while (children.nextType() == IN || children.nextType() == IDENT) {
+    MyAST* index = children.take();
     XmlElement* range = nullptr;
-    if (typeOf(item) == IN) {
-      index = item->getFirstChild();
-      match(index, IDENT);
-      MyAST* rangeNode = index->getNextSibling();
-      if (isExpressionStart(typeOf(rangeNode))) {
-        range = expression(rangeNode);
-      } else if (rangeNode) {
-        noViableAlt(rangeNode);
+    if (typeOf(index) == IN) {
+      NodeCursor parts(*this, index);
+      index = parts.expect(IDENT);
+      if (isExpressionStart(parts.nextType())) {
+        range = expression(parts.take());
+      } else {
+        parts.finish();
       }
     }
-    item = item->getNextSibling();
 
     XmlElement* forIndex = createElement("for_index");
     setTextAttribute(forIndex, "ident", index);
@@ -115,7 +110,6 @@ XmlElement* ModelicaTreeWalker::for_indices(MyAST* node) {
     if (range) forIndex->appendChild(range);
     indices.push(forIndex);
   }
-  retTree = item;
   return elementFromStack(indices, "for_indices");
 }
 
@@ -136,9 +130,9 @@ XmlElement* ModelicaTreeWalker::else_when_e(MyAST* node) {
 // connect_clause: #("connect" component_reference component_reference)
 XmlElement* ModelicaTreeWalker::connect_clause(MyAST* node) {
   match(node, CONNECT);
-  XmlElement* first = component_reference(node->getFirstChild());
-  XmlElement* second = component_reference(retTree);
-  retTree = node->getNextSibling();
+  NodeCursor children(*this, node);
+  XmlElement* first = component_reference(children.take());
+  XmlElement* second = component_reference(children.take());
   XmlElement* element = createElement("equ_connect");
   setPositionAttributes(element, node);
   element->appendChild(first);
@@ -154,14 +148,15 @@ XmlElement* ModelicaTreeWalker::connect_clause(MyAST* node) {
 //
 // A reference of several parts, #(DOT ...), which only Modelica 3.6 calls, is written as
 // a "component_reference" before the arguments, with no ident.
-XmlElement* ModelicaTreeWalker::call_equation(MyAST* node) {
+XmlElement* ModelicaTreeWalker::call_equation(NodeCursor& children) {
+  MyAST* node = children.peek();
   XmlElement* reference = nullptr;
   if (typeOf(node) == DOT) {
-    reference = component_reference(node);
+    reference = component_reference(children.take());
   } else {
-    match(node, IDENT);
+    children.expect(IDENT);
   }
-  XmlElement* arguments = function_call(node->getNextSibling());
+  XmlElement* arguments = function_call(children.take());
   XmlElement* element = createElement("equ_call");
   if (reference) {
     element->appendChild(reference);
@@ -177,17 +172,13 @@ XmlElement* ModelicaTreeWalker::call_equation(MyAST* node) {
 // Forms shared with the algorithm statements: `list` is equation_list or algorithm_list,
 // the element names are those of equations ("equation", "equ_...") or of statements.
 
-// #(statement-node form [COMMENT]), retTree after the form
+// #(statement-node form [COMMENT]), `rest` after the form
 XmlElement* ModelicaTreeWalker::statementElement(MyAST* node, const char* name,
-                                                          XmlElement* form,
-                                                          XmlElement* parent) {
+                                                 XmlElement* form, XmlElement* parent,
+                                                 NodeCursor& rest) {
   XmlElement* commentElement = nullptr;
-  switch (typeOf(retTree)) {
-    case COMMENT: commentElement = comment(retTree); break;
-    case NULL_TREE_LOOKAHEAD: break;
-    default: noViableAlt(retTree);
-  }
-  retTree = node->getNextSibling();
+  if (MyAST* commentNode = rest.optional(COMMENT)) commentElement = comment(commentNode);
+  rest.finish();
 
   XmlElement* element = createElement(name);
   element->appendChild(form);
@@ -198,31 +189,23 @@ XmlElement* ModelicaTreeWalker::statementElement(MyAST* node, const char* name,
 }
 
 // #("if" condition list-items elseif* ["else" list-items])
-XmlElement* ModelicaTreeWalker::ifForm(MyAST* node, const char* name,
-                                                const char* thenName, const char* elseName,
-                                                ListRule list, BranchRule elseif) {
+XmlElement* ModelicaTreeWalker::ifForm(MyAST* node, const char* name, const char* thenName,
+                                       const char* elseName, ListRule list,
+                                       BranchRule elseif) {
   XmlElement* element = createElement(name);
   XmlElement* thenElement = createElement(thenName);
   XmlElement* elseElement = createElement(elseName);
   ElementStack elseifs;
-  bool hasElse = false;
 
   match(node, IF);
-  element->appendChild(expression(node->getFirstChild()));
-  (this->*list)(retTree, thenElement);
+  NodeCursor children(*this, node);
+  element->appendChild(expression(children.take()));
+  (this->*list)(children, thenElement);
   element->appendChild(thenElement);
-  while (typeOf(retTree) == ELSEIF) elseifs.push((this->*elseif)(retTree));
-  switch (typeOf(retTree)) {
-    case ELSE:
-      (this->*list)(retTree->getNextSibling(), elseElement);
-      hasElse = true;
-      break;
-    case NULL_TREE_LOOKAHEAD:
-      break;
-    default:
-      noViableAlt(retTree);
-  }
-  retTree = node->getNextSibling();
+  while (MyAST* branch = children.optional(ELSEIF)) elseifs.push((this->*elseif)(branch));
+  const bool hasElse = children.optional(ELSE) != nullptr;
+  if (hasElse) (this->*list)(children, elseElement);
+  children.finish();
 
   setPositionAttributes(element, node);
   if (!elseifs.empty()) appendElementStack(elseifs, element);
@@ -231,34 +214,33 @@ XmlElement* ModelicaTreeWalker::ifForm(MyAST* node, const char* name,
 }
 
 // #(keyword condition list-items), keyword "elseif" or "elsewhen"
-XmlElement* ModelicaTreeWalker::conditionBranch(MyAST* node, int keyword,
-                                                         const char* name,
-                                                         const char* thenName,
-                                                         ListRule list) {
+XmlElement* ModelicaTreeWalker::conditionBranch(MyAST* node, int keyword, const char* name,
+                                                const char* thenName, ListRule list) {
   XmlElement* element = createElement(name);
   XmlElement* thenElement = createElement(thenName);
   match(node, keyword);
-  element->appendChild(expression(node->getFirstChild()));
-  (this->*list)(retTree, thenElement);
-  retTree = node->getNextSibling();
+  NodeCursor children(*this, node);
+  element->appendChild(expression(children.take()));
+  (this->*list)(children, thenElement);
   setPositionAttributes(element, node);
   element->appendChild(thenElement);
   return element;
 }
 
 // #("when" condition list-items elsewhen*)
-XmlElement* ModelicaTreeWalker::whenForm(MyAST* node, const char* name,
-                                                  const char* thenName, ListRule list,
-                                                  BranchRule elsewhen) {
+XmlElement* ModelicaTreeWalker::whenForm(MyAST* node, const char* name, const char* thenName,
+                                         ListRule list, BranchRule elsewhen) {
   XmlElement* element = createElement(name);
   XmlElement* thenElement = createElement(thenName);
   ElementStack elsewhens;
   match(node, WHEN);
-  element->appendChild(expression(node->getFirstChild()));
-  (this->*list)(retTree, thenElement);
+  NodeCursor children(*this, node);
+  element->appendChild(expression(children.take()));
+  (this->*list)(children, thenElement);
   element->appendChild(thenElement);
-  while (typeOf(retTree) == ELSEWHEN) elsewhens.push((this->*elsewhen)(retTree));
-  retTree = node->getNextSibling();
+  while (MyAST* branch = children.optional(ELSEWHEN)) {
+    elsewhens.push((this->*elsewhen)(branch));
+  }
   setPositionAttributes(element, node);
   if (!elsewhens.empty()) appendElementStack(elsewhens, element);
   return element;

@@ -2,6 +2,7 @@
 // names, der class specifiers, selective extension, "break" as a modification value,
 // break and return statements, function partial applications and iterator arguments.
 #include "ModelicaTreeWalker.hpp"
+#include "node_cursor.hpp"
 
 namespace quillon {
 
@@ -11,7 +12,6 @@ namespace quillon {
 XmlElement* ModelicaTreeWalker::condition_attribute(MyAST* node) {
   match(node, IF);
   XmlElement* condition = expression(node->getFirstChild());
-  retTree = node->getNextSibling();
   XmlElement* element = createElement("condition_attribute");
   setPositionAttributes(element, node);
   element->appendChild(condition);
@@ -23,21 +23,19 @@ XmlElement* ModelicaTreeWalker::condition_attribute(MyAST* node) {
 XmlElement* ModelicaTreeWalker::nameWithIdents(MyAST* node, const char* name,
                                                const char* nameAttribute,
                                                const char* itemName) {
-  std::string dotted = name_path(node->getFirstChild());
+  NodeCursor children(*this, node);
+  std::string dotted = name_path(children.take());
   ElementStack items;
-  MyAST* item = retTree;
-  match(item, IDENT);
-  for (; typeOf(item) == IDENT; item = item->getNextSibling()) {
+  for (MyAST* item = children.expect(IDENT); item; item = children.optional(IDENT)) {
     XmlElement* element = createElement(itemName);
     setTextAttribute(element, "ident", item);
     setPositionAttributes(element, item);
     items.push(element);
   }
-  if (item) noViableAlt(item);
+  children.finish();
   XmlElement* element = elementFromStack(items, name);
   setAttribute(element, nameAttribute, dotted);
   setPositionAttributes(element, node);
-  retTree = node->getNextSibling();
   return element;
 }
 
@@ -54,15 +52,13 @@ XmlElement* ModelicaTreeWalker::multiple_import(MyAST* node) {
 // der_class_specifier: #(DER name IDENT IDENT*) [COMMENT], the children of EQUALS
 //
 //   = der(f, x)  <der_class_specifier type="f" ...> <der_ident ident="x" .../> </der_class_specifier>
-XmlElement* ModelicaTreeWalker::der_class_specifier(MyAST* node) {
-  match(node, DER);
-  XmlElement* element = nameWithIdents(node, "der_class_specifier", "type", "der_ident");
-  MyAST* rest = retTree;
-  if (typeOf(rest) == COMMENT) {
-    if (XmlElement* description = comment(rest)) element->appendChild(description);
-  } else if (rest) {
-    noViableAlt(rest);
+XmlElement* ModelicaTreeWalker::der_class_specifier(NodeCursor& children) {
+  MyAST* der = children.expect(DER);
+  XmlElement* element = nameWithIdents(der, "der_class_specifier", "type", "der_ident");
+  if (MyAST* commentNode = children.optional(COMMENT)) {
+    if (XmlElement* description = comment(commentNode)) element->appendChild(description);
   }
+  children.finish();
   return element;
 }
 
@@ -81,7 +77,6 @@ XmlElement* ModelicaTreeWalker::inheritance_modification(MyAST* node) {
     setTextAttribute(element, "ident", child);
   }
   setPositionAttributes(element, node);
-  retTree = node->getNextSibling();
   return element;
 }
 
@@ -94,7 +89,6 @@ XmlElement* ModelicaTreeWalker::modification_expression(MyAST* node) {
 XmlElement* ModelicaTreeWalker::keywordElement(MyAST* node, const char* name) {
   XmlElement* element = createElement(name);
   setPositionAttributes(element, node);
-  retTree = node->getNextSibling();
   return element;
 }
 
@@ -115,17 +109,13 @@ bool ModelicaTreeWalker::isArgumentStart(int type) {
 //                      </function_partial_application>
 XmlElement* ModelicaTreeWalker::function_partial_application(MyAST* node) {
   match(node, FUNCTION);
-  std::string type = name_path(node->getFirstChild());
+  NodeCursor children(*this, node);
+  std::string type = name_path(children.take());
   XmlElement* element = createElement("function_partial_application");
-  MyAST* rest = retTree;
-  if (typeOf(rest) == NAMED_ARGUMENTS) {
-    named_arguments(rest, element);
-  } else if (rest) {
-    noViableAlt(rest);
-  }
+  if (MyAST* named = children.optional(NAMED_ARGUMENTS)) named_arguments(named, element);
+  children.finish();
   setAttribute(element, "type", type);
   setPositionAttributes(element, node);
-  retTree = node->getNextSibling();
   return element;
 }
 
@@ -136,12 +126,12 @@ XmlElement* ModelicaTreeWalker::function_partial_application(MyAST* node) {
 //                    </for_indices> </function_arguments>
 XmlElement* ModelicaTreeWalker::iterator_arguments(MyAST* node, XmlElement* arguments) {
   match(node, FOR);
-  arguments->appendChild(expression(node->getFirstChild()));
-  XmlElement* indices = for_indices(retTree);
-  if (retTree) noViableAlt(retTree);
+  NodeCursor children(*this, node);
+  arguments->appendChild(expression(children.take()));
+  XmlElement* indices = for_indices(children);
+  children.finish();
   setPositionAttributes(indices, node);
   arguments->appendChild(indices);
-  retTree = node->getNextSibling();
   return arguments;
 }
 

@@ -1,6 +1,7 @@
 // Modifications to XML: values and argument lists of declarations, extends clauses,
 // short class definitions and annotations; element modifications and redeclarations.
 #include "ModelicaTreeWalker.hpp"
+#include "node_cursor.hpp"
 
 namespace quillon {
 
@@ -16,34 +17,31 @@ namespace quillon {
 //
 // The parser drops the "=" after a class modification, so its value is a plain sibling
 // and the inner "modification_equals" has no position to carry.
-XmlElement* ModelicaTreeWalker::modification(MyAST* node) {
+XmlElement* ModelicaTreeWalker::modification(NodeCursor& children) {
   const char* name = nullptr;
   std::optional<ElementStack> arguments;
   XmlElement* value = nullptr;
   MyAST* position = nullptr;
-  switch (typeOf(node)) {
+  switch (children.nextType()) {
     case CLASS_MODIFICATION: {
       name = "modification_arguments";
-      arguments = class_modification(node);
-      MyAST* rest = retTree;
-      if (isExpressionStart(typeOf(rest)) || typeOf(rest) == BREAK) {
-        value = modification_expression(rest);
-      } else if (typeOf(rest) != NULL_TREE_LOOKAHEAD && typeOf(rest) != STRING_COMMENT) {
-        noViableAlt(rest);
-      } else {
-        retTree = rest;
+      arguments = class_modification(children.take());
+      const int next = children.nextType();
+      if (isExpressionStart(next) || next == BREAK) {
+        value = modification_expression(children.take());
+      } else if (next != NULL_TREE_LOOKAHEAD && next != STRING_COMMENT) {
+        noViableAlt(children.peek());
       }
       break;
     }
     case EQUALS:
     case ASSIGN:
-      name = typeOf(node) == EQUALS ? "modification_equals" : "modification_assign";
-      position = node;
-      value = modification_expression(node->getFirstChild());
-      retTree = node->getNextSibling();
+      position = children.take();
+      name = typeOf(position) == EQUALS ? "modification_equals" : "modification_assign";
+      value = modification_expression(position->getFirstChild());
       break;
     default:
-      noViableAlt(node);
+      noViableAlt(children.peek());
   }
 
   XmlElement* result = createElement(name);
@@ -64,32 +62,27 @@ XmlElement* ModelicaTreeWalker::modification(MyAST* node) {
 // class_modification: #(CLASS_MODIFICATION [argument_list])
 std::optional<ElementStack> ModelicaTreeWalker::class_modification(MyAST* node) {
   match(node, CLASS_MODIFICATION);
-  MyAST* child = node->getFirstChild();
+  NodeCursor children(*this, node);
   std::optional<ElementStack> arguments;
-  if (typeOf(child) == ARGUMENT_LIST) {
-    arguments = argument_list(child);
-  } else if (typeOf(child) != NULL_TREE_LOOKAHEAD) {
-    noViableAlt(child);
-  }
-  retTree = node->getNextSibling();
+  if (MyAST* list = children.optional(ARGUMENT_LIST)) arguments = argument_list(list);
+  children.finish();
   return arguments;
 }
 
 // argument_list: #(ARGUMENT_LIST argument argument*)
 ElementStack ModelicaTreeWalker::argument_list(MyAST* node) {
   match(node, ARGUMENT_LIST);
+  NodeCursor children(*this, node);
   ElementStack arguments;
-  arguments.push(argument(node->getFirstChild()));
+  arguments.push(argument(children.take()));
   for (;;) {
-    const int type = typeOf(retTree);
+    const int type = children.nextType();
     if (type != ELEMENT_MODIFICATION && type != ELEMENT_REDECLARATION &&
         type != ELEMENT_REPLACEABLE && type != BREAK) {
-      break;
+      return arguments;
     }
-    arguments.push(argument(retTree));
+    arguments.push(argument(children.take()));
   }
-  retTree = node->getNextSibling();
-  return arguments;
 }
 
 // argument: #(ELEMENT_MODIFICATION element_modification)
@@ -97,18 +90,18 @@ ElementStack ModelicaTreeWalker::argument_list(MyAST* node) {
 //         | #(ELEMENT_REPLACEABLE ...) | #("break" ...)     (Modelica 3.6)
 XmlElement* ModelicaTreeWalker::argument(MyAST* node) {
   XmlElement* result = nullptr;
+  NodeCursor children(*this, node);
   switch (typeOf(node)) {
     case ELEMENT_MODIFICATION:
-      result = element_modification(node->getFirstChild());
+      result = element_modification(children);
       break;
     case ELEMENT_REDECLARATION: {
-      MyAST* redeclare = node->getFirstChild();
-      match(redeclare, REDECLARE);
-      result = redeclaredElement(redeclare->getFirstChild(), "element_redeclaration", false);
+      NodeCursor redeclaration(*this, children.expect(REDECLARE));
+      result = redeclaredElement(redeclaration, "element_redeclaration", false);
       break;
     }
     case ELEMENT_REPLACEABLE:
-      result = redeclaredElement(node->getFirstChild(), "element_replaceable", true);
+      result = redeclaredElement(children, "element_replaceable", true);
       break;
     case BREAK:
       result = inheritance_modification(node);
@@ -118,7 +111,6 @@ XmlElement* ModelicaTreeWalker::argument(MyAST* node) {
   }
   // The imaginary node reports the position of its first child.
   setPositionAttributes(result, node);
-  retTree = node->getNextSibling();
   return result;
 }
 
@@ -128,38 +120,24 @@ XmlElement* ModelicaTreeWalker::argument(MyAST* node) {
 //   <element_modification final="true" each="true" sline=".." scolumn="..">
 //     <component_reference/> <modification_equals/> <string_comment/>
 //   </element_modification>
-XmlElement* ModelicaTreeWalker::element_modification(MyAST* node) {
-  MyAST* each = nullptr;
-  if (typeOf(node) == EACH) {
-    each = node;
-    node = node->getNextSibling();
-  } else if (typeOf(node) != FINAL && typeOf(node) != DOT && typeOf(node) != IDENT) {
-    noViableAlt(node);
-  }
-  MyAST* final = nullptr;
-  if (typeOf(node) == FINAL) {
-    final = node;
-    node = node->getNextSibling();
-  } else if (typeOf(node) != DOT && typeOf(node) != IDENT) {
-    noViableAlt(node);
-  }
-  XmlElement* reference = component_reference(node);
-  node = retTree;
+//
+// What follows the prefixes is the reference, which component_reference checks.
+XmlElement* ModelicaTreeWalker::element_modification(NodeCursor& children) {
+  MyAST* each = children.optional(EACH);
+  MyAST* final = children.optional(FINAL);
+  XmlElement* reference = component_reference(children.take());
   XmlElement* value = nullptr;
-  switch (typeOf(node)) {
+  switch (children.nextType()) {
     case EQUALS:
     case ASSIGN:
     case CLASS_MODIFICATION:
-      value = modification(node);
-      node = retTree;
-      break;
-    case NULL_TREE_LOOKAHEAD:
-    case STRING_COMMENT:
+      value = modification(children);
       break;
     default:
-      noViableAlt(node);
+      break;
   }
-  XmlElement* description = string_comment(node);
+  XmlElement* description = string_comment(children);
+  children.finish();
 
   XmlElement* element = createElement("element_modification");
   if (final) setAttribute(element, "final", "true");
@@ -183,53 +161,35 @@ XmlElement* ModelicaTreeWalker::element_modification(MyAST* node) {
 //
 // "final" belongs to the redeclaration, so the redeclared class is never marked final
 // itself, and carries no visibility.
-XmlElement* ModelicaTreeWalker::redeclaredElement(MyAST* child, const char* name,
+XmlElement* ModelicaTreeWalker::redeclaredElement(NodeCursor& children, const char* name,
                                                   bool mustBeReplaceable) {
   XmlElement* definition = createElement("definition");
-  auto startsBody = [](int type) {
-    return type == REPLACEABLE || type == CLASS_DEFINITION || isTypePrefixStart(type);
-  };
-  MyAST* each = nullptr;
-  if (typeOf(child) == EACH) {
-    each = child;
-    child = child->getNextSibling();
-  } else if (typeOf(child) != FINAL && !startsBody(typeOf(child))) {
-    noViableAlt(child);
-  }
-  MyAST* final = nullptr;
-  if (typeOf(child) == FINAL) {
-    final = child;
-    child = child->getNextSibling();
-  } else if (!startsBody(typeOf(child))) {
-    noViableAlt(child);
+  MyAST* each = children.optional(EACH);
+  MyAST* final = children.optional(FINAL);
+  const int body = children.nextType();
+  if (body != REPLACEABLE && body != CLASS_DEFINITION && !isTypePrefixStart(body)) {
+    noViableAlt(children.peek());
   }
 
   XmlElement* element = nullptr;
   XmlElement* redeclared = nullptr;
   XmlElement* constraint = nullptr;
-  MyAST* replaceable = nullptr;
-  if (typeOf(child) == REPLACEABLE) {
-    replaceable = child;
-    child = child->getNextSibling();
-  } else if (mustBeReplaceable) {
-    match(child, REPLACEABLE);
-  }
-  if (typeOf(child) == CLASS_DEFINITION) {
-    redeclared = class_definition(child, false, definition);
+  MyAST* replaceable = children.optional(REPLACEABLE);
+  if (!replaceable && mustBeReplaceable) children.expect(REPLACEABLE);  // fails
+  if (children.nextType() == CLASS_DEFINITION) {
+    redeclared = class_definition(children.take(), false, definition);
     element = createElement(name);
-  } else if (isTypePrefixStart(typeOf(child))) {
+  } else if (isTypePrefixStart(children.nextType())) {
     element = createElement(name);
-    component_clause1(child, element);
+    component_clause1(children, element);
   } else {
-    noViableAlt(child);
+    noViableAlt(children.peek());
   }
   if (replaceable) {
-    MyAST* rest = retTree;
-    if (typeOf(rest) == EXTENDS || typeOf(rest) == CONSTRAINEDBY) {
-      constraint = constraining_clause(rest);
-    } else if (typeOf(rest) != NULL_TREE_LOOKAHEAD) {
-      noViableAlt(rest);
+    if (children.nextType() == EXTENDS || children.nextType() == CONSTRAINEDBY) {
+      constraint = constraining_clause(children.take());
     }
+    children.finish();
   }
 
   if (final) setAttribute(element, "final", "true");
@@ -241,14 +201,11 @@ XmlElement* ModelicaTreeWalker::redeclaredElement(MyAST* child, const char* name
 }
 
 // component_clause1: type_prefix type_specifier component_declaration
-XmlElement* ModelicaTreeWalker::component_clause1(MyAST* node,
-                                                           XmlElement* target) {
-  // Like a component clause's template: collects the component's shared attributes
-  // and is never attached.
-  XmlElement* attributes = createElement("tmp");
-  type_prefix(node, attributes);
-  setAttribute(attributes, "type", type_specifier(retTree));
-  return component_declaration(retTree, target, attributes, nullptr);
+XmlElement* ModelicaTreeWalker::component_clause1(NodeCursor& children, XmlElement* target) {
+  XmlElement* attributes = createAttributeTemplate();
+  type_prefix(children, attributes);
+  setAttribute(attributes, "type", type_specifier(children.take()));
+  return component_declaration(children, target, attributes, nullptr);
 }
 
 }  // namespace quillon

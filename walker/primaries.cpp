@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ModelicaTreeWalker.hpp"
+#include "node_cursor.hpp"
 
 namespace quillon {
 
@@ -51,17 +52,16 @@ XmlElement* ModelicaTreeWalker::primary(MyAST* node) {
       break;
     case LBRACK: {
       std::vector<XmlElement*> rows;
-      for (MyAST* row = node->getFirstChild(); typeOf(row) == EXPRESSION_LIST;
-           row = retTree) {
-        rows.push_back(expression_list(row));
-      }
+      NodeCursor children(*this, node);
+      while (MyAST* row = children.optional(EXPRESSION_LIST)) rows.push_back(expression_list(row));
       result = createElement("concat");
       setPositionAttributes(result, node);
       for (XmlElement* row : rows) result->appendChild(row);
       break;
     }
     case LBRACE: {
-      XmlElement* arguments = function_arguments(node->getFirstChild());
+      NodeCursor children(*this, node);
+      XmlElement* arguments = function_arguments(children);
       result = createElement("array");
       setPositionAttributes(result, node);
       result->appendChild(arguments);
@@ -70,7 +70,6 @@ XmlElement* ModelicaTreeWalker::primary(MyAST* node) {
     default:
       noViableAlt(node);
   }
-  retTree = node->getNextSibling();
   return result;
 }
 
@@ -85,9 +84,9 @@ XmlElement* ModelicaTreeWalker::primary(MyAST* node) {
 XmlElement* ModelicaTreeWalker::component_reference_function_call(MyAST* node) {
   switch (typeOf(node)) {
     case FUNCTION_CALL: {
-      XmlElement* reference = component_reference(node->getFirstChild());
-      XmlElement* arguments = function_call(retTree);
-      retTree = node->getNextSibling();
+      NodeCursor children(*this, node);
+      XmlElement* reference = component_reference(children.take());
+      XmlElement* arguments = function_call(children.take());
       XmlElement* call = createElement("call");
       setPositionAttributes(call, node);
       call->appendChild(reference);
@@ -98,9 +97,8 @@ XmlElement* ModelicaTreeWalker::component_reference_function_call(MyAST* node) {
     case DOT:
       return component_reference(node);
     case INITIAL_FUNCTION_CALL: {
-      MyAST* keyword = node->getFirstChild();
-      match(keyword, INITIAL);
-      retTree = node->getNextSibling();
+      NodeCursor children(*this, node);
+      MyAST* keyword = children.expect(INITIAL);
       XmlElement* call = createElement("call");
       XmlElement* reference = createElement("component_reference");
       setAttribute(reference, "ident", "initial");
@@ -141,9 +139,9 @@ XmlElement* ModelicaTreeWalker::component_reference(MyAST* node) {
   std::vector<Part> dotted;
   MyAST* rest = node;
   while (typeOf(rest) == DOT) {
-    MyAST* ident = rest->getFirstChild();
-    dotted.push_back(walkPart(ident));
-    rest = ident->getNextSibling();
+    NodeCursor parts(*this, rest);
+    dotted.push_back(walkPart(parts.take()));
+    rest = parts.take();
   }
   if (typeOf(rest) != IDENT) noViableAlt(rest);
   Part last = walkPart(rest);
@@ -160,7 +158,6 @@ XmlElement* ModelicaTreeWalker::component_reference(MyAST* node) {
     if (part->subscripts) result->appendChild(part->subscripts);
     result->appendChild(inner);
   }
-  retTree = node->getNextSibling();
   return result;
 }
 
@@ -169,33 +166,20 @@ XmlElement* ModelicaTreeWalker::component_reference(MyAST* node) {
 // The imaginary node takes its first child's position; f() has none and gives 0 and 0.
 XmlElement* ModelicaTreeWalker::function_call(MyAST* node) {
   match(node, FUNCTION_ARGUMENTS);
-  XmlElement* arguments = function_arguments(node->getFirstChild());
+  NodeCursor children(*this, node);
+  XmlElement* arguments = function_arguments(children);
   setPositionAttributes(arguments, node);
-  retTree = node->getNextSibling();
   return arguments;
 }
 
 // function_arguments: [positional_arguments] [named_arguments]
-XmlElement* ModelicaTreeWalker::function_arguments(MyAST* node) {
+XmlElement* ModelicaTreeWalker::function_arguments(NodeCursor& children) {
   XmlElement* arguments = createElement("function_arguments");
-  retTree = node;
-  switch (typeOf(node)) {
-    case EXPRESSION_LIST:
-      positional_arguments(node, arguments);
-      if (typeOf(retTree) == NAMED_ARGUMENTS) {
-        named_arguments(retTree, arguments);
-      } else if (typeOf(retTree) != NULL_TREE_LOOKAHEAD) {
-        noViableAlt(retTree);
-      }
-      break;
-    case NAMED_ARGUMENTS:
-      named_arguments(node, arguments);
-      break;
-    case NULL_TREE_LOOKAHEAD:
-      break;
-    default:
-      noViableAlt(node);
+  if (MyAST* positional = children.optional(EXPRESSION_LIST)) {
+    positional_arguments(positional, arguments);
   }
+  if (MyAST* named = children.optional(NAMED_ARGUMENTS)) named_arguments(named, arguments);
+  children.finish();
   return arguments;
 }
 
@@ -204,27 +188,26 @@ XmlElement* ModelicaTreeWalker::function_arguments(MyAST* node) {
 // No "comma" elements among call arguments. In Modelica 3.6 an argument may be a partial
 // application, and the list may hold one iterator argument, #("for" ...); the subset
 // has no element for an iterator argument, so there such a call cannot be written.
-XmlElement* ModelicaTreeWalker::positional_arguments(MyAST* node,
-                                                              XmlElement* arguments) {
+XmlElement* ModelicaTreeWalker::positional_arguments(MyAST* node, XmlElement* arguments) {
   match(node, EXPRESSION_LIST);
-  MyAST* first = node->getFirstChild();
-  if (typeOf(first) == FOR && modelica36_) {
-    iterator_arguments(first, arguments);
+  NodeCursor children(*this, node);
+  if (children.nextType() == FOR && modelica36_) {
+    iterator_arguments(children.take(), arguments);
   } else {
-    arguments->appendChild(function_argument(first));
+    arguments->appendChild(function_argument(children.take()));
   }
-  while (isArgumentStart(typeOf(retTree))) arguments->appendChild(function_argument(retTree));
-  retTree = node->getNextSibling();
+  while (isArgumentStart(children.nextType())) {
+    arguments->appendChild(function_argument(children.take()));
+  }
   return arguments;
 }
 
 // named_arguments: #(NAMED_ARGUMENTS named_argument named_argument*)
-XmlElement* ModelicaTreeWalker::named_arguments(MyAST* node,
-                                                         XmlElement* arguments) {
+XmlElement* ModelicaTreeWalker::named_arguments(MyAST* node, XmlElement* arguments) {
   match(node, NAMED_ARGUMENTS);
-  arguments->appendChild(named_argument(node->getFirstChild()));
-  while (typeOf(retTree) == EQUALS) arguments->appendChild(named_argument(retTree));
-  retTree = node->getNextSibling();
+  NodeCursor children(*this, node);
+  arguments->appendChild(named_argument(children.take()));
+  while (MyAST* named = children.optional(EQUALS)) arguments->appendChild(named_argument(named));
   return arguments;
 }
 
@@ -233,10 +216,9 @@ XmlElement* ModelicaTreeWalker::named_arguments(MyAST* node,
 //   y = 2  <named_argument ident="y" sline="1" scolumn="1"> 2 </named_argument>
 XmlElement* ModelicaTreeWalker::named_argument(MyAST* node) {
   match(node, EQUALS);
-  MyAST* name = node->getFirstChild();
-  match(name, IDENT);
-  XmlElement* value = function_argument(name->getNextSibling());
-  retTree = node->getNextSibling();
+  NodeCursor children(*this, node);
+  MyAST* name = children.expect(IDENT);
+  XmlElement* value = function_argument(children.take());
   XmlElement* argument = createElement("named_argument");
   setTextAttribute(argument, "ident", name);
   setPositionAttributes(argument, name);
@@ -271,34 +253,24 @@ XmlElement* ModelicaTreeWalker::output_expression_list(MyAST* node) {
 // nothing between their commas, or be empty.
 ElementStack ModelicaTreeWalker::commaSeparatedItems(MyAST* node) {
   match(node, EXPRESSION_LIST);
+  NodeCursor children(*this, node);
   ElementStack items;
-  MyAST* item = node->getFirstChild();
-  if (!item) {
-    retTree = node->getNextSibling();
-    return items;
-  }
+  if (!children.peek()) return items;
   auto isItem = [](int type) { return type == OMITTED_EXPRESSION || isExpressionStart(type); };
-  for (bool first = true; first || isItem(typeOf(item)); first = false) {
+  for (bool first = true; first || isItem(children.nextType()); first = false) {
     if (!first) items.push(createElement("comma"));
-    if (typeOf(item) == OMITTED_EXPRESSION) {
-      retTree = item->getNextSibling();
-    } else {
-      items.push(expression(item));
-    }
-    item = retTree;
+    MyAST* item = children.take();
+    if (typeOf(item) != OMITTED_EXPRESSION) items.push(expression(item));
   }
-  retTree = node->getNextSibling();
   return items;
 }
 
 // subscript: expression | COLON
-XmlElement* ModelicaTreeWalker::subscript(MyAST* node,
-                                                   XmlElement* subscripts) {
+XmlElement* ModelicaTreeWalker::subscript(MyAST* node, XmlElement* subscripts) {
   if (typeOf(node) == COLON) {
     XmlElement* colon = createElement("colon");
     setPositionAttributes(colon, node);
     subscripts->appendChild(colon);
-    retTree = node->getNextSibling();
   } else if (isExpressionStart(typeOf(node))) {
     subscripts->appendChild(expression(node));
   } else {

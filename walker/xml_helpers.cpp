@@ -1,4 +1,4 @@
-// Text conversion for the document and the element stack helpers.
+// Text conversion for the document and the helpers of the element lists.
 #include "xml_helpers.hpp"
 
 #include <cstdio>

@@ -1,4 +1,5 @@
-// Helpers for building the XML document: text conversion and element stacks.
+// Helpers for building the XML document: text conversion and the lists of elements
+// collected while the walker goes through a run of nodes.
 #pragma once
 
 #include <stdexcept>
@@ -43,8 +44,9 @@ class UnrepresentableText : public std::runtime_error {
 /// "U+0007": the usual notation of a character in messages.
 std::string characterName(char32_t character);
 
-/// Elements collected while a list is walked, appended to a parent in the order pushed.
-/// The document owns the elements; the stack only refers to them.
+/// Elements collected while a list is walked, kept first in, first out (a queue, despite
+/// the name): they reach their parent in the order pushed. The document owns the
+/// elements; the list only refers to them.
 class ElementStack {
  public:
   void push(XmlElement* element) { elements_.push_back(element); }
@@ -56,8 +58,8 @@ class ElementStack {
   std::vector<XmlElement*> elements_;
 };
 
-/// Appends every element of the stack to the parent, the element pushed first becoming
-/// the first of them; leaves the stack empty and returns the parent.
+/// Appends every element of the list to the parent, the element pushed first becoming
+/// the first of them; leaves the list empty and returns the parent.
 XmlElement* appendElementStack(ElementStack& stack, XmlElement* parent);
 
 }  // namespace quillon
