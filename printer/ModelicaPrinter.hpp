@@ -11,6 +11,7 @@
 #include <string>
 
 #include "language.hpp"
+#include "operators.hpp"
 #include "xml_input.hpp"
 
 namespace quillon::printer {
@@ -34,7 +35,7 @@ class ModelicaPrinter {
   /// An expression's text and the precedence level of its outermost operator.
   struct Expression {
     std::string text;
-    int level;
+    Precedence level;
   };
 
   // classes.cpp
@@ -103,11 +104,10 @@ class ModelicaPrinter {
   std::string forIndices(const xmlNode* indices);
 
   // expressions.cpp
-  std::string expression(const xmlNode* node, int loosest = 1);
+  std::string expression(const xmlNode* node, Precedence loosest = Precedence::If);
   Expression anyExpression(const xmlNode* node);
-  Expression binary(const xmlNode* node, const std::string& symbol, int level, int left,
-                    int right);
-  Expression additive(const xmlNode* node, const std::string& sign);
+  Expression binary(const xmlNode* node, const Operator& op);
+  Expression prefixed(const xmlNode* node, const Operator& op);
   Expression ifExpression(const xmlNode* node);
   Expression primary(const xmlNode* node);
   std::string componentReference(const xmlNode* reference, bool isFirst = true);

@@ -19,7 +19,7 @@ std::string ModelicaPrinter::equationForm(const xmlNode* form) {
   std::string text;
   if (name == "equ_equal") {
     // The left side is a simple expression: an if-expression there needs parentheses.
-    text = expression(children.take("the left side"), 2) + " = ";
+    text = expression(children.take("the left side"), Precedence::Range) + " = ";
     text += expression(children.take("the right side"));
   } else if (name == "equ_call") {
     // quillon-v3.dtd names a function after a subscripted part by a reference.

@@ -2,110 +2,62 @@
 // the grammar's precedence, and no others.
 #include "ModelicaPrinter.hpp"
 #include "ModelicaTokenTypes.hpp"
+#include "operators.hpp"
 
 namespace quillon::printer {
 
 namespace {
 
-// Precedence levels, loosest first, as the expression grammar nests them.
-enum Level {
-  kIf = 1,          // if c then a else b: only as a whole expression
-  kRange = 2,       // a:b, a:b:c, parts are logical expressions
-  kOr = 3,          // left associative
-  kAnd = 4,         // left associative
-  kNot = 5,         // prefix, at most once: "not not a" needs parentheses
-  kRelation = 6,    // at most one operator: "a < b < c" needs parentheses
-  kAdditive = 7,    // binary + -, and a unary sign, which covers only the first term
-  kTerm = 8,        // * /
-  kFactor = 9,      // ^, at most one: "(a^b)^c" and "a^(b^c)" both keep theirs
-  kPrimary = 10,
-};
-
-// The operators whose operands stand at fixed levels: the element, its symbol, its
-// level and the loosest levels of its left and right operands. Element-wise operators
-// bind as their plain counterparts do.
-struct BinaryOperator {
-  const char* element;
-  const char* symbol;
-  int level;
-  int left;
-  int right;
-};
-constexpr BinaryOperator kBinaryOperators[] = {
-    {"or", " or ", kOr, kOr, kAnd},
-    {"and", " and ", kAnd, kAnd, kNot},
-    {"lt", " < ", kRelation, kAdditive, kAdditive},
-    {"lte", " <= ", kRelation, kAdditive, kAdditive},
-    {"gt", " > ", kRelation, kAdditive, kAdditive},
-    {"gte", " >= ", kRelation, kAdditive, kAdditive},
-    {"eq", " == ", kRelation, kAdditive, kAdditive},
-    {"ne", " <> ", kRelation, kAdditive, kAdditive},
-    {"mul", " * ", kTerm, kTerm, kFactor},
-    {"div", " / ", kTerm, kTerm, kFactor},
-    {"elementwise_mul", " .* ", kTerm, kTerm, kFactor},
-    {"elementwise_div", " ./ ", kTerm, kTerm, kFactor},
-    {"pow", " ^ ", kFactor, kPrimary, kPrimary},
-    {"elementwise_pow", " .^ ", kFactor, kPrimary, kPrimary},
-};
-
-// The additive operators, binary or unary, and their signs.
-struct AdditiveOperator {
-  const char* element;
-  const char* sign;
-};
-constexpr AdditiveOperator kAdditiveOperators[] = {
-    {"add", "+"}, {"sub", "-"}, {"elementwise_add", ".+"}, {"elementwise_sub", ".-"}};
+// The operator that the element `name` stands for, or null. The signs share their
+// elements with the binary additive operators; the operation attribute tells them apart.
+const Operator* operatorNamed(const std::string& name, bool unary) {
+  for (const Operator& op : kOperators) {
+    if (name == op.element && op.unary == unary) return &op;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
-std::string ModelicaPrinter::expression(const xmlNode* node, int loosest) {
+std::string ModelicaPrinter::expression(const xmlNode* node, Precedence loosest) {
   Expression printed = anyExpression(node);
   return printed.level < loosest ? "(" + printed.text + ")" : printed.text;
 }
 
 ModelicaPrinter::Expression ModelicaPrinter::anyExpression(const xmlNode* node) {
   std::string name = nameOf(node);
-  for (const BinaryOperator& op : kBinaryOperators)
-    if (name == op.element) return binary(node, op.symbol, op.level, op.left, op.right);
-  for (const AdditiveOperator& op : kAdditiveOperators)
-    if (name == op.element) return additive(node, op.sign);
-  if (name == "not") {
-    Children children(input_, node);
-    std::string operand = expression(children.take("an operand"), kRelation);
-    children.finish();
-    return {"not " + operand, kNot};
+  const Operator* op = operatorNamed(name, false);
+  if (const Operator* sign = operatorNamed(name, true)) {
+    if (!op || *choice(node, "operation", {"binary", "unary"}, true) == "unary") op = sign;
   }
+  if (op) return op->unary ? prefixed(node, *op) : binary(node, *op);
   if (name == "range") {
     Children children(input_, node);
-    std::string text = expression(children.take("a first part"), kOr);
-    text += ":" + expression(children.take("a second part"), kOr);
-    if (!children.atEnd()) text += ":" + expression(children.take("a third part"), kOr);
+    std::string text = expression(children.take("a first part"), Precedence::Or);
+    text += ":" + expression(children.take("a second part"), Precedence::Or);
+    if (!children.atEnd())
+      text += ":" + expression(children.take("a third part"), Precedence::Or);
     children.finish();
-    return {text, kRange};
+    return {text, Precedence::Range};
   }
   if (name == "if") return ifExpression(node);
   return primary(node);
 }
 
-ModelicaPrinter::Expression ModelicaPrinter::binary(const xmlNode* node,
-                                                    const std::string& symbol, int level,
-                                                    int left, int right) {
+ModelicaPrinter::Expression ModelicaPrinter::binary(const xmlNode* node, const Operator& op) {
   Children children(input_, node);
-  std::string text = expression(children.take("a left operand"), left);
-  text += symbol + expression(children.take("a right operand"), right);
+  std::string text = expression(children.take("a left operand"), op.left);
+  text += op.symbol + expression(children.take("a right operand"), op.right);
   children.finish();
-  return {text, level};
+  return {text, op.level};
 }
 
-// A binary additive operator, or a sign that covers only the first term.
-ModelicaPrinter::Expression ModelicaPrinter::additive(const xmlNode* node,
-                                                      const std::string& sign) {
-  if (*choice(node, "operation", {"binary", "unary"}, true) == "binary")
-    return binary(node, " " + sign + " ", kAdditive, kAdditive, kTerm);
+// "not" or a sign, which covers only the first term.
+ModelicaPrinter::Expression ModelicaPrinter::prefixed(const xmlNode* node, const Operator& op) {
   Children children(input_, node);
-  std::string operand = expression(children.take("an operand"), kTerm);
+  std::string operand = expression(children.take("an operand"), op.right);
   children.finish();
-  return {sign + operand, kAdditive};
+  return {op.symbol + operand, op.level};
 }
 
 // if c then e {elseif c then e} else e
@@ -127,7 +79,7 @@ ModelicaPrinter::Expression ModelicaPrinter::ifExpression(const xmlNode* node) {
   }
   text += " else " + value(children, "else");
   children.finish();
-  return {text, kIf};
+  return {text, Precedence::If};
 }
 
 ModelicaPrinter::Expression ModelicaPrinter::primary(const xmlNode* node) {
@@ -145,11 +97,11 @@ ModelicaPrinter::Expression ModelicaPrinter::primary(const xmlNode* node) {
   } else if (name == "end") {
     text = "end";
   } else if (name == "component_reference") {
-    return {componentReference(node), kPrimary};
+    return {componentReference(node), Precedence::Primary};
   } else if (name == "call") {
-    return {call(node), kPrimary};
+    return {call(node), Precedence::Primary};
   } else if (name == "output_expression_list") {
-    return {"(" + outputList(node) + ")", kPrimary};
+    return {"(" + outputList(node) + ")", Precedence::Primary};
   } else if (name == "comma") {
     // The translator writes "(,)", an output list of two omitted outputs, as its comma.
     needsV3(node, "the output list (,) (<comma> as an expression)");
@@ -160,14 +112,14 @@ ModelicaPrinter::Expression ModelicaPrinter::primary(const xmlNode* node) {
     do {
       text += (text.size() > 1 ? "; " : "") + list(rows.expect("expression_list"));
     } while (!rows.atEnd());
-    return {text + "]", kPrimary};
+    return {text + "]", Precedence::Primary};
   } else if (name == "array") {
-    return {arrayConstructor(node), kPrimary};
+    return {arrayConstructor(node), Precedence::Primary};
   } else {
     unexpected(node, "an expression");
   }
   Children(input_, node).finish();
-  return {text, kPrimary};
+  return {text, Precedence::Primary};
 }
 
 // component_reference: [.] IDENT [array_subscripts] [. component_reference]; only the
