@@ -4,6 +4,7 @@
 
 #include "ModelicaTreeWalker.hpp"
 #include "node_cursor.hpp"
+#include "token_set.hpp"
 
 namespace quillon {
 
@@ -18,24 +19,6 @@ const char* classPrefixAttribute(int type) {
     case EXPANDABLE: return "expandable";
     case OPERATOR: return "operator";
     default: return nullptr;
-  }
-}
-
-// class_type: "class" | "model" | "record" | "block" | "connector" | "type" | "package"
-//           | "function"
-bool isClassKind(int type) {
-  switch (type) {
-    case BLOCK:
-    case CLASS:
-    case CONNECTOR:
-    case FUNCTION:
-    case MODEL:
-    case PACKAGE:
-    case RECORD:
-    case TYPE:
-      return true;
-    default:
-      return false;
   }
 }
 
@@ -88,7 +71,7 @@ XmlElement* ModelicaTreeWalker::class_definition(MyAST* node, bool isFinal,
     lastWord = children.take()->getType();
   }
   MyAST* kind = nullptr;  // null for a bare "operator"
-  if (isClassKind(children.nextType())) {
+  if (kClassKinds.contains(children.nextType())) {
     kind = children.take();
   } else if (lastWord == OPERATOR) {
     prefixes.pop_back();  // the kind itself

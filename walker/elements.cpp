@@ -3,26 +3,20 @@
 #include <initializer_list>
 
 #include "ModelicaTreeWalker.hpp"
+#include "language_sets.hpp"
 #include "node_cursor.hpp"
 
 namespace quillon {
 
-bool ModelicaTreeWalker::isTypePrefixStart(int type) {
-  switch (type) {
-    case CONSTANT:
-    case DISCRETE:
-    case FLOW:
-    case STREAM:
-    case INPUT:
-    case OUTPUT:
-    case PARAMETER:
-    case DOT:
-    case IDENT:
-      return true;
-    default:
-      return false;
-  }
-}
+namespace {
+
+// The node types that begin a type prefix in a tree of either language: the tokens that
+// begin a component clause, and "stream", which the parser makes of a name.
+constexpr TokenSet kTypePrefixStart = kComponentClauseStart36 | TokenSet{STREAM};
+
+}  // namespace
+
+bool ModelicaTreeWalker::isTypePrefixStart(int type) { return kTypePrefixStart.contains(type); }
 
 void ModelicaTreeWalker::setVisibility(Visibility visibility, XmlElement* element) {
   if (visibility == Visibility::Public) setAttribute(element, "visibility", "public");
