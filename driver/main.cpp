@@ -20,7 +20,7 @@
 #include "printer_program.hpp"
 #include "termination.hpp"
 #include "workers.hpp"
-#include "xml_helpers.hpp"
+#include "xml_text.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "xml_helpers.hpp"
+#include "xml_text.hpp"
 
 namespace quillon {
 namespace {
