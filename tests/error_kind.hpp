@@ -10,15 +10,15 @@ namespace quillon::test {
 inline std::string errorKindName(SyntaxError::Kind kind) {
   switch (kind) {
     case SyntaxError::Kind::Lexical:
-      return "TokenStreamRecognitionException";
+      return "LexicalError";
     case SyntaxError::Kind::MismatchedToken:
-      return "MismatchedTokenException";
+      return "MismatchedToken";
     case SyntaxError::Kind::NoViableAlternative:
-      return "NoViableAltException";
+      return "NoViableAlternative";
     case SyntaxError::Kind::Other:
       break;
   }
-  return "RecognitionException";
+  return "SyntaxError";
 }
 
 }  // namespace quillon::test

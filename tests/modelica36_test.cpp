@@ -67,9 +67,9 @@ TEST(Modelica36, IteratorsInCallsAndArrayConstructors) {
   // By default an array constructor takes no iterator, and the walker has no element for
   // an iterator argument of a call.
   EXPECT_EQ(walkFact("model M Real s[3] = {i for i in 1:3}; end M;", "definition"),
-            "parse: NoViableAltException 1:24");
+            "parse: NoViableAlternative 1:24");
   EXPECT_EQ(walkFact("model M Real s = sum(i for i in 1:3); end M;", "definition"),
-            "NoViableAltException 1:24");
+            "NoViableAlternative 1:24");
 }
 
 TEST(Modelica36, ArgumentsWithoutValue) {
@@ -332,23 +332,23 @@ TEST(Modelica36, RareForms) {
 // Errors of the mode: FILE:LINE:COLUMN at the token that breaks the rule.
 TEST(Modelica36, Errors) {
   const ErrorCase cases[] = {
-      {"model M Real x if; end M;", "NoViableAltException 1:18"},
-      {"model M Real x = a .* ; end M;", "NoViableAltException 1:23"},
-      {"model M Real x = a + .-b; end M;", "NoViableAltException 1:22"},
-      {"model M import A.{}; end M;", "MismatchedTokenException 1:19"},
-      {"model M import A.{b c}; end M;", "MismatchedTokenException 1:21"},
-      {"model M Real x = {i for i in}; end M;", "NoViableAltException 1:29"},
-      {"model M Real x = {}; end M;", "NoViableAltException 1:19"},
-      {"model M Real x = f(function g); end M;", "MismatchedTokenException 1:30"},
-      {"model M Real x = a. .b; end M;", "MismatchedTokenException 1:21"},
-      {"model M Real x = a.; end M;", "MismatchedTokenException 1:20"},
-      {"function f algorithm break 1; end f;", "NoViableAltException 1:28"},
-      {"type E = enumeration(:, a);", "MismatchedTokenException 1:23"},
-      {"model M replaceable Real x constrainedby; end M;", "MismatchedTokenException 1:41"},
+      {"model M Real x if; end M;", "NoViableAlternative 1:18"},
+      {"model M Real x = a .* ; end M;", "NoViableAlternative 1:23"},
+      {"model M Real x = a + .-b; end M;", "NoViableAlternative 1:22"},
+      {"model M import A.{}; end M;", "MismatchedToken 1:19"},
+      {"model M import A.{b c}; end M;", "MismatchedToken 1:21"},
+      {"model M Real x = {i for i in}; end M;", "NoViableAlternative 1:29"},
+      {"model M Real x = {}; end M;", "NoViableAlternative 1:19"},
+      {"model M Real x = f(function g); end M;", "MismatchedToken 1:30"},
+      {"model M Real x = a. .b; end M;", "MismatchedToken 1:21"},
+      {"model M Real x = a.; end M;", "MismatchedToken 1:20"},
+      {"function f algorithm break 1; end f;", "NoViableAlternative 1:28"},
+      {"type E = enumeration(:, a);", "MismatchedToken 1:23"},
+      {"model M replaceable Real x constrainedby; end M;", "MismatchedToken 1:41"},
       {"model M extends A(break); end M;", "ok"},
-      {"model M Real 'a\tb'; end M;", "TokenStreamRecognitionException 1:16"},
+      {"model M Real 'a\tb'; end M;", "LexicalError 1:16"},
       {"operator 'x' end 'x';", "ok"},
-      {"expandable model M end M;", "MismatchedTokenException 1:1"},
+      {"expandable model M end M;", "MismatchedToken 1:1"},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.source);
@@ -365,52 +365,52 @@ TEST(Modelica36, ErrorsWhereTheDefaultReadsWhatNoModelicaAllows) {
     std::string error;
   } cases[] = {
       // Dots that no identifier follows are tokens of their own, as the language has them.
-      {"model M Real y = a..b; end M;", "MismatchedTokenException 1:20"},
-      {"model M Real y = a.0; end M;", "MismatchedTokenException 1:19"},
-      {"model M Real y = a.5e3; end M;", "MismatchedTokenException 1:19"},
-      {"model M Real y = a.b.5c; end M;", "MismatchedTokenException 1:21"},
-      {"model M Real y = end.x; end M;", "MismatchedTokenException 1:21"},
-      {"model M Real y = a.end.b; end M;", "MismatchedTokenException 1:20"},
-      {"within A..B; model M end M;", "MismatchedTokenException 1:10"},
-      {"model M T extends.A.B; end M;", "MismatchedTokenException 1:11"},
+      {"model M Real y = a..b; end M;", "MismatchedToken 1:20"},
+      {"model M Real y = a.0; end M;", "MismatchedToken 1:19"},
+      {"model M Real y = a.5e3; end M;", "MismatchedToken 1:19"},
+      {"model M Real y = a.b.5c; end M;", "MismatchedToken 1:21"},
+      {"model M Real y = end.x; end M;", "MismatchedToken 1:21"},
+      {"model M Real y = a.end.b; end M;", "MismatchedToken 1:20"},
+      {"within A..B; model M end M;", "MismatchedToken 1:10"},
+      {"model M T extends.A.B; end M;", "MismatchedToken 1:11"},
       // One identifier: a declared name, a class name, an enumeration literal, an import
       // alias or item, an index, an argument name, an external function, a der argument.
-      {"model M T a.b; end M;", "ANTLRException input:1:12: \"a.b" + dotted},
-      {"model M T x, a.b.c; end M;", "ANTLRException input:1:15: \"a.b.c" + dotted},
-      {"model A.B end A.B;", "ANTLRException input:1:8: \"A.B" + dotted},
-      {"type E = enumeration(a, b.c);", "ANTLRException input:1:26: \"b.c" + dotted},
-      {"model M import S.T = P; end M;", "ANTLRException input:1:17: \"S.T" + dotted},
-      {"model M import P.{a, b.c}; end M;", "ANTLRException input:1:23: \"b.c" + dotted},
-      {"model M extends A(break a.b); end M;", "ANTLRException input:1:26: \"a.b" + dotted},
+      {"model M T a.b; end M;", "SyntaxError input:1:12: \"a.b" + dotted},
+      {"model M T x, a.b.c; end M;", "SyntaxError input:1:15: \"a.b.c" + dotted},
+      {"model A.B end A.B;", "SyntaxError input:1:8: \"A.B" + dotted},
+      {"type E = enumeration(a, b.c);", "SyntaxError input:1:26: \"b.c" + dotted},
+      {"model M import S.T = P; end M;", "SyntaxError input:1:17: \"S.T" + dotted},
+      {"model M import P.{a, b.c}; end M;", "SyntaxError input:1:23: \"b.c" + dotted},
+      {"model M extends A(break a.b); end M;", "SyntaxError input:1:26: \"a.b" + dotted},
       {"model M equation for i.j in 1:2 loop end for; end M;",
-       "ANTLRException input:1:23: \"i.j" + dotted},
-      {"model M Real y = f(a.b = 1); end M;", "ANTLRException input:1:21: \"a.b" + dotted},
-      {"function f external \"C\" a.b(x); end f;", "ANTLRException input:1:26: \"a.b" + dotted},
-      {"function d = der(f, x.y);", "ANTLRException input:1:22: \"x.y" + dotted},
+       "SyntaxError input:1:23: \"i.j" + dotted},
+      {"model M Real y = f(a.b = 1); end M;", "SyntaxError input:1:21: \"a.b" + dotted},
+      {"function f external \"C\" a.b(x); end f;", "SyntaxError input:1:26: \"a.b" + dotted},
+      {"function d = der(f, x.y);", "SyntaxError input:1:22: \"x.y" + dotted},
       // No leading dot where the grammar has a name: modifications, annotations, imports.
-      {"model M A a(.b = 1); end M;", "MismatchedTokenException 1:13"},
-      {"model M A a(c = 2, .b = 1); end M;", "MismatchedTokenException 1:20"},
-      {"model M annotation(.Icon(graphics)); end M;", "MismatchedTokenException 1:20"},
-      {"model M import .P.Q; end M;", "MismatchedTokenException 1:16"},
-      {"model M import S = .P.Q; end M;", "MismatchedTokenException 1:20"},
-      {"within .P; model M end M;", "MismatchedTokenException 1:8"},
+      {"model M A a(.b = 1); end M;", "MismatchedToken 1:13"},
+      {"model M A a(c = 2, .b = 1); end M;", "MismatchedToken 1:20"},
+      {"model M annotation(.Icon(graphics)); end M;", "MismatchedToken 1:20"},
+      {"model M import .P.Q; end M;", "MismatchedToken 1:16"},
+      {"model M import S = .P.Q; end M;", "MismatchedToken 1:20"},
+      {"within .P; model M end M;", "MismatchedToken 1:8"},
       // A comma before every named argument, and none after an iterator.
-      {"model M Real y = f(a b = 1); end M;", "MismatchedTokenException 1:22"},
-      {"model M Real y = f(a, b c = 1); end M;", "MismatchedTokenException 1:25"},
-      {"model M Real y = sum(x[i] for i in 1:3 b = 1); end M;", "MismatchedTokenException 1:40"},
+      {"model M Real y = f(a b = 1); end M;", "MismatchedToken 1:22"},
+      {"model M Real y = f(a, b c = 1); end M;", "MismatchedToken 1:25"},
+      {"model M Real y = sum(x[i] for i in 1:3 b = 1); end M;", "MismatchedToken 1:40"},
       // The name after "end" is the class's own.
       {"model M Real x; end N;",
-       "ANTLRException input:1:21: the class M ends with \"end N\", not \"end M\""},
+       "SyntaxError input:1:21: the class M ends with \"end N\", not \"end M\""},
       {"model M Real x; end M.x;",
-       "ANTLRException input:1:21: the class M ends with \"end M.x\", not \"end M\""},
+       "SyntaxError input:1:21: the class M ends with \"end M.x\", not \"end M\""},
       {"package P model extends M Real x; end N; end P;",
-       "ANTLRException input:1:39: the class M ends with \"end N\", not \"end M\""},
+       "SyntaxError input:1:39: the class M ends with \"end N\", not \"end M\""},
       {"package P\n  model A\n    model B end B;\n  end B;\nend P;",
-       "ANTLRException input:4:7: the class A ends with \"end B\", not \"end A\""},
+       "SyntaxError input:4:7: the class A ends with \"end B\", not \"end A\""},
       {"model M C c(redeclare replaceable model R Real x; end S); end M;",
-       "ANTLRException input:1:55: the class R ends with \"end S\", not \"end R\""},
+       "SyntaxError input:1:55: the class R ends with \"end S\", not \"end R\""},
       {"model 'a b' end 'a  b';",
-       "ANTLRException input:1:17: the class 'a b' ends with \"end 'a  b'\", not \"end 'a b'\""},
+       "SyntaxError input:1:17: the class 'a b' ends with \"end 'a  b'\", not \"end 'a b'\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
@@ -430,22 +430,22 @@ TEST(Modelica36, InheritanceModificationsOnlyInExtendsClauses) {
   } cases[] = {
       {"model M extends A(b = 1, break x, break connect(a, b)) annotation(); end M;", "ok"},
       {"model M extends A(break, b(break = 1)); end M;", "ok"},
-      {"model M T a(break x); end M;", "ANTLRException input:1:13: \"break x" + onlyExtends},
+      {"model M T a(break x); end M;", "SyntaxError input:1:13: \"break x" + onlyExtends},
       {"model M T a(b = 1, break connect(b, c)); end M;",
-       "ANTLRException input:1:20: \"break connect" + onlyExtends},
+       "SyntaxError input:1:20: \"break connect" + onlyExtends},
       {"model M extends A(b(break x)); end M;",
-       "ANTLRException input:1:21: \"break x" + onlyExtends},
+       "SyntaxError input:1:21: \"break x" + onlyExtends},
       {"model M extends A(redeclare T t(break x)); end M;",
-       "ANTLRException input:1:33: \"break x" + onlyExtends},
-      {"type T = A(break x);", "ANTLRException input:1:12: \"break x" + onlyExtends},
+       "SyntaxError input:1:33: \"break x" + onlyExtends},
+      {"type T = A(break x);", "SyntaxError input:1:12: \"break x" + onlyExtends},
       {"package P model extends M(break x) end M; end P;",
-       "ANTLRException input:1:27: \"break x" + onlyExtends},
+       "SyntaxError input:1:27: \"break x" + onlyExtends},
       {"model M replaceable T x constrainedby P(break y); end M;",
-       "ANTLRException input:1:41: \"break y" + onlyExtends},
+       "SyntaxError input:1:41: \"break y" + onlyExtends},
       {"model M replaceable T x extends P(break y); end M;",
-       "ANTLRException input:1:35: \"break y" + onlyExtends},
+       "SyntaxError input:1:35: \"break y" + onlyExtends},
       {"model M annotation(break x); end M;",
-       "ANTLRException input:1:20: \"break x" + onlyExtends},
+       "SyntaxError input:1:20: \"break x" + onlyExtends},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
@@ -489,7 +489,7 @@ TEST(Modelica36, LoneCarriageReturnInStringsAndComments) {
        "ident=x scolumn=10 sline=3 type=Real visibility=public"},
   },
               k36);
-  EXPECT_EQ(parseFileError(source), "TokenStreamRecognitionException 1:12");
+  EXPECT_EQ(parseFileError(source), "LexicalError 1:12");
 }
 
 // The limit on nesting holds in the mode too, for its own nestings as well.

@@ -52,7 +52,7 @@ std::string describeFailure(Parse parse) {
   } catch (const NestingTooDeep& e) {
     return "NestingTooDeep " + std::to_string(e.line()) + ":" + std::to_string(e.column());
   } catch (const SyntaxError& e) {
-    if (e.kind() == SyntaxError::Kind::Other) return std::string("ANTLRException ") + e.what();
+    if (e.kind() == SyntaxError::Kind::Other) return std::string("SyntaxError ") + e.what();
     return errorKindName(e.kind()) + " " + std::to_string(e.line()) + ":" +
            std::to_string(e.column());
   }

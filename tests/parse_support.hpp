@@ -22,8 +22,8 @@ std::string parseFile(const std::string& source, Language language = Language::S
 std::string parseRule(const std::string& source, MyAST* (ModelicaParser::*rule)());
 
 /// How parsing the file ends: "ok", or the error's kind and position, for example
-/// "NoViableAltException 1:7", "MismatchedTokenException 2:1",
-/// "TokenStreamRecognitionException 1:3" (a lexer error), "NestingTooDeep 1:2001".
+/// "NoViableAlternative 1:7", "MismatchedToken 2:1",
+/// "LexicalError 1:3" (a lexer error), "NestingTooDeep 1:2001".
 std::string parseFileError(const std::string& source, Language language = Language::Subset);
 
 /// The same for one rule followed by end of input.

@@ -167,36 +167,36 @@ TEST(ParserClasses, ExternalClauseVariants) {
 TEST(ParserClasses, ErrorsAtTheFileLevelAndInClassHeaders) {
   const ErrorCase cases[] = {
       // "encapsulated" must come before "partial".
-      {"partial encapsulated model M end M;", "NoViableAltException 1:9"},
-      {"final final model M end M;", "NoViableAltException 1:7"},
-      {"within A model M end M;", "NoViableAltException 1:8"},
-      {"within A; within B;", "MismatchedTokenException 1:11"},
+      {"partial encapsulated model M end M;", "NoViableAlternative 1:9"},
+      {"final final model M end M;", "NoViableAlternative 1:7"},
+      {"within A model M end M;", "NoViableAlternative 1:8"},
+      {"within A; within B;", "MismatchedToken 1:11"},
       // Without its ";" a definition runs into end of input.
-      {"model M end M", "MismatchedTokenException 1:14"},
-      {"model M end M; x", "MismatchedTokenException 1:16"},
-      {"model end M;", "MismatchedTokenException 1:7"},
-      {"model M; end M;", "NoViableAltException 1:8"},
-      {"model M end;", "MismatchedTokenException 1:12"},
-      {"model M = ;", "NoViableAltException 1:9"},
-      {"model M = A B;", "NoViableAltException 1:13"},
-      {"type T = enumeration();", "MismatchedTokenException 1:22"},
-      {"type T = enumeration(:);", "MismatchedTokenException 1:22"},
-      {"type T = enumeration(a, );", "MismatchedTokenException 1:25"},
+      {"model M end M", "MismatchedToken 1:14"},
+      {"model M end M; x", "MismatchedToken 1:16"},
+      {"model end M;", "MismatchedToken 1:7"},
+      {"model M; end M;", "NoViableAlternative 1:8"},
+      {"model M end;", "MismatchedToken 1:12"},
+      {"model M = ;", "NoViableAlternative 1:9"},
+      {"model M = A B;", "NoViableAlternative 1:13"},
+      {"type T = enumeration();", "MismatchedToken 1:22"},
+      {"type T = enumeration(:);", "MismatchedToken 1:22"},
+      {"type T = enumeration(a, );", "MismatchedToken 1:25"},
       // "initial" opens a section only together with "equation" or "algorithm".
-      {"model M initial x = 1; end M;", "NoViableAltException 1:9"},
-      {"model M Real x; redeclare Real y; end M;", "NoViableAltException 1:17"},
-      {"function f external \"C\" \"D\"; end f;", "NoViableAltException 1:25"},
-      {"function f external g() annotation() end f;", "MismatchedTokenException 1:38"},
-      {"function f external g; end f;", "NoViableAltException 1:21"},
-      {"function f external; Real x; end f;", "NoViableAltException 1:22"},
-      {"function f external; equation end f;", "NoViableAltException 1:22"},
+      {"model M initial x = 1; end M;", "NoViableAlternative 1:9"},
+      {"model M Real x; redeclare Real y; end M;", "NoViableAlternative 1:17"},
+      {"function f external \"C\" \"D\"; end f;", "NoViableAlternative 1:25"},
+      {"function f external g() annotation() end f;", "MismatchedToken 1:38"},
+      {"function f external g; end f;", "NoViableAlternative 1:21"},
+      {"function f external; Real x; end f;", "NoViableAlternative 1:22"},
+      {"function f external; equation end f;", "NoViableAlternative 1:22"},
   };
   expectErrors(cases);
 }
 
 TEST(ParserClasses, LexerErrorsPassThroughUnchanged) {
-  EXPECT_EQ(parseFileError("model M end M; #"), "TokenStreamRecognitionException 1:16");
-  EXPECT_EQ(parseFileError("model M \"open end M;"), "TokenStreamRecognitionException 1:21");
+  EXPECT_EQ(parseFileError("model M end M; #"), "LexicalError 1:16");
+  EXPECT_EQ(parseFileError("model M \"open end M;"), "LexicalError 1:21");
 }
 
 // Nested classes count towards the nesting limit; one level more than it allows is an

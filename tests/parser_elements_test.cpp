@@ -130,39 +130,39 @@ TEST(ParserElements, ExtendsClausesAndAnnotationsStayUnwrapped) {
 
 TEST(ParserElements, Errors) {
   const ErrorCase cases[] = {
-      {"inner outer Real x;", "NoViableAltException 1:7"},
-      {"outer final Real x;", "NoViableAltException 1:7"},
-      {"replaceable final Real x;", "NoViableAltException 1:13"},
-      {"replaceable replaceable Real x;", "NoViableAltException 1:13"},
-      {"final import A;", "NoViableAltException 1:7"},
-      {"final extends A;", "NoViableAltException 1:7"},
-      {"input parameter Real x;", "NoViableAltException 1:7"},
-      {"parameter flow Real x;", "NoViableAltException 1:11"},
-      {"flow flow Real x;", "NoViableAltException 1:6"},
-      {"input Real;", "NoViableAltException 1:11"},
+      {"inner outer Real x;", "NoViableAlternative 1:7"},
+      {"outer final Real x;", "NoViableAlternative 1:7"},
+      {"replaceable final Real x;", "NoViableAlternative 1:13"},
+      {"replaceable replaceable Real x;", "NoViableAlternative 1:13"},
+      {"final import A;", "NoViableAlternative 1:7"},
+      {"final extends A;", "NoViableAlternative 1:7"},
+      {"input parameter Real x;", "NoViableAlternative 1:7"},
+      {"parameter flow Real x;", "NoViableAlternative 1:11"},
+      {"flow flow Real x;", "NoViableAlternative 1:6"},
+      {"input Real;", "NoViableAlternative 1:11"},
       // A constraining clause needs "replaceable".
-      {"Real x extends Y;", "MismatchedTokenException 1:8"},
-      {"model M = N extends P;", "MismatchedTokenException 1:13"},
-      {"replaceable Real x extends Y, z;", "MismatchedTokenException 1:29"},
-      {"Real x y;", "NoViableAltException 1:8"},
-      {"Real x[2] y;", "NoViableAltException 1:11"},
-      {"Real[2] [3] x;", "MismatchedTokenException 1:9"},
-      {"Real x, ;", "MismatchedTokenException 1:9"},
-      {"Real x", "NoViableAltException 1:7"},
+      {"Real x extends Y;", "MismatchedToken 1:8"},
+      {"model M = N extends P;", "MismatchedToken 1:13"},
+      {"replaceable Real x extends Y, z;", "MismatchedToken 1:29"},
+      {"Real x y;", "NoViableAlternative 1:8"},
+      {"Real x[2] y;", "NoViableAlternative 1:11"},
+      {"Real[2] [3] x;", "MismatchedToken 1:9"},
+      {"Real x, ;", "MismatchedToken 1:9"},
+      {"Real x", "NoViableAlternative 1:7"},
       // The lexer takes the dot before "*" into the identifier.
       // A name may not end with a dot: the lexer reports the dot.
-      {"import A.B.*;", "TokenStreamRecognitionException 1:11"},
-      {"import A.*;", "TokenStreamRecognitionException 1:9"},
-      {"import X = A.B.*;", "TokenStreamRecognitionException 1:15"},
-      {"import A B;", "NoViableAltException 1:8"},
-      {"import * .A;", "NoViableAltException 1:8"},
-      {"import A .* .B;", "NoViableAltException 1:11"},
-      {"import X = ;", "NoViableAltException 1:12"},
-      {"import = A;", "NoViableAltException 1:8"},
+      {"import A.B.*;", "LexicalError 1:11"},
+      {"import A.*;", "LexicalError 1:9"},
+      {"import X = A.B.*;", "LexicalError 1:15"},
+      {"import A B;", "NoViableAlternative 1:8"},
+      {"import * .A;", "NoViableAlternative 1:8"},
+      {"import A .* .B;", "NoViableAlternative 1:11"},
+      {"import X = ;", "NoViableAlternative 1:12"},
+      {"import = A;", "NoViableAlternative 1:8"},
       // No comment or annotation follows an extends clause.
-      {"extends A \"doc\";", "MismatchedTokenException 1:11"},
-      {"extends A annotation();", "MismatchedTokenException 1:11"},
-      {"extends A[2];", "NoViableAltException 1:10"},
+      {"extends A \"doc\";", "MismatchedToken 1:11"},
+      {"extends A annotation();", "MismatchedToken 1:11"},
+      {"extends A[2];", "NoViableAlternative 1:10"},
   };
   expectErrors(cases);
 }
@@ -170,11 +170,11 @@ TEST(ParserElements, Errors) {
 // "redeclare" does not begin an element: the element list ends before it, and the class
 // body then fails on it.
 TEST(ParserElements, RedeclarationAsAnElementIsAnError) {
-  EXPECT_EQ(parseFileError("model M redeclare Real x; end M;"), "NoViableAltException 1:9");
+  EXPECT_EQ(parseFileError("model M redeclare Real x; end M;"), "NoViableAlternative 1:9");
   EXPECT_EQ(parseFileError("model M Real y; redeclare Real x; end M;"),
-            "NoViableAltException 1:17");
+            "NoViableAlternative 1:17");
   EXPECT_EQ(parseFileError("model M protected redeclare Real x; end M;"),
-            "NoViableAltException 1:19");
+            "NoViableAlternative 1:19");
 }
 
 TEST(ParserElements, LongListsParseWithoutDeepRecursion) {

@@ -150,26 +150,26 @@ TEST(ParserEquations, CompoundEquationsHoldFlatBodies) {
 TEST(ParserEquations, MalformedEquationsFailAtTheOffendingToken) {
   const Case cases[] = {
       // No "=" after the expression, and no call either.
-      {"x;", "NoViableAltException 1:1"},
-      {"x + 1 == y;", "NoViableAltException 1:1"},
+      {"x;", "NoViableAlternative 1:1"},
+      {"x + 1 == y;", "NoViableAlternative 1:1"},
       // Only a plain name can be called as an equation.
-      {"a[1].f(x);", "NoViableAltException 1:1"},
-      {"x := 1;", "NoViableAltException 1:1"},
+      {"a[1].f(x);", "NoViableAlternative 1:1"},
+      {"x := 1;", "NoViableAlternative 1:1"},
       // An expression cannot be followed by "end".
-      {"x = 1", "NoViableAltException 2:1"},
-      {"if a then x = 1; elsewhen b then x = 2; end if;", "NoViableAltException 1:18"},
-      {"when a then x = 1; else x = 2; end when;", "MismatchedTokenException 1:20"},
-      {"if a then x = 1; end when;", "MismatchedTokenException 1:22"},
-      {"if a x = 1; end if;", "MismatchedTokenException 1:6"},
+      {"x = 1", "NoViableAlternative 2:1"},
+      {"if a then x = 1; elsewhen b then x = 2; end if;", "NoViableAlternative 1:18"},
+      {"when a then x = 1; else x = 2; end when;", "MismatchedToken 1:20"},
+      {"if a then x = 1; end when;", "MismatchedToken 1:22"},
+      {"if a x = 1; end if;", "MismatchedToken 1:6"},
       // A connector reference has at most two parts joined by a DOT token.
-      {"connect(a[1].b[2].c, d);", "MismatchedTokenException 1:18"},
-      {"connect(a[1].b .c, d);", "NoViableAltException 1:16"},
-      {"connect(a, b, c);", "MismatchedTokenException 1:13"},
-      {"connect(a + b, c);", "NoViableAltException 1:11"},
-      {"for i in 1:n, loop end for;", "MismatchedTokenException 1:15"},
-      {"for i in 1:n j in 1:m loop end for;", "NoViableAltException 1:14"},
-      {"for i in loop end for;", "NoViableAltException 1:10"},
-      {"for i; loop end for;", "NoViableAltException 1:6"},
+      {"connect(a[1].b[2].c, d);", "MismatchedToken 1:18"},
+      {"connect(a[1].b .c, d);", "NoViableAlternative 1:16"},
+      {"connect(a, b, c);", "MismatchedToken 1:13"},
+      {"connect(a + b, c);", "NoViableAlternative 1:11"},
+      {"for i in 1:n, loop end for;", "MismatchedToken 1:15"},
+      {"for i in 1:n j in 1:m loop end for;", "NoViableAlternative 1:14"},
+      {"for i in loop end for;", "NoViableAlternative 1:10"},
+      {"for i; loop end for;", "NoViableAlternative 1:6"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -225,8 +225,8 @@ TEST(ParserEquations, TheTrialParseMakesNoNodes) {
 
 // A lexer error met during the trial parse is no failed alternative: it ends the parse.
 TEST(ParserEquations, LexerErrorsPassThroughUnchanged) {
-  EXPECT_EQ(parseEquationsError("x + $ = 1;"), "TokenStreamRecognitionException 1:5");
-  EXPECT_EQ(parseStatementsError("x := $;"), "TokenStreamRecognitionException 1:6");
+  EXPECT_EQ(parseEquationsError("x + $ = 1;"), "LexicalError 1:5");
+  EXPECT_EQ(parseStatementsError("x := $;"), "LexicalError 1:6");
 }
 
 TEST(ParserEquations, StatementFormsAndTheirTrees) {
@@ -267,19 +267,19 @@ TEST(ParserEquations, StatementFormsAndTheirTrees) {
 
 TEST(ParserEquations, MalformedStatementsFailAtTheOffendingToken) {
   const Case cases[] = {
-      {"x = 1;", "NoViableAltException 1:3"},
-      {"x;", "NoViableAltException 1:2"},
+      {"x = 1;", "NoViableAlternative 1:3"},
+      {"x;", "NoViableAlternative 1:2"},
       // The right side of a multiple assignment must be a call.
-      {"(a, b) := c;", "MismatchedTokenException 1:12"},
-      {"(a, b) := c + 1;", "MismatchedTokenException 1:13"},
-      {"(a, ) := f(x);", "NoViableAltException 1:5"},
-      {"(a, b) = f(x);", "MismatchedTokenException 1:8"},
+      {"(a, b) := c;", "MismatchedToken 1:12"},
+      {"(a, b) := c + 1;", "MismatchedToken 1:13"},
+      {"(a, ) := f(x);", "NoViableAlternative 1:5"},
+      {"(a, b) = f(x);", "MismatchedToken 1:8"},
       // Not a statement: the body ends, and "end" is expected.
-      {"1 := x;", "MismatchedTokenException 1:1"},
-      {"connect(a, b);", "MismatchedTokenException 1:1"},
-      {"while a then x := 1; end while;", "MismatchedTokenException 1:9"},
-      {"if a then x := 1; elsewhen b then x := 2; end if;", "NoViableAltException 1:19"},
-      {"x := 1", "NoViableAltException 2:1"},
+      {"1 := x;", "MismatchedToken 1:1"},
+      {"connect(a, b);", "MismatchedToken 1:1"},
+      {"while a then x := 1; end while;", "MismatchedToken 1:9"},
+      {"if a then x := 1; elsewhen b then x := 2; end if;", "NoViableAlternative 1:19"},
+      {"x := 1", "NoViableAlternative 2:1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -340,19 +340,19 @@ TEST(ParserEquations, SectionEndingDecisionsLookAtTheSecondToken) {
       // "end" followed by "=" begins an equation, not the end of the class.
       {"equation end = x;", "ok"},
       // "initial" followed by "(" ends the section, and the class cannot go on with it.
-      {"equation initial() = x;", "NoViableAltException 1:10"},
-      {"equation x = 1; y;", "NoViableAltException 1:17"},
-      {"equation ;", "NoViableAltException 1:10"},
+      {"equation initial() = x;", "NoViableAlternative 1:10"},
+      {"equation x = 1; y;", "NoViableAlternative 1:17"},
+      {"equation ;", "NoViableAlternative 1:10"},
       // A body that misses its "end if" is reported at the class's "end".
-      {"equation if a then x = 1;", "NoViableAltException 2:1"},
-      {"algorithm x := 1; 1;", "NoViableAltException 1:19"},
+      {"equation if a then x = 1;", "NoViableAlternative 2:1"},
+      {"algorithm x := 1; 1;", "NoViableAlternative 1:19"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     EXPECT_EQ(parseSectionsError(c.source), c.expected);
   }
   // "end" followed by the end of input does not end the section either.
-  EXPECT_EQ(parseFileError("model M\nequation\nx = 1;\nend"), "NoViableAltException 4:1");
+  EXPECT_EQ(parseFileError("model M\nequation\nx = 1;\nend"), "NoViableAlternative 4:1");
 }
 
 // Nested compound forms: `open` repeated, then `inner`, then `close` repeated, as the body

@@ -166,32 +166,32 @@ TEST(ParserExpressions, FunctionCallsAndTheirArguments) {
 // grammar only misses a closing token, the error is the failed match of that token.
 TEST(ParserExpressions, MalformedExpressionsFailAtTheOffendingToken) {
   const ErrorCase cases[] = {
-      {"a^b^c", "NoViableAltException 1:4"},
-      {"a < b < c", "NoViableAltException 1:7"},
-      {"1:2:3:4", "NoViableAltException 1:6"},
-      {"2*-3", "NoViableAltException 1:3"},
-      {"2^-1", "NoViableAltException 1:3"},
-      {"a + -b", "NoViableAltException 1:5"},
-      {"not not a", "NoViableAltException 1:5"},
-      {"a or", "NoViableAltException 2:1"},
-      {"{}", "NoViableAltException 1:2"},
-      {"()", "NoViableAltException 1:2"},
-      {"{1, }", "NoViableAltException 1:5"},
-      {"{x for i in 1:3}", "NoViableAltException 1:4"},
-      {"[1, 2; ]", "NoViableAltException 1:8"},
-      {"x[]", "NoViableAltException 1:3"},
-      {"x[1, ]", "NoViableAltException 1:6"},
-      {"f(1, )", "NoViableAltException 1:6"},
-      {"f(x = 1 y = 2)", "NoViableAltException 1:9"},
-      {"f(x for i j in 1:3)", "NoViableAltException 1:11"},
-      {"if a then b", "MismatchedTokenException 2:1"},
-      {"if a then b elseif c then d", "MismatchedTokenException 2:1"},
-      {"a + if b then c else d", "NoViableAltException 1:5"},
-      {"initial(x)", "MismatchedTokenException 1:9"},
-      {"f(x = 1, 2)", "MismatchedTokenException 1:10"},
-      {"f(a b)", "MismatchedTokenException 1:6"},
-      {"[1, 2; 3", "MismatchedTokenException 2:1"},
-      {"x[1", "MismatchedTokenException 2:1"},
+      {"a^b^c", "NoViableAlternative 1:4"},
+      {"a < b < c", "NoViableAlternative 1:7"},
+      {"1:2:3:4", "NoViableAlternative 1:6"},
+      {"2*-3", "NoViableAlternative 1:3"},
+      {"2^-1", "NoViableAlternative 1:3"},
+      {"a + -b", "NoViableAlternative 1:5"},
+      {"not not a", "NoViableAlternative 1:5"},
+      {"a or", "NoViableAlternative 2:1"},
+      {"{}", "NoViableAlternative 1:2"},
+      {"()", "NoViableAlternative 1:2"},
+      {"{1, }", "NoViableAlternative 1:5"},
+      {"{x for i in 1:3}", "NoViableAlternative 1:4"},
+      {"[1, 2; ]", "NoViableAlternative 1:8"},
+      {"x[]", "NoViableAlternative 1:3"},
+      {"x[1, ]", "NoViableAlternative 1:6"},
+      {"f(1, )", "NoViableAlternative 1:6"},
+      {"f(x = 1 y = 2)", "NoViableAlternative 1:9"},
+      {"f(x for i j in 1:3)", "NoViableAlternative 1:11"},
+      {"if a then b", "MismatchedToken 2:1"},
+      {"if a then b elseif c then d", "MismatchedToken 2:1"},
+      {"a + if b then c else d", "NoViableAlternative 1:5"},
+      {"initial(x)", "MismatchedToken 1:9"},
+      {"f(x = 1, 2)", "MismatchedToken 1:10"},
+      {"f(a b)", "MismatchedToken 1:6"},
+      {"[1, 2; 3", "MismatchedToken 2:1"},
+      {"x[1", "MismatchedToken 2:1"},
   };
   expectErrors(std::begin(cases), std::end(cases));
 }
@@ -201,22 +201,22 @@ TEST(ParserExpressions, MalformedExpressionsFailAtTheOffendingToken) {
 // and the error comes from the match after it.
 TEST(ParserExpressions, OptionalPartsAreSkippedOnlyOnTheirFollowTokens) {
   const ErrorCase cases[] = {
-      {"2 := 3", "NoViableAltException 1:3"},
-      {"x := 3", "NoViableAltException 1:3"},
-      {"a : b := c", "NoViableAltException 1:7"},
-      {"a < b in c", "NoViableAltException 1:7"},
-      {"f(x; y)", "NoViableAltException 1:4"},
-      {"f(x, y; z)", "NoViableAltException 1:7"},
-      {"f(x = 1; y = 2)", "NoViableAltException 1:8"},
-      {"sum(x for i in 1:3; j)", "NoViableAltException 1:19"},
-      {"{1, 2; 3}", "MismatchedTokenException 1:6"},
-      {"x[1; 2]", "MismatchedTokenException 1:4"},
+      {"2 := 3", "NoViableAlternative 1:3"},
+      {"x := 3", "NoViableAlternative 1:3"},
+      {"a : b := c", "NoViableAlternative 1:7"},
+      {"a < b in c", "NoViableAlternative 1:7"},
+      {"f(x; y)", "NoViableAlternative 1:4"},
+      {"f(x, y; z)", "NoViableAlternative 1:7"},
+      {"f(x = 1; y = 2)", "NoViableAlternative 1:8"},
+      {"sum(x for i in 1:3; j)", "NoViableAlternative 1:19"},
+      {"{1, 2; 3}", "MismatchedToken 1:6"},
+      {"x[1; 2]", "MismatchedToken 1:4"},
   };
   expectErrors(std::begin(cases), std::end(cases));
 }
 
 TEST(ParserExpressions, LexerErrorsPassThroughUnchanged) {
-  EXPECT_EQ(parseExpressionError("a + $"), "TokenStreamRecognitionException 1:5");
+  EXPECT_EQ(parseExpressionError("a + $"), "LexicalError 1:5");
 }
 
 // Nested constructs: `open` repeated, then `inner`, then `close` repeated. Each opening

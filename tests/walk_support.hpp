@@ -43,9 +43,9 @@ class Walk {
   explicit Walk(MyAST* tree);
 
   /// "" when the file was written; otherwise how the run ended, for example
-  /// "NoViableAltException 3:5", "MismatchedTokenException 1:2",
-  /// "parse: NoViableAltException 1:7" (the parser failed first) or
-  /// "ANTLRException <text>".
+  /// "NoViableAlternative 3:5", "MismatchedToken 1:2",
+  /// "parse: NoViableAlternative 1:7" (the parser failed first) or
+  /// "SyntaxError <text>".
   const std::string& error() const { return error_; }
 
   /// What the path leads to:
@@ -83,7 +83,7 @@ MyAST* treeNode(int type, const std::string& text, int line, int column,
                 const std::vector<MyAST*>& children = {});
 
 /// The walk's error, or its fact for the path: a shorthand for table-driven tests in
-/// which some rows expect a failure ("NoViableAltException 1:30") and others a value.
+/// which some rows expect a failure ("NoViableAlternative 1:30") and others a value.
 std::string walkFact(const std::string& source, const std::string& path,
                      Language language = Language::Subset);
 

@@ -108,7 +108,7 @@ TEST(WalkerAlgorithms, ForStatementIndicesCarryTheForPosition) {
 
 TEST(WalkerAlgorithms, IteratorInAStatementFailsTheWalk) {
   Walk walk(inModel("x := sum(v[i] for i in 1:3);"));
-  EXPECT_EQ(walk.error(), "NoViableAltException 3:15");
+  EXPECT_EQ(walk.error(), "NoViableAlternative 3:15");
   EXPECT_FALSE(walk.wroteFile());
 }
 

@@ -156,7 +156,7 @@ TEST(WalkerImport, Forms) {
 
 TEST(WalkerImport, StarWithoutPackageFails) {
   Walk walk(inModel("import *;"));
-  EXPECT_EQ(walk.error().rfind("NoViableAltException", 0), 0u) << walk.error();
+  EXPECT_EQ(walk.error().rfind("NoViableAlternative", 0), 0u) << walk.error();
   EXPECT_FALSE(walk.wroteFile());
 }
 

@@ -159,8 +159,8 @@ TEST(WalkerEquations, IndexWithoutRangeKeepsTheLoopBody) {
 
 TEST(WalkerEquations, IteratorInAnEquationFailsTheWalk) {
   const Case cases[] = {
-      {"x = sum(v[i] for i in 1:3);", "", "NoViableAltException 3:14"},
-      {"f(v for v in w);", "", "NoViableAltException 3:5"},
+      {"x = sum(v[i] for i in 1:3);", "", "NoViableAlternative 3:14"},
+      {"f(v for v in w);", "", "NoViableAlternative 3:5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.equations);

@@ -170,8 +170,8 @@ TEST(WalkerExpressions, CallsAndConstructors) {
 
 TEST(WalkerExpressions, IteratorArgumentEndsTheWalk) {
   const Case cases[] = {
-      {"sum(v[i] for i in 1:3)", "", "NoViableAltException 4:10"},
-      {"g(1, h(w for w in z))", "", "NoViableAltException 4:10"},
+      {"sum(v[i] for i in 1:3)", "", "NoViableAlternative 4:10"},
+      {"g(1, h(w for w in z))", "", "NoViableAlternative 4:10"},
   };
   checkCases(std::begin(cases), std::end(cases));
   Walk walk(inEquation("sum(v[i] for i in 1:3)"));
@@ -252,7 +252,7 @@ TEST(WalkerExpressions, CallArgumentsOfAnotherKindFail) {
       {treeNode(MODEL, "model", 1, 1), treeNode(IDENT, "M", 1, 7),
        treeNode(EQUATION, "equation", 2, 1, {statement})});
   Walk walk(treeNode(STORED_DEFINITION, "STORED_DEFINITION", 0, 0, {definition}));
-  EXPECT_EQ(walk.error(), "NoViableAltException 3:10");
+  EXPECT_EQ(walk.error(), "NoViableAlternative 3:10");
   EXPECT_FALSE(walk.wroteFile());
 }
 

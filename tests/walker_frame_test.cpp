@@ -49,14 +49,14 @@ TEST(WalkerFrame, StartRuleRejectsTreesOutsideItsPattern) {
   };
   const Case cases[] = {
       {"root of another type", treeNode(CLASS_DEFINITION, "CLASS_DEFINITION", 0, 0),
-       "MismatchedTokenException"},
+       "MismatchedToken"},
       {"first child neither within, final nor a class",
        treeNode(STORED_DEFINITION, "STORED_DEFINITION", 0, 0, {treeNode(IDENT, "x", 2, 3)}),
-       "NoViableAltException 2:3"},
+       "NoViableAlternative 2:3"},
       {"within clause with a child that is no name",
        treeNode(STORED_DEFINITION, "STORED_DEFINITION", 0, 0,
                 {treeNode(WITHIN, "within", 1, 1, {treeNode(STRING, "s", 1, 8)})}),
-       "NoViableAltException 1:8"},
+       "NoViableAlternative 1:8"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
