@@ -54,7 +54,8 @@ int main() {
     std::string_view text = quillon::tokenText(type);
     if (text.empty()) continue;
     bool word = std::isalpha(static_cast<unsigned char>(text.front()));
-    std::string name = word ? "kw_" + std::string(text) : "op_" + lowercase(quillon::tokenName(type));
+    std::string name =
+        word ? "kw_" + std::string(text) : "op_" + lowercase(quillon::tokenName(type));
     std::cout << name << "=" << quoted(text) << "\n";
   }
   for (const Mark& mark : kMarks) std::cout << mark.name << "=" << quoted(mark.text) << "\n";

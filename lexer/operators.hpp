@@ -24,8 +24,9 @@ enum class Precedence {
 };
 
 /// One operator. A binary operator's operands stand at `left` and `right` or tighter;
-/// a unary operator has only the right one (its `left` repeats its level). Element-wise operators bind as their plain
-/// counterparts do, and a sign shares its element with the binary operator of its text.
+/// a unary operator has only the right one (its `left` repeats its level). Element-wise
+/// operators bind as their plain counterparts do, and a sign shares its element with the
+/// binary operator of its text.
 struct Operator {
   int token;
   const char* element;
