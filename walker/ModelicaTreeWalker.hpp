@@ -83,6 +83,9 @@ class ModelicaTreeWalker {
   void walkDefinition(MyAST* node);
   /// Prints the element count and completes the output.
   void endDocument();
+
+ private:
+  // The rules, one or a few per grammar area, each walking one pattern of the tree.
   /// #("within" [name]): sets the "within" attribute of `element` when a name is given.
   XmlElement* within_clause(MyAST* node, XmlElement* element);
 
@@ -317,7 +320,6 @@ class ModelicaTreeWalker {
   /// #("for" expression index...): appends the expression and "for_indices" to `arguments`.
   XmlElement* iterator_arguments(MyAST* node, XmlElement* arguments);
 
- private:
   // Forms shared by equations and algorithms (equations.cpp). `list` is equation_list or
   // algorithm_list; the element names are those of equations or of statements.
   using ListRule = XmlElement* (ModelicaTreeWalker::*)(NodeCursor&, XmlElement*);
@@ -353,7 +355,7 @@ class ModelicaTreeWalker {
 
   friend class NodeCursor;
 
- protected:
+  // The document being built, and the helpers every rule uses (document.cpp).
   XmlDocument document;
   XmlElement* rootElement = nullptr;
   XmlElement* quillonElement = nullptr;
@@ -385,7 +387,6 @@ class ModelicaTreeWalker {
   /// A new element with the given name holding the list's elements, in the order pushed.
   XmlElement* elementFromStack(ElementStack& stack, const char* name);
 
- private:
   /// Writes the start of the document and the frame's elements, once.
   void writeStart();
   std::unique_ptr<DocumentWriter> writer_;
