@@ -34,7 +34,7 @@ void ModelicaParser::stored_definition() {
 
 // ( within_clause ";"! )?
 MyAST* ModelicaParser::stored_definition_within() {
-  if (!takeOptional({WITHIN}, kClassDefinitionStart | TokenSet{EOF_, FINAL})) return nullptr;
+  if (!takeOptional(WITHIN, kClassDefinitionStart | TokenSet{EOF_, FINAL})) return nullptr;
   MyAST* within = within_clause();
   match(SEMICOLON);
   return within;
@@ -57,7 +57,7 @@ MyAST* ModelicaParser::stored_definition_next() {
 MyAST* ModelicaParser::within_clause() {
   RuleTree tree(*this);
   tree.root(WITHIN);
-  if (takeOptional({IDENT}, {SEMICOLON})) {
+  if (takeOptional(IDENT, {SEMICOLON})) {
     tree.add(name_path());
   }
   return tree.tree();
@@ -90,8 +90,8 @@ MyAST* ModelicaParser::name_path() {
 MyAST* ModelicaParser::class_definition() {
   NestingGuard nesting(*this);
   RuleTree tree(*this);
-  if (takeOptional({ENCAPSULATED}, kClassKinds | TokenSet{PARTIAL})) tree.append(ENCAPSULATED);
-  if (takeOptional({PARTIAL}, kClassKinds)) tree.append(PARTIAL);
+  if (takeOptional(ENCAPSULATED, kClassKinds | TokenSet{PARTIAL})) tree.append(ENCAPSULATED);
+  if (takeOptional(PARTIAL, kClassKinds)) tree.append(PARTIAL);
   if (!(modelica36_ && class_prefix_words(tree))) {
     tree.add(class_type());
   }
@@ -140,10 +140,10 @@ MyAST* ModelicaParser::class_specifier(const Token& name) {
     tree.root(EQUALS);
     tree.add(base_prefix());
     tree.add(type_specifier());
-    if (takeOptional({LBRACK}, kShortSpecifierEnd | TokenSet{LPAR})) {
+    if (takeOptional(LBRACK, kShortSpecifierEnd | TokenSet{LPAR})) {
       tree.add(array_subscripts());
     }
-    if (takeOptional({LPAR}, kShortSpecifierEnd)) {
+    if (takeOptional(LPAR, kShortSpecifierEnd)) {
       tree.add(class_modification());
     }
     tree.add(comment());
@@ -229,7 +229,7 @@ MyAST* ModelicaParser::composition() {
         }
     }
   }
-  if (takeOptional({EXTERNAL}, {END})) {
+  if (takeOptional(EXTERNAL, {END})) {
     tree.add(external_clause());
   }
   tree.add(takeClassAnnotation());
@@ -263,14 +263,14 @@ MyAST* ModelicaParser::external_clause() {
     external_clause_36(tree);
     return tree.tree();
   }
-  if (takeOptional({STRING}, {ANNOTATION, END, SEMICOLON, IDENT})) {
+  if (takeOptional(STRING, {ANNOTATION, END, SEMICOLON, IDENT})) {
     tree.add(language_specification());
   }
-  if (takeOptional({IDENT}, {ANNOTATION, END, SEMICOLON})) {
+  if (takeOptional(IDENT, {ANNOTATION, END, SEMICOLON})) {
     tree.add(external_function_call());
   }
-  if (takeOptional({SEMICOLON}, {ANNOTATION, END})) match(SEMICOLON);
-  if (takeOptional({ANNOTATION}, {END})) {
+  if (takeOptional(SEMICOLON, {ANNOTATION, END})) match(SEMICOLON);
+  if (takeOptional(ANNOTATION, {END})) {
     tree.add(annotation());
     match(SEMICOLON);
   }

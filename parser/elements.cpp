@@ -63,7 +63,7 @@ MyAST* ModelicaParser::element() {
   }
   RuleTree tree(*this);
   if (modelica36_ && LA(1) == REDECLARE) tree.append(REDECLARE);
-  if (takeOptional({FINAL}, kClassOrComponentStart | TokenSet{INNER, OUTER, REPLACEABLE})) {
+  if (takeOptional(FINAL, kClassOrComponentStart | TokenSet{INNER, OUTER, REPLACEABLE})) {
     tree.append(FINAL);
   }
   if (takeOptional({INNER, OUTER}, kClassOrComponentStart | TokenSet{REPLACEABLE})) {
@@ -88,7 +88,7 @@ MyAST* ModelicaParser::element() {
   if (replaceable && modelica36_ && (LA(1) == EXTENDS || isWord(1, "constrainedby"))) {
     tree.add(constraining_clause_36());
     tree.add(comment());
-  } else if (replaceable && !modelica36_ && takeOptional({EXTENDS}, {SEMICOLON})) {
+  } else if (replaceable && !modelica36_ && takeOptional(EXTENDS, {SEMICOLON})) {
     tree.add(constraining_clause());
     tree.add(comment());
   }
@@ -169,7 +169,7 @@ MyAST* ModelicaParser::extends_clause(bool inheritance) {
   RuleTree tree(*this);
   tree.root(EXTENDS);
   tree.add(type_specifier());
-  if (takeOptional({LPAR}, kExtendsFollow)) {
+  if (takeOptional(LPAR, kExtendsFollow)) {
     tree.add(inheritance ? class_or_inheritance_modification() : class_modification());
   }
   return tree.tree();
@@ -187,7 +187,7 @@ MyAST* ModelicaParser::component_clause() {
   RuleTree tree(*this);
   tree.add(type_prefix());
   tree.add(type_specifier());
-  if (takeOptional({LBRACK}, {IDENT})) {
+  if (takeOptional(LBRACK, {IDENT})) {
     tree.add(array_subscripts());
   }
   tree.add(component_list());
@@ -205,7 +205,7 @@ MyAST* ModelicaParser::type_prefix() {
       (TokenSet{CONSTANT, DISCRETE, INPUT, OUTPUT, PARAMETER, DOT}.contains(LA(2)) ||
        (LA(2) == IDENT && (LA(3) == IDENT || LA(3) == DOT)))) {
     tree.appendAs(IDENT, STREAM);
-  } else if (takeOptional({FLOW}, {CONSTANT, DISCRETE, INPUT, OUTPUT, PARAMETER, IDENT})) {
+  } else if (takeOptional(FLOW, {CONSTANT, DISCRETE, INPUT, OUTPUT, PARAMETER, IDENT})) {
     tree.append(FLOW);
   }
   if (takeOptional({DISCRETE, PARAMETER, CONSTANT}, {INPUT, OUTPUT, IDENT})) {
@@ -253,7 +253,7 @@ MyAST* ModelicaParser::declaration() {
   RuleTree tree(*this);
   oneIdentifier();
   tree.root(IDENT);
-  if (takeOptional({LBRACK}, kDeclarationFollow | TokenSet{LPAR, EQUALS, ASSIGN})) {
+  if (takeOptional(LBRACK, kDeclarationFollow | TokenSet{LPAR, EQUALS, ASSIGN})) {
     tree.add(array_subscripts());
   }
   if (takeOptional({LPAR, EQUALS, ASSIGN}, kDeclarationFollow)) {

@@ -236,10 +236,10 @@ MyAST* ModelicaParser::connector_ref() {
   }
   RuleTree tree(*this);
   tree.root(IDENT);
-  if (takeOptional({LBRACK}, {RPAR, DOT, COMMA})) {
+  if (takeOptional(LBRACK, {RPAR, DOT, COMMA})) {
     tree.add(array_subscripts());
   }
-  if (takeOptional({DOT}, {RPAR, COMMA})) {
+  if (takeOptional(DOT, {RPAR, COMMA})) {
     tree.root(DOT);
     tree.add(connector_ref_2());
   }
@@ -250,7 +250,7 @@ MyAST* ModelicaParser::connector_ref() {
 MyAST* ModelicaParser::connector_ref_2() {
   RuleTree tree(*this);
   tree.root(IDENT);
-  if (takeOptional({LBRACK}, {RPAR, COMMA})) {
+  if (takeOptional(LBRACK, {RPAR, COMMA})) {
     tree.add(array_subscripts());
   }
   return tree.tree();
@@ -405,7 +405,7 @@ MyAST* ModelicaParser::ifClause(Rule list, Rule elseif) {
   while (LA(1) == ELSEIF) {
     tree.add((this->*elseif)());
   }
-  if (takeOptional({ELSE}, {END})) {
+  if (takeOptional(ELSE, {END})) {
     tree.append(ELSE);
     tree.add((this->*list)());
   }
@@ -466,7 +466,7 @@ MyAST* ModelicaParser::for_index() {
   RuleTree tree(*this);
   oneIdentifier();
   tree.append(IDENT);
-  if (takeOptional({IN}, {LOOP, RPAR, COMMA, IDENT})) {
+  if (takeOptional(IN, {LOOP, RPAR, COMMA, IDENT})) {
     tree.root(IN);
     tree.add(expression());
   }

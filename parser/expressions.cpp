@@ -69,10 +69,10 @@ MyAST* ModelicaParser::elseif_expression() {
 MyAST* ModelicaParser::simple_expression() {
   RuleTree tree(*this);
   tree.add(logical_expression());
-  if (takeOptional({COLON}, kRangeFollow)) {
+  if (takeOptional(COLON, kRangeFollow)) {
     match(COLON);
     tree.add(logical_expression());
-    if (takeOptional({COLON}, kRangeFollow)) {
+    if (takeOptional(COLON, kRangeFollow)) {
       match(COLON);
       tree.add(logical_expression());
       tree.wrap(RANGE3);
@@ -115,7 +115,7 @@ MyAST* ModelicaParser::logical_term() {
 // A relation cannot begin with "not", so "not not a" fails in the relation.
 MyAST* ModelicaParser::logical_factor() {
   RuleTree tree(*this);
-  if (takeOptional({NOT}, kRelationStart)) tree.root(NOT);
+  if (takeOptional(NOT, kRelationStart)) tree.root(NOT);
   tree.add(relation());
   return tree.tree();
 }
@@ -239,7 +239,7 @@ MyAST* ModelicaParser::component_reference_function_call() {
   RuleTree tree(*this);
   if (LA(1) == IDENT || (modelica36_ && LA(1) == DOT)) {
     tree.add(component_reference());
-    if (takeOptional({LPAR}, kPrimaryFollow)) {
+    if (takeOptional(LPAR, kPrimaryFollow)) {
       tree.add(function_call());
       tree.wrap(FUNCTION_CALL);
     }
@@ -264,10 +264,10 @@ MyAST* ModelicaParser::component_reference() {
   }
   RuleTree tree(*this);
   tree.root(IDENT);
-  if (takeOptional({LBRACK}, kPrimaryFollow | TokenSet{LPAR, ASSIGN, DOT})) {
+  if (takeOptional(LBRACK, kPrimaryFollow | TokenSet{LPAR, ASSIGN, DOT})) {
     tree.add(array_subscripts());
   }
-  if (takeOptional({DOT}, kPrimaryFollow | TokenSet{LPAR, ASSIGN})) {
+  if (takeOptional(DOT, kPrimaryFollow | TokenSet{LPAR, ASSIGN})) {
     tree.root(DOT);
     // Each part nests one level deeper, here and in everything that walks the tree.
     NestingGuard nesting(*this);
@@ -294,7 +294,7 @@ MyAST* ModelicaParser::function_arguments() {
   }
   RuleTree tree(*this);
   tree.add(for_or_expression_list());
-  if (takeOptional({IDENT}, {RPAR})) {
+  if (takeOptional(IDENT, {RPAR})) {
     tree.add(named_arguments());
   }
   return tree.tree();
@@ -331,7 +331,7 @@ MyAST* ModelicaParser::positional_argument_tail() {
   RuleTree tree(*this);
   while (!(LA(1) == IDENT && LA(2) == EQUALS)) {
     tree.add(expression());
-    if (!takeOptional({COMMA}, {RPAR, IDENT})) break;
+    if (!takeOptional(COMMA, {RPAR, IDENT})) break;
     match(COMMA);
   }
   return tree.tree();
@@ -350,7 +350,7 @@ MyAST* ModelicaParser::named_arguments() {
 MyAST* ModelicaParser::named_argument_list() {
   RuleTree tree(*this);
   tree.add(named_argument());
-  while (takeOptional({COMMA}, {RPAR})) {
+  while (takeOptional(COMMA, {RPAR})) {
     match(COMMA);
     tree.add(named_argument());
   }
@@ -383,7 +383,7 @@ MyAST* ModelicaParser::expression_list() {
 MyAST* ModelicaParser::expression_list_items() {
   RuleTree tree(*this);
   tree.add(expression());
-  while (takeOptional({COMMA}, {RPAR, RBRACK, RBRACE, SEMICOLON})) {
+  while (takeOptional(COMMA, {RPAR, RBRACK, RBRACE, SEMICOLON})) {
     match(COMMA);
     tree.add(expression());
   }

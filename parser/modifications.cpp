@@ -31,7 +31,7 @@ MyAST* ModelicaParser::modification() {
   RuleTree tree(*this);
   if (LA(1) == LPAR) {
     tree.add(class_modification());
-    if (takeOptional({EQUALS}, kModificationFollow)) {
+    if (takeOptional(EQUALS, kModificationFollow)) {
       match(EQUALS);
       tree.add(modification_expression());
     }
@@ -104,8 +104,8 @@ MyAST* ModelicaParser::argument(bool inheritance) {
 // makes it optional, and the name is no global name.
 MyAST* ModelicaParser::element_modification() {
   RuleTree tree(*this);
-  if (takeOptional({EACH}, {FINAL, IDENT})) tree.append(EACH);
-  if (takeOptional({FINAL}, {IDENT})) tree.append(FINAL);
+  if (takeOptional(EACH, {FINAL, IDENT})) tree.append(EACH);
+  if (takeOptional(FINAL, {IDENT})) tree.append(FINAL);
   tree.add(modelica36_ ? component_reference_parts(false) : component_reference());
   if (!modelica36_ || LA(1) == LPAR || LA(1) == EQUALS || LA(1) == ASSIGN) {
     tree.add(modification());
@@ -122,8 +122,8 @@ MyAST* ModelicaParser::element_modification() {
 MyAST* ModelicaParser::element_redeclaration() {
   RuleTree tree(*this);
   tree.root(REDECLARE);
-  if (takeOptional({EACH}, kRedeclaredStart | TokenSet{FINAL})) tree.append(EACH);
-  if (takeOptional({FINAL}, kRedeclaredStart)) tree.append(FINAL);
+  if (takeOptional(EACH, kRedeclaredStart | TokenSet{FINAL})) tree.append(EACH);
+  if (takeOptional(FINAL, kRedeclaredStart)) tree.append(FINAL);
   bool replaceable = false;
   if (LA(1) == REPLACEABLE) {
     tree.append(REPLACEABLE);
@@ -138,7 +138,7 @@ MyAST* ModelicaParser::element_redeclaration() {
   }
   if (replaceable && modelica36_ && (LA(1) == EXTENDS || isWord(1, "constrainedby"))) {
     tree.add(constraining_clause_36());
-  } else if (replaceable && !modelica36_ && takeOptional({EXTENDS}, {RPAR, COMMA})) {
+  } else if (replaceable && !modelica36_ && takeOptional(EXTENDS, {RPAR, COMMA})) {
     tree.add(constraining_clause());
   }
   return tree.tree();
@@ -159,7 +159,7 @@ MyAST* ModelicaParser::component_clause1() {
 MyAST* ModelicaParser::comment() {
   RuleTree tree(*this);
   tree.add(string_comment());
-  if (takeOptional({ANNOTATION}, {EXTENDS, RPAR, COMMA, SEMICOLON})) {
+  if (takeOptional(ANNOTATION, {EXTENDS, RPAR, COMMA, SEMICOLON})) {
     tree.add(annotation());
   }
   tree.wrap(COMMENT);
@@ -173,7 +173,7 @@ MyAST* ModelicaParser::comment() {
 MyAST* ModelicaParser::string_comment() {
   NestingGuard chain(*this, 0);
   RuleTree tree(*this);
-  if (takeOptional({STRING}, kStringCommentFollow)) {
+  if (takeOptional(STRING, kStringCommentFollow)) {
     tree.append(STRING);
     while (LA(1) == PLUS) {
       chain.deepen();
