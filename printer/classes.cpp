@@ -84,7 +84,8 @@ std::string ModelicaPrinter::classSpecifier(const xmlNode* definition, Children&
     return " = " + enumeration(literals);
   if (const xmlNode* der = children.optional("der_class_specifier"))
     return " = " + derClass(der);
-  if (children.atEnd()) input_.fail(definition, "<definition> is empty");
+  // quillon-v3.dtd holds a class without content too; quillon-v2.dtd never does.
+  if (children.atEnd() && !v3_) input_.fail(definition, "<definition> is empty");
   return longClass(children, name);
 }
 
@@ -143,13 +144,15 @@ std::optional<std::string> ModelicaPrinter::sectionOf(const xmlNode* node,
     if (!xmlNextElementSibling(const_cast<xmlNode*>(node))) return std::nullopt;
     input_.fail(node, "<constrain> must follow a replaceable <component>");
   }
-  if (name == "equation" || name == "algorithm") return name;
+  // quillon-v3.dtd marks the items of an initial section.
+  std::string initial = v3_ && flag(node, "initial") ? "initial " : "";
+  if (name == "equation" || name == "algorithm") return initial + name;
   if (name == "annotation") {
     std::optional<std::string> inside =
         choice(node, "inside", {"element", "equation", "algorithm", "class"});
     if (!inside) input_.fail(node, "an <annotation> of a class lacks its inside attribute");
     if (*inside == "class") return std::nullopt;
-    if (*inside != "element") return inside;
+    if (*inside != "element") return initial + *inside;
   } else if (name != "import" && name != "extends" && name != "component" &&
              name != "definition") {
     return std::nullopt;

@@ -2,6 +2,7 @@
 #include "vocabulary.hpp"
 
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace quillon::printer {
@@ -20,7 +21,7 @@ struct ElementEntry {
 };
 
 const ElementEntry kElements[] = {
-    {"modelica", false, "", ""},
+    {"modelica", false, "", "version"},
     {"quillon", false, "file within", ""},
     {"definition", false,
      "visibility final innerouter replaceable ident sline scolumn partial encapsulated "
@@ -57,7 +58,7 @@ const ElementEntry kElements[] = {
     {"element_replaceable", true, "", "each final sline scolumn"},
     {"inheritance_modification", true, "", "ident sline scolumn"},
     {"break", true, "", "sline scolumn"},
-    {"equation", false, "sline scolumn", ""},
+    {"equation", false, "sline scolumn", "initial"},
     {"equ_equal", false, "sline scolumn", ""},
     {"equ_if", false, "sline scolumn", ""},
     {"equ_elseif", false, "sline scolumn", ""},
@@ -70,7 +71,7 @@ const ElementEntry kElements[] = {
     {"equ_call", false, "ident sline scolumn", ""},
     {"for_indices", false, "sline scolumn", ""},
     {"for_index", false, "ident sline scolumn", ""},
-    {"algorithm", false, "sline scolumn", ""},
+    {"algorithm", false, "sline scolumn", "initial"},
     {"alg_assign", false, "sline scolumn", ""},
     {"alg_call", false, "", ""},
     {"alg_if", false, "sline scolumn", ""},
@@ -126,7 +127,7 @@ const ElementEntry kElements[] = {
     {"comment", false, "sline scolumn", ""},
     {"string_comment", false, "sline scolumn", ""},
     {"add_string", false, "sline scolumn", ""},
-    {"annotation", false, "sline scolumn inside visibility", ""},
+    {"annotation", false, "sline scolumn inside visibility", "initial"},
 };
 
 // Attribute values that only quillon-v3.dtd has, whatever the element.
@@ -177,6 +178,12 @@ void checkAttributes(const XmlInput& input, const xmlNode* element, const Elemen
 }  // namespace
 
 bool namesVersion3(const XmlInput& input) {
+  // The version on the document element comes first: XML tools may drop the DOCTYPE.
+  if (std::optional<std::string> version = attribute(input.root(), "version")) {
+    if (*version != "3")
+      input.fail(input.root(), "unknown version \"" + *version + "\" of <modelica>");
+    return true;
+  }
   std::string id = input.systemId();
   std::size_t slash = id.find_last_of('/');
   return id.substr(slash == std::string::npos ? 0 : slash + 1) == kVersion3Dtd;

@@ -11,8 +11,9 @@
 
 namespace quillon::printer {
 
-/// Whether the document names quillon-v3.dtd in its DOCTYPE; every other document is
-/// read with the vocabulary of quillon-v2.dtd.
+/// Whether the document is one of quillon-v3.dtd: its document element says version="3"
+/// (another version fails), or, without a version, its DOCTYPE names quillon-v3.dtd.
+/// Every other document is read with the vocabulary of quillon-v2.dtd.
 bool namesVersion3(const XmlInput& input);
 
 /// Fails with the line of the first element, attribute or attribute value under

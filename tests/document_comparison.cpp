@@ -88,10 +88,58 @@ bool isClassAnnotation(const XmlNode& node) {
 
 using Children = std::vector<const XmlNode*>;
 
+}  // namespace
+
+// Recursion goes only through classes in classes, which the parser nests at most 1000
+// levels deep.
+bool leftOutByTheDefault(const XmlNode& node) {
+  if (node.name != "definition") return false;
+  for (const XmlNode& child : node.children) {
+    if (!leftOutByTheDefault(child)) return false;
+  }
+  return true;
+}
+
+std::size_t elementsLeftOutByTheDefault(const XmlNode& node) {
+  if (leftOutByTheDefault(node)) {
+    std::size_t count = 1;
+    for (const XmlNode& child : node.children) count += elementsLeftOutByTheDefault(child);
+    return count;
+  }
+  std::size_t count = 0;
+  for (const XmlNode& child : node.children) count += elementsLeftOutByTheDefault(child);
+  return count;
+}
+
+namespace {
+
 Children childrenOf(const XmlNode& node) {
   Children children;
   for (const XmlNode& child : node.children) children.push_back(&child);
   return children;
+}
+
+// The mode's children without the classes that the default leaves out.
+Children modeChildrenOf(const XmlNode& node) {
+  Children children;
+  for (const XmlNode& child : node.children) {
+    if (!leftOutByTheDefault(child)) children.push_back(&child);
+  }
+  return children;
+}
+
+// The mode's attributes without those that only it writes: the document element's
+// version, and the mark of an item of an initial section.
+std::vector<std::pair<std::string, std::string>> modeAttributesOf(const XmlNode& node) {
+  auto attributes = node.attributes;
+  attributes.erase(std::remove_if(attributes.begin(), attributes.end(),
+                                  [&](const auto& attribute) {
+                                    return (node.name == "modelica" &&
+                                            attribute.first == "version") ||
+                                           attribute.first == "initial";
+                                  }),
+                   attributes.end());
+  return attributes;
 }
 
 // Compares the default's tree with the mode's element by element, with a list of pairs
@@ -150,8 +198,8 @@ class ModeComparison {
         return compareParts(item, a, b);
       }
     }
-    if (subset.attributes != mode.attributes) return report(item, "other attributes");
-    Children a = childrenOf(subset), b = childrenOf(mode);
+    if (subset.attributes != modeAttributesOf(mode)) return report(item, "other attributes");
+    Children a = childrenOf(subset), b = modeChildrenOf(mode);
     if (subset.name == "definition") takeClassAnnotations(item, a, b);
     compareChildren(item, a, b);
   }

@@ -2,6 +2,7 @@
 // document with the one of --modelica=3.6, and the two documents of a round trip.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,18 @@ namespace quillon::test {
 /// before its last part is written one component_reference per part (compared then
 /// without positions), and the value "break" of a modification (`= break`, `:= break`)
 /// is the mode's <break/> where the default has a reference to the name "break". The
-/// DOCTYPE is not part of the trees.
+/// mode alone writes version="3" on the document element, initial="true" on the items
+/// of an initial section, and a definition for a class without content. The DOCTYPE is
+/// not part of the trees.
 std::vector<std::string> modeDifferences(const XmlNode& subset, const XmlNode& modelica36);
+
+/// Whether `node` is a class that the default leaves out and the mode writes: a
+/// definition without content once the classes in it that the default leaves out are gone.
+bool leftOutByTheDefault(const XmlNode& node);
+
+/// How many elements of the mode's tree `node` the default leaves out (the classes of
+/// leftOutByTheDefault with the classes in them): what the mode's element count has more.
+std::size_t elementsLeftOutByTheDefault(const XmlNode& node);
 
 /// Whether the default's reading of `source`, which it translates, is one that no version
 /// of Modelica has, so that --modelica=3.6 rightly refuses it (its report is

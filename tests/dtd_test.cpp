@@ -275,7 +275,8 @@ struct InvalidCase {
   const char* name;
   std::string document;
   const char* mentions;     // a word the failure report must contain
-  bool v3Accepts = false;   // quillon-v3.dtd accepts it, as a name there may be any text
+  bool v3Accepts = false;   // quillon-v3.dtd accepts it: a name there may be any text, a
+                            // class may be empty
 };
 
 std::string inModel(const std::string& content) {
@@ -308,7 +309,7 @@ const std::vector<InvalidCase>& invalidCases() {
       {"unknown restriction", document(R"(<definition ident="S"@ restriction="struct"><derived type="A"/></definition>)"),
        "struct"},
       {"definition without content", document(R"(<definition ident="S"@ restriction="model"/>)"),
-       "definition"},
+       "definition", true},
       {"element after the class description",
        inModel(R"(<string_comment@><string_literal value="d"@/></string_comment><component visibility="public" type="Real" ident="x"@/>)"),
        "definition"},
@@ -408,14 +409,24 @@ std::string namingV3(std::string text) {
   return text;
 }
 
+// A document of quillon-v3.dtd, its version on the document element as written.
 std::string v3Document(const ValidCase& c) {
-  return document(c.body, c.quillonAttributes, kV3SystemId);
+  std::string text = document(c.body, c.quillonAttributes, kV3SystemId);
+  return text.replace(text.find("<modelica>"), 10, "<modelica version=\"3\">");
 }
 
 // One small document per construct of modelica-3.6.md; together they use every element,
 // attribute and attribute value that quillon-v3.dtd adds.
 const std::vector<ValidCase>& v3Cases() {
   static const std::vector<ValidCase> cases = {
+      {"initial sections and a class without content", R"(
+<definition ident="M"@ restriction="model">
+  <definition visibility="public" ident="E"@ restriction="package"/>
+  <equation initial="true"@><equ_equal@><component_reference ident="x"@/><integer_literal value="1"@/></equ_equal></equation>
+  <annotation initial="true" inside="equation"@/>
+  <algorithm initial="true"@><alg_assign@><component_reference ident="x"@/><integer_literal value="2"@/></alg_assign></algorithm>
+</definition>)"},
+
       {"names as written", R"(
 <definition ident="'a b'"@ restriction="model">
   <import visibility="public"@><named_import ident="'I'"@ name=".A.'b c'"/></import>

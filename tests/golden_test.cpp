@@ -11,11 +11,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "document_comparison.hpp"
 #include "mode_comparison.hpp"
 #include "run_support.hpp"
 #include "walk_support.hpp"
@@ -140,6 +142,22 @@ INSTANTIATE_TEST_SUITE_P(Models, GoldenFile, ::testing::ValuesIn(goldenModels())
                            return id;
                          });
 
+constexpr const char* kCountLine = "The tree just created contains: ";
+
+// The element count that a run printed.
+std::size_t elementCountOf(const std::string& out) {
+  std::size_t at = out.find(kCountLine);
+  return at == std::string::npos ? 0 : std::stoul(out.substr(at + std::strlen(kCountLine)));
+}
+
+// What a run printed, its element count left out.
+std::string withoutElementCount(const std::string& out) {
+  std::size_t at = out.find(kCountLine);
+  if (at == std::string::npos) return out;
+  std::size_t end = out.find(' ', at + std::strlen(kCountLine));
+  return out.substr(0, at) + out.substr(end);
+}
+
 // A model of the default language translated with --modelica=3.6: the same document as
 // the default's, apart from the mode's own differences.
 class InTheMode : public ProgramRun, public ::testing::WithParamInterface<std::string> {};
@@ -154,9 +172,12 @@ TEST_P(InTheMode, WritesTheDefaultsDocument) {
   ASSERT_EQ(readDocument(path(name + ".xml"), bySubset), "");
   RunResult modelica36 = quillon("--modelica=3.6 " + name);
   ASSERT_EQ(modelica36.status, 0) << modelica36.err;
-  EXPECT_EQ(modelica36.out, subset.out);
   EXPECT_TRUE(isValidQuillonXml(path(name + ".xml"), dtdV3Path()));
   ASSERT_EQ(readDocument(path(name + ".xml"), byModelica36), "");
+  // The mode's count has the classes without content that the default leaves out.
+  EXPECT_EQ(elementCountOf(modelica36.out),
+            elementCountOf(subset.out) + elementsLeftOutByTheDefault(byModelica36));
+  EXPECT_EQ(withoutElementCount(modelica36.out), withoutElementCount(subset.out));
   EXPECT_TRUE(sameApartFromTheMode(bySubset, byModelica36));
 }
 

@@ -183,6 +183,34 @@ TEST(Modelica36, ClassAnnotations) {
               k36);
 }
 
+// What the default's document leaves out is in the mode's: classes without content and
+// the marks of initial sections.
+TEST(Modelica36, ClassesWithoutContentAndInitialSections) {
+  const std::string sections =
+      "model M\n  Real x;\ninitial equation\n  x = 0;\n  annotation(a = 1);\nequation\n"
+      "  x = 1;\ninitial algorithm\n  x := 2;\n  annotation(b = 2);\nend M;";
+  expectFacts({
+      {"package P end P;", "definition/@*", "ident=P restriction=package scolumn=9 sline=1"},
+      {"package P end P;", "definition", ""},
+      {"package P package Q end Q; end P;", "definition/definition/@ident", "Q"},
+      {"model I model J end J; end I;", "definition/definition/@ident", "J"},
+      {"package P extends B; redeclare function extends f end f; end P;",
+       "definition/definition/@*",
+       "extends=true ident=f redeclare=true restriction=function scolumn=49 sline=1 "
+       "visibility=public"},
+      {"model M extends B(redeclare model X end X); end M;",
+       "definition/extends/element_redeclaration/definition/@ident", "X"},
+      {sections, "definition", "component equation annotation equation algorithm annotation"},
+      {sections, "definition/equation[1]/@initial", "true"},
+      {sections, "definition/annotation[1]/@*", "initial=true inside=equation scolumn=3 sline=5"},
+      {sections, "definition/equation[2]/@initial", "(absent)"},
+      {sections, "definition/algorithm/@initial", "true"},
+      // The annotation before "end" is the class's own, not the section's.
+      {sections, "definition/annotation[2]/@*", "inside=class scolumn=3 sline=10"},
+  },
+              k36);
+}
+
 TEST(Modelica36, Imports) {
   expectFacts({
       {"model M import A.B.*; end M;", "definition/import/unqualified_import/@*",

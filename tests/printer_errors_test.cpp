@@ -124,6 +124,8 @@ TEST_F(ToModelica, BadDocumentsEndWithFileLineAndNoOutput) {
        "model, record, block, connector, type, package, function"},
       {document("<definition ident=\"M\" restriction=\"model\" sline=\"1\" scolumn=\"1\"/>"),
        "4: <definition> is empty"},
+      {"<?xml version=\"1.0\"?>\n<modelica version=\"4\">\n<quillon file=\"a.mo\"/>\n</modelica>",
+       "2: unknown version \"4\" of <modelica>"},
       {model("hello"), "5: text is not allowed inside <definition>"},
       {model("<component ident=\"x\" type=\"Real\" sline=\"1\" scolumn=\"1\"/>\n"
              "<constrain><extends type=\"B\" sline=\"1\" scolumn=\"1\"/></constrain>"),

@@ -352,7 +352,8 @@ class PrinterAndReaderAgree : public RoundTrip, public ::testing::WithParamInter
     }
     std::string dtd = language_ == Language::Modelica36 ? "quillon-v3.dtd" : "quillon-v2.dtd";
     return "<?xml version=\"1.0\"?>\n<!DOCTYPE modelica SYSTEM \"https://quillon.example/dtd/" +
-           dtd + "\">\n<modelica><quillon file=\"v.mo\"><definition ident=\"M\" " +
+           dtd + "\">\n<modelica" + (language_ == Language::Modelica36 ? " version=\"3\"" : "") +
+           "><quillon file=\"v.mo\"><definition ident=\"M\" " +
            "restriction=\"model\">" + content + "</definition></quillon></modelica>\n";
   }
 
@@ -521,6 +522,18 @@ TEST_F(RoundTrip, Modelica36SourcesComeBack) {
        "  (,) = f(x);\nalgorithm\n  (,) := f((,));\n  ((,), c) := f(x);\nend M;\n",
        "model M\nequation\n  x = (,);\n  x = a or (,);\n  x = {(,), [(,), b]};\n"
        "  (,) = f(x);\nalgorithm\n  (,) := f((,));\n  (, , c) := f(x);\nend M;\n"},
+      // What the default's document leaves out: classes without content, initial sections.
+      {"package P\nend P;\n", "package P\nend P;\n"},
+      {"package P\n  extends B;\n  redeclare function extends f\n  end f;\n  model E\n  end E;\n"
+       "end P;\n",
+       "package P\n  extends B;\n  redeclare function extends f\n  end f;\n  model E\n  end E;\n"
+       "end P;\n"},
+      {"model M\n  extends B(redeclare model X\n  end X);\nend M;\n",
+       "model M\n  extends B(redeclare model X\n  end X);\nend M;\n"},
+      {"model M\n  Real x;\ninitial equation\n  x = 0;\n  annotation(a = 1);\nequation\n"
+       "  der(x) = 1;\ninitial algorithm\n  x := 1;\nalgorithm\n  x := 2;\nend M;\n",
+       "model M\n  Real x;\ninitial equation\n  x = 0;\n  annotation(a = 1);\nequation\n"
+       "  der(x) = 1;\ninitial algorithm\n  x := 1;\nalgorithm\n  x := 2;\nend M;\n"},
   };
   for (const Printed& row : cases) {
     SCOPED_TRACE(row.source);
@@ -646,6 +659,36 @@ class Version3 : public ProgramRun {
 
 // Element-wise operators bind as their plain counterparts, and their binary forms stand
 // between blanks, so that "1 .* x" never becomes "1.*x" (the real number 1. times x).
+// The document element's version names the vocabulary before the DOCTYPE does, so that a
+// document that lost its DOCTYPE in an XML tool is still read as it was written.
+TEST_F(Version3, TheVersionOnTheDocumentElementComesFirst) {
+  const std::string content =
+      "<definition ident=\"M\" restriction=\"model\"><equation initial=\"true\"><equ_equal>"
+      "<component_reference ident=\"x\"/><integer_literal value=\"1\"/></equ_equal>"
+      "</equation></definition>";
+  struct Case {
+    const char* doctype;
+    const char* root;
+    bool printed;
+  } cases[] = {
+      {"", "<modelica version=\"3\">", true},
+      {"<!DOCTYPE modelica SYSTEM \"quillon-v2.dtd\">", "<modelica version=\"3\">", true},
+      {"<!DOCTYPE modelica SYSTEM \"quillon-v3.dtd\">", "<modelica>", true},
+      {"", "<modelica>", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.doctype) + c.root);
+    writeFile(path("v.xml"), std::string("<?xml version=\"1.0\"?>\n") + c.doctype + "\n" + c.root +
+                                 "<quillon file=\"a.mo\">" + content + "</quillon></modelica>\n");
+    if (c.printed) {
+      EXPECT_EQ(printer::printModelica(path("v.xml")),
+                "model M\ninitial equation\n  x = 1;\nend M;\n");
+    } else {
+      EXPECT_THROW(printer::printModelica(path("v.xml")), printer::PrintError);
+    }
+  }
+}
+
 TEST_F(Version3, ElementwiseOperatorsTakeThePrecedenceOfTheirPlainCounterparts) {
   const std::string a = ref("a"), b = ref("b"), c = ref("c");
   expectRightSides({

@@ -118,6 +118,9 @@ class ModelicaTreeWalker {
   XmlElement* equation_clause(MyAST* node, XmlElement* parent);
   /// #("algorithm" ...) or #(INITIAL_ALGORITHM #("algorithm" ...)).
   XmlElement* algorithm_clause(MyAST* node, XmlElement* parent);
+  /// In Modelica 3.6, marks the item of an initial section that was appended to `parent`
+  /// after `lastBefore`, if one was.
+  void markInitial(XmlElement* parent, const XmlElement* lastBefore);
   /// The children of an "external" node before its annotation, written into "external".
   XmlElement* external_function_call(NodeCursor& children, XmlElement* external);
   /// The children of a short class definition's EQUALS node: the "derived" element.
@@ -386,6 +389,11 @@ class ModelicaTreeWalker {
   void setPositionAttributes(XmlElement* element, MyAST* node);
   /// A new element with the given name holding the list's elements, in the order pushed.
   XmlElement* elementFromStack(ElementStack& stack, const char* name);
+  /// Whether a class's "definition" element goes into the document: by default only
+  /// when it has children (a class without content is left out), in Modelica 3.6 always.
+  bool keepsDefinition(const XmlElement* definition) const {
+    return modelica36_ || definition->hasChildNodes();
+  }
 
   /// Writes the start of the document and the frame's elements, once.
   void writeStart();

@@ -213,10 +213,12 @@ XmlElement* ModelicaTreeWalker::protected_element_list(MyAST* node, XmlElement* 
 // equation_clause: #("equation" ( equation | annotation )*)
 //                | #(INITIAL_EQUATION #("equation" ( equation | annotation )*))
 //
-// An initial section is written exactly like an ordinary one.
+// By default an initial section is written exactly like an ordinary one; Modelica 3.6
+// marks each of its items initial="true".
 XmlElement* ModelicaTreeWalker::equation_clause(MyAST* node, XmlElement* parent) {
   MyAST* section = node;
-  if (typeOf(node) == INITIAL_EQUATION) {
+  bool initial = typeOf(node) == INITIAL_EQUATION;
+  if (initial) {
     section = node->getFirstChild();
     match(section, EQUATION);
   } else if (typeOf(node) != EQUATION) {
@@ -224,6 +226,7 @@ XmlElement* ModelicaTreeWalker::equation_clause(MyAST* node, XmlElement* parent)
   }
   NodeCursor children(*this, section);
   for (;;) {
+    XmlElement* last = parent->getLastElementChild();
     if (MyAST* statement = children.optional(EQUATION_STATEMENT)) {
       equation(statement, parent);
     } else if (MyAST* annotationNode = children.optional(ANNOTATION)) {
@@ -231,14 +234,23 @@ XmlElement* ModelicaTreeWalker::equation_clause(MyAST* node, XmlElement* parent)
     } else {
       return parent;
     }
+    if (initial) markInitial(parent, last);
   }
+}
+
+// The class annotation that closes a class is kept back to be written last: only an item
+// that the section appended is marked.
+void ModelicaTreeWalker::markInitial(XmlElement* parent, const XmlElement* lastBefore) {
+  XmlElement* item = parent->getLastElementChild();
+  if (modelica36_ && item != lastBefore) setAttribute(item, "initial", "true");
 }
 
 // algorithm_clause: #("algorithm" ( algorithm | annotation )*)
 //                 | #(INITIAL_ALGORITHM #("algorithm" ( algorithm | annotation )*))
 XmlElement* ModelicaTreeWalker::algorithm_clause(MyAST* node, XmlElement* parent) {
   MyAST* section = node;
-  if (typeOf(node) == INITIAL_ALGORITHM) {
+  bool initial = typeOf(node) == INITIAL_ALGORITHM;
+  if (initial) {
     section = node->getFirstChild();
     match(section, ALGORITHM);
   } else if (typeOf(node) != ALGORITHM) {
@@ -246,6 +258,7 @@ XmlElement* ModelicaTreeWalker::algorithm_clause(MyAST* node, XmlElement* parent
   }
   NodeCursor children(*this, section);
   for (;;) {
+    XmlElement* last = parent->getLastElementChild();
     if (MyAST* statement = children.optional(ALGORITHM_STATEMENT)) {
       algorithm(statement, parent);
     } else if (MyAST* annotationNode = children.optional(ANNOTATION)) {
@@ -253,6 +266,7 @@ XmlElement* ModelicaTreeWalker::algorithm_clause(MyAST* node, XmlElement* parent
     } else {
       return parent;
     }
+    if (initial) markInitial(parent, last);
   }
 }
 

@@ -59,6 +59,9 @@ void ModelicaTreeWalker::beginDocument(const std::string& outputName,
   sourcePath_ = sourcePath;
   dtdSystemId_ = XmlText(dtdSystemId).get();
   rootElement = createElement("modelica");
+  // A document may lose its DOCTYPE on the way through XML tools; the version tells its
+  // vocabulary without it.
+  if (modelica36_) setAttribute(rootElement, "version", "3");
   quillonElement = createElement("quillon");
   setAttribute(quillonElement, "file", sourcePath);
   elementCount_ = 2;
@@ -67,8 +70,9 @@ void ModelicaTreeWalker::beginDocument(const std::string& outputName,
 
 void ModelicaTreeWalker::walkWithin(MyAST* within) { within_clause(within, quillonElement); }
 
-// ["final"] CLASS_DEFINITION. A definition that ends up without children is left out.
-// Once written, the class's elements are released.
+// ["final"] CLASS_DEFINITION. By default a definition that ends up without children is
+// left out; Modelica 3.6 keeps every class. Once written, the class's elements are
+// released.
 void ModelicaTreeWalker::walkDefinition(MyAST* node) {
   writeStart();
   bool isFinal = false;
@@ -77,7 +81,7 @@ void ModelicaTreeWalker::walkDefinition(MyAST* node) {
     node = node->getNextSibling();
   }
   XmlElement* definition = class_definition(node, isFinal, createElement("definition"));
-  if (definition && definition->hasChildNodes()) {
+  if (definition && keepsDefinition(definition)) {
     std::size_t written = 0;
     writing_.run([&] { written = writer_->child(definition); });
     elementCount_ += written ? written : XmlDocument::countElements(definition);

@@ -84,7 +84,7 @@ XmlElement* ModelicaTreeWalker::element(MyAST* node, Visibility visibility,
       setAttribute(definition, "replaceable", "true");
     }
   }
-  if (definition && definition->hasChildNodes()) parent->appendChild(definition);
+  if (definition && keepsDefinition(definition)) parent->appendChild(definition);
   return parent;
 }
 

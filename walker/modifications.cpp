@@ -195,7 +195,7 @@ XmlElement* ModelicaTreeWalker::redeclaredElement(NodeCursor& children, const ch
   if (final) setAttribute(element, "final", "true");
   if (each) setAttribute(element, "each", "true");
   if (replaceable && !mustBeReplaceable) setAttribute(element, "replaceable", "true");
-  if (redeclared && redeclared->hasChildNodes()) element->appendChild(redeclared);
+  if (redeclared && keepsDefinition(redeclared)) element->appendChild(redeclared);
   if (constraint) element->appendChild(constraint);
   return element;
 }

@@ -32,6 +32,7 @@ class XmlElement {
   XmlName name() const { return name_; }
   const XmlAttribute* firstAttribute() const { return attributes_; }
   XmlElement* getFirstElementChild() const { return firstChild_; }
+  XmlElement* getLastElementChild() const { return lastChild_; }
   XmlElement* getNextElementSibling() const { return next_; }
   XmlElement* getParentNode() const { return parent_; }
   bool hasChildNodes() const { return firstChild_ != nullptr; }
