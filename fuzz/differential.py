@@ -4,6 +4,7 @@ the one before it, on valid and on broken Modelica.
 
   fuzz/differential.py --old OLD_QUILLON --new NEW_QUILLON [--count N] [--seed S] [--jobs J]
                        [--corpus DIR] [--keep DIR] [--time-limit SECONDS]
+                       [--language both|default|3.6]
 
 Inputs: the golden models (tests/golden/*.mo, tests/golden-3.6/*.mo), the kept fuzz findings
 (fuzz/regressions/*) and a sample of the .mo files under the corpus folder (by default
@@ -13,7 +14,8 @@ a few bytes to a few lines, an inserted Modelica token, inserted or overwritten 
 bytes, quotes, line breaks, ...), a truncation, or two or three of these at once. The corpus
 sample and every mutation follow from --seed alone (default 1), so a run can be repeated.
 
-Every source is translated by both binaries in both languages (no option, and --modelica=3.6),
+Every source is translated by both binaries in both languages (no option, and --modelica=3.6;
+--language default or 3.6 keeps one of them),
 as `quillon [--modelica=3.6] NAME` with standard input closed, each binary in a fresh folder of
 its own holding the source under the same NAME, so that messages naming paths are comparable.
 Compared are the exit status, standard output and standard error, the document NAME.xml (its
@@ -349,7 +351,7 @@ def check_source(job):
         source, mutation = mutate(source, settings.seed, item.label, number)
     name = os.path.basename(item.path)
     runs, differences = 0, []
-    for language, options in LANGUAGES:
+    for language, options in settings.languages:
         with tempfile.TemporaryDirectory(prefix="quillon-differential-") as scratch:
             outcomes = []
             for side, binary in (("old", settings.old), ("new", settings.new)):
@@ -410,6 +412,7 @@ class Settings(NamedTuple):
     seed: str
     time_limit: float
     keep: Optional[str]
+    languages: tuple
 
 
 def usage_error(parser, message):
@@ -442,6 +445,9 @@ def parse_arguments(argv):
                         help="empty or new folder for the differing sources")
     parser.add_argument("--time-limit", type=float, default=20.0, metavar="SECONDS",
                         help="per run (default 20)")
+    parser.add_argument("--language", choices=("both", "default", "3.6"), default="both",
+                        help="the languages to run in (default both): a change meant for one "
+                             "language is checked to leave the other alone")
     args = parser.parse_args(argv)
     for option, value, least in (("--count", args.count, 0), ("--jobs", args.jobs, 1)):
         if value < least:
@@ -482,7 +488,9 @@ def run_all(jobs, workers):
 
 def main(argv):
     args = parse_arguments(argv)
-    settings = Settings(args.old, args.new, args.seed, args.time_limit, args.keep)
+    languages = tuple(entry for entry in LANGUAGES
+                      if args.language == "both" or entry[0].endswith(args.language))
+    settings = Settings(args.old, args.new, args.seed, args.time_limit, args.keep, languages)
     print(f"old: {settings.old}\nnew: {settings.new}")
     corpus = choose_corpus(args.corpus)
     inputs = repository_inputs()
