@@ -118,6 +118,16 @@ class ModelicaTreeWalker {
   XmlElement* equation_clause(MyAST* node, XmlElement* parent);
   /// #("algorithm" ...) or #(INITIAL_ALGORITHM #("algorithm" ...)).
   XmlElement* algorithm_clause(MyAST* node, XmlElement* parent);
+  /// What tells an equation section from an algorithm section.
+  struct SectionForm {
+    int initialType;    // INITIAL_EQUATION or INITIAL_ALGORITHM
+    int keywordType;    // EQUATION or ALGORITHM
+    int statementType;  // EQUATION_STATEMENT or ALGORITHM_STATEMENT
+    XmlElement* (ModelicaTreeWalker::*statement)(MyAST*, XmlElement*);
+    Inside inside;  // of the section's annotations
+  };
+  /// The items of a section of `form`, appended to `parent`.
+  XmlElement* section(MyAST* node, const SectionForm& form, XmlElement* parent);
   /// In Modelica 3.6, marks the item of an initial section that was appended to `parent`
   /// after `lastBefore`, if one was.
   void markInitial(XmlElement* parent, const XmlElement* lastBefore);

@@ -216,21 +216,36 @@ XmlElement* ModelicaTreeWalker::protected_element_list(MyAST* node, XmlElement* 
 // By default an initial section is written exactly like an ordinary one; Modelica 3.6
 // marks each of its items initial="true".
 XmlElement* ModelicaTreeWalker::equation_clause(MyAST* node, XmlElement* parent) {
-  MyAST* section = node;
-  bool initial = typeOf(node) == INITIAL_EQUATION;
+  return section(node, {INITIAL_EQUATION, EQUATION, EQUATION_STATEMENT,
+                        &ModelicaTreeWalker::equation, Inside::Equation},
+                 parent);
+}
+
+// algorithm_clause: #("algorithm" ( algorithm | annotation )*)
+//                 | #(INITIAL_ALGORITHM #("algorithm" ( algorithm | annotation )*))
+XmlElement* ModelicaTreeWalker::algorithm_clause(MyAST* node, XmlElement* parent) {
+  return section(node, {INITIAL_ALGORITHM, ALGORITHM, ALGORITHM_STATEMENT,
+                        &ModelicaTreeWalker::algorithm, Inside::Algorithm},
+                 parent);
+}
+
+XmlElement* ModelicaTreeWalker::section(MyAST* node, const SectionForm& form,
+                                        XmlElement* parent) {
+  MyAST* keyword = node;
+  bool initial = typeOf(node) == form.initialType;
   if (initial) {
-    section = node->getFirstChild();
-    match(section, EQUATION);
-  } else if (typeOf(node) != EQUATION) {
+    keyword = node->getFirstChild();
+    match(keyword, form.keywordType);
+  } else if (typeOf(node) != form.keywordType) {
     noViableAlt(node);
   }
-  NodeCursor children(*this, section);
+  NodeCursor children(*this, keyword);
   for (;;) {
     XmlElement* last = parent->getLastElementChild();
-    if (MyAST* statement = children.optional(EQUATION_STATEMENT)) {
-      equation(statement, parent);
+    if (MyAST* statement = children.optional(form.statementType)) {
+      (this->*form.statement)(statement, parent);
     } else if (MyAST* annotationNode = children.optional(ANNOTATION)) {
-      annotation(annotationNode, Visibility::None, parent, Inside::Equation);
+      annotation(annotationNode, Visibility::None, parent, form.inside);
     } else {
       return parent;
     }
@@ -243,31 +258,6 @@ XmlElement* ModelicaTreeWalker::equation_clause(MyAST* node, XmlElement* parent)
 void ModelicaTreeWalker::markInitial(XmlElement* parent, const XmlElement* lastBefore) {
   XmlElement* item = parent->getLastElementChild();
   if (modelica36_ && item != lastBefore) setAttribute(item, "initial", "true");
-}
-
-// algorithm_clause: #("algorithm" ( algorithm | annotation )*)
-//                 | #(INITIAL_ALGORITHM #("algorithm" ( algorithm | annotation )*))
-XmlElement* ModelicaTreeWalker::algorithm_clause(MyAST* node, XmlElement* parent) {
-  MyAST* section = node;
-  bool initial = typeOf(node) == INITIAL_ALGORITHM;
-  if (initial) {
-    section = node->getFirstChild();
-    match(section, ALGORITHM);
-  } else if (typeOf(node) != ALGORITHM) {
-    noViableAlt(node);
-  }
-  NodeCursor children(*this, section);
-  for (;;) {
-    XmlElement* last = parent->getLastElementChild();
-    if (MyAST* statement = children.optional(ALGORITHM_STATEMENT)) {
-      algorithm(statement, parent);
-    } else if (MyAST* annotationNode = children.optional(ANNOTATION)) {
-      annotation(annotationNode, Visibility::None, parent, Inside::Algorithm);
-    } else {
-      return parent;
-    }
-    if (initial) markInitial(parent, last);
-  }
 }
 
 // external_function_call: [STRING]
