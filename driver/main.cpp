@@ -28,11 +28,6 @@ constexpr int kCompleted = 0;
 constexpr int kFailed = 1;
 constexpr int kCannotOpen = 2;
 
-// Named in the output's DOCTYPE unless the second argument names another: the
-// vocabulary of the default language, and that of Modelica 3.6.
-const char* const kDefaultDtdSystemId = "https://quillon.example/dtd/quillon-v2.dtd";
-const char* const kModelica36DtdSystemId = "https://quillon.example/dtd/quillon-v3.dtd";
-
 // After an error the program waits for one character, so that a console window opened
 // for it stays readable; end of input (as in scripts) ends the wait at once.
 void waitForKey() { std::cin.get(); }
@@ -90,14 +85,14 @@ int main(int argc, char* argv[]) {
                 << quillon::usageHint() << std::endl;
       return kFailed;
     }
-    return quillon::runPrinterProgram(operands[0], options.output);
+    return quillon::runPrinterProgram(operands[0], options.output, options.source);
   }
   if (operands.empty()) {
     std::cerr << "Incorrect number of arguments\n";
     return kFailed;
   }
-  const bool modelica36 = options.language == quillon::Language::Modelica36;
-  const char* defaultDtdId = modelica36 ? kModelica36DtdSystemId : kDefaultDtdSystemId;
+  // Named in the output's DOCTYPE unless the second argument names another.
+  const char* defaultDtdId = quillon::defaultDtdSystemId(options.language);
   if (options.all) return quillon::runAll(options, defaultDtdId);
   const std::string sourcePath = operands[0];
   const std::string dtdId = operands.size() > 1 ? operands[1] : defaultDtdId;

@@ -49,6 +49,7 @@ const OptionEntry kOptions[] = {
     {"help", 0, nullptr, [](Options& o, const std::string&) { o.help = true; }},
     {"version", 0, nullptr, [](Options& o, const std::string&) { o.version = true; }},
     {"to-modelica", 0, nullptr, [](Options& o, const std::string&) { o.toModelica = true; }},
+    {"source", 0, "needs a file name", [](Options& o, const std::string& v) { o.source = v; }},
     {"modelica", 0, kModelicaVersion, setLanguage},
     {"output", 'o', "needs a file name", [](Options& o, const std::string& v) { o.output = v; }},
     {"all", 0, nullptr, [](Options& o, const std::string&) { o.all = true; }},
@@ -118,6 +119,9 @@ void checkCombination(const Options& options) {
   if (options.all && options.toModelica) {
     throw UsageError("option --all translates sources, not with --to-modelica");
   }
+  if (!options.source.empty() && !options.toModelica) {
+    throw UsageError("option --source is for --to-modelica");
+  }
   if (options.all && !options.output.empty()) {
     throw UsageError("option -o names one output; with --all use --output-dir");
   }
@@ -167,7 +171,7 @@ std::string usageText() {
   return "Usage: quillon [--modelica=3.6] [-o FILE] SOURCE [DTD-SYSTEM-ID]\n"
          "       quillon --all [--jobs N] [--output-dir DIR] [--report FILE] [--quiet]\n"
          "               [--time-limit SECONDS] [--modelica=3.6] PATH...\n"
-         "       quillon --to-modelica [-o FILE] DOCUMENT\n"
+         "       quillon --to-modelica [--source FILE] [-o FILE] DOCUMENT\n"
          "\n"
          "Translates the Modelica file SOURCE into the XML document SOURCE.xml, whose\n"
          "DOCTYPE names DTD-SYSTEM-ID (by default the program's own DTD).\n"
@@ -215,13 +219,17 @@ std::string usageText() {
          "                   and write it back as Modelica source text on standard output;\n"
          "                   comments, blank lines and the layout of the original source\n"
          "                   are not in the document and do not come back\n"
+         "  --source=FILE    with --to-modelica, FILE's own bytes (comments, layout, line\n"
+         "                   ends) for every part of DOCUMENT that is as in FILE's\n"
+         "                   translation, and new text only where DOCUMENT differs; FILE\n"
+         "                   must translate and be the source DOCUMENT came from\n"
          "  --help           print this text and exit\n"
          "  --version        print the program's version and exit\n";
 }
 
 std::string usageHint() {
   return "Usage: quillon [--modelica=3.6] [-o FILE] SOURCE | --all PATH... | --to-modelica "
-         "[-o FILE] DOCUMENT (see quillon --help)";
+         "[--source FILE] [-o FILE] DOCUMENT (see quillon --help)";
 }
 
 }  // namespace quillon

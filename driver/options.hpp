@@ -27,6 +27,7 @@ struct Options {
   bool help = false;        ///< --help
   bool version = false;     ///< --version
   bool toModelica = false;  ///< --to-modelica: print a document as Modelica text
+  std::string source;       ///< --source FILE: the source whose layout --to-modelica keeps
   std::string output;       ///< -o FILE, --output=FILE; "-" for standard output
   bool all = false;         ///< --all: translate every PATH of the operands
   unsigned jobs = 0;        ///< --jobs N; 0 for the number of processors

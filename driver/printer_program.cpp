@@ -35,10 +35,13 @@ std::string printerPath() {
 
 }  // namespace
 
-int runPrinterProgram(const std::string& documentPath, const std::string& outputPath) {
+int runPrinterProgram(const std::string& documentPath, const std::string& outputPath,
+                      const std::string& sourcePath) {
   const std::string path = printerPath();
+  // DOCUMENT [OUTPUT [SOURCE]], an empty OUTPUT for standard output.
   std::vector<const char*> arguments{kProgram, documentPath.c_str()};
-  if (!outputPath.empty()) arguments.push_back(outputPath.c_str());
+  if (!outputPath.empty() || !sourcePath.empty()) arguments.push_back(outputPath.c_str());
+  if (!sourcePath.empty()) arguments.push_back(sourcePath.c_str());
   arguments.push_back(nullptr);
   std::cout.flush();
   execv(path.c_str(), const_cast<char* const*>(arguments.data()));

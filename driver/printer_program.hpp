@@ -7,10 +7,12 @@
 
 namespace quillon {
 
-/// Replaces this process with quillon-to-modelica on `documentPath` (and `outputPath`
-/// unless it is empty); it is looked for beside this program, then in
-/// ../libexec/quillon. Returns only when it cannot be started: the failure is reported
-/// on standard error and the exit status is 1.
-int runPrinterProgram(const std::string& documentPath, const std::string& outputPath);
+/// Replaces this process with quillon-to-modelica on `documentPath`, `outputPath`
+/// (standard output when empty) and `sourcePath` (the source whose layout is kept, none
+/// when empty); it is looked for beside this program, then in ../libexec/quillon.
+/// Returns only when it cannot be started: the failure is reported on standard error
+/// and the exit status is 1.
+int runPrinterProgram(const std::string& documentPath, const std::string& outputPath,
+                      const std::string& sourcePath);
 
 }  // namespace quillon

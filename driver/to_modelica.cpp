@@ -4,13 +4,16 @@
 
 #include <exception>
 #include <iostream>
+#include <utility>
 
 #include "ModelicaPrinter.hpp"
+#include "print_with_source.hpp"
 #include "output.hpp"
 
 namespace quillon {
 
-int printDocumentBack(const std::string& documentPath, const std::string& outputPath) {
+int printDocumentBack(const std::string& documentPath, const std::string& outputPath,
+                      const std::string& sourcePath) {
   const std::string output = outputPath.empty() ? "-" : outputPath;
   if (writesOnto(output, documentPath)) {
     std::cerr << outputFailure(output, "it is the document " + documentPath) << std::endl;
@@ -18,7 +21,15 @@ int printDocumentBack(const std::string& documentPath, const std::string& output
   }
   std::string text;
   try {
-    text = printer::printModelica(documentPath);
+    if (sourcePath.empty()) {
+      text = printer::printModelica(documentPath);
+    } else {
+      merge::SourcedText sourced = merge::printWithSource(documentPath, sourcePath);
+      if (!sourced.layoutKept)
+        std::cerr << "quillon: the layout of " << sourcePath
+                  << " could not be kept; the document is printed afresh" << std::endl;
+      text = std::move(sourced.text);
+    }
   } catch (const printer::CannotOpen& e) {
     std::cerr << e.what() << std::endl;
     return 2;

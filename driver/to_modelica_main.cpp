@@ -1,4 +1,4 @@
-// quillon-to-modelica DOCUMENT [OUTPUT]: the program that `quillon --to-modelica` runs
+// quillon-to-modelica DOCUMENT [OUTPUT [SOURCE]]: the program that `quillon --to-modelica` runs
 // (its options are read there) to print a document back as Modelica text.
 #include <iostream>
 
@@ -7,9 +7,9 @@
 
 int main(int argc, char* argv[]) {
   quillon::removeTemporaryFilesOnTermination();
-  if (argc < 2 || argc > 3) {
-    std::cerr << "usage: quillon --to-modelica [-o FILE] DOCUMENT" << std::endl;
+  if (argc < 2 || argc > 4) {
+    std::cerr << "usage: quillon --to-modelica [--source FILE] [-o FILE] DOCUMENT" << std::endl;
     return 1;
   }
-  return quillon::printDocumentBack(argv[1], argc == 3 ? argv[2] : "");
+  return quillon::printDocumentBack(argv[1], argc >= 3 ? argv[2] : "", argc == 4 ? argv[3] : "");
 }

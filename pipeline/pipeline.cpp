@@ -18,9 +18,16 @@ namespace quillon {
 // holds one class and not the whole file. What the console shows is the same as if the
 // whole tree were parsed first and walked afterwards: a syntax error anywhere comes
 // before a walker error, and the element count before a failure to write.
-std::size_t translate(std::istream& input, const std::string& sourcePath,
-                      const std::string& outputName, const std::string& dtdSystemId,
-                      Language language, std::ostream& console) {
+const char* defaultDtdSystemId(Language language) {
+  return language == Language::Modelica36 ? "https://quillon.example/dtd/quillon-v3.dtd"
+                                          : "https://quillon.example/dtd/quillon-v2.dtd";
+}
+
+namespace {
+
+std::size_t translateTo(const DocumentTarget& target, std::istream& input,
+                        const std::string& sourcePath, const std::string& dtdSystemId,
+                        Language language, std::ostream& console) {
   NodeArena nodes;
   ModelicaLexer lexer(input, sourcePath, language);
   ModelicaParser parser(lexer, nodes, language);
@@ -29,7 +36,7 @@ std::size_t translate(std::istream& input, const std::string& sourcePath,
 
   MyAST* within = parser.stored_definition_within();
   walk.run([&] {
-    walker.beginDocument(outputName, sourcePath, dtdSystemId);
+    walker.beginDocument(target, sourcePath, dtdSystemId);
     if (within) walker.walkWithin(within);
   });
   while (MyAST* definition = parser.stored_definition_next()) {
@@ -44,6 +51,22 @@ std::size_t translate(std::istream& input, const std::string& sourcePath,
   walk.rethrow();
   walker.endDocument();
   return walker.elementCount();
+}
+
+}  // namespace
+
+std::size_t translate(std::istream& input, const std::string& sourcePath,
+                      const std::string& outputName, const std::string& dtdSystemId,
+                      Language language, std::ostream& console) {
+  return translateTo(outputName, input, sourcePath, dtdSystemId, language, console);
+}
+
+std::string translateToText(std::istream& input, const std::string& sourcePath,
+                            const std::string& dtdSystemId, Language language) {
+  std::string text;
+  std::ostream silent(nullptr);
+  translateTo(DocumentTarget(&text), input, sourcePath, dtdSystemId, language, silent);
+  return text;
 }
 
 std::string describeCurrentException() {

@@ -10,6 +10,10 @@
 
 namespace quillon {
 
+/// The system identifier that a document's DOCTYPE names unless the caller names
+/// another: quillon-v2.dtd for the default language, quillon-v3.dtd for Modelica 3.6.
+const char* defaultDtdSystemId(Language language);
+
 /// Lexes and parses `input`, the text of `sourcePath`, and walks the tree into the XML
 /// document written to `outputName` (whose DOCTYPE names `dtdSystemId`), reading the
 /// source in `language`. Prints the element count on `console` and answers it. Every
@@ -19,6 +23,11 @@ namespace quillon {
 std::size_t translate(std::istream& input, const std::string& sourcePath,
                       const std::string& outputName, const std::string& dtdSystemId,
                       Language language = Language::Subset, std::ostream& console = std::cout);
+
+/// The same translation with the document's bytes returned instead of written, and no
+/// console output.
+std::string translateToText(std::istream& input, const std::string& sourcePath,
+                            const std::string& dtdSystemId, Language language);
 
 /// The report of the exception being handled, for the console:
 /// "Parser/Lexer/Walker Exception: ..." for lexer, parser and walker errors,

@@ -21,6 +21,8 @@ namespace quillon::printer {
 /// cannot be opened, std::system_error when no thread can be started, PrintError
 /// ("FILE:LINE: message") for every other problem.
 std::string printModelica(const std::string& path);
+/// The same for a document already read.
+std::string printModelica(const XmlInput& input);
 
 /// Prints one read document; checks the vocabulary while walking it.
 class ModelicaPrinter {

@@ -37,8 +37,9 @@ void* runPrintJob(void* argument) {
 
 }  // namespace
 
-std::string printModelica(const std::string& path) {
-  XmlInput input(path);
+std::string printModelica(const std::string& path) { return printModelica(XmlInput(path)); }
+
+std::string printModelica(const XmlInput& input) {
   PrintJob job{input, {}, nullptr};
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);

@@ -85,7 +85,9 @@ struct FreeContext {
   void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
 };
 
-std::string readWhole(const std::string& path) {
+}  // namespace
+
+std::string readDocumentBytes(const std::string& path) {
   struct stat status;
   if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
     throw PrintError(path + ":1: is a folder, not a document");
@@ -94,10 +96,9 @@ std::string readWhole(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-}  // namespace
+XmlInput::XmlInput(const std::string& path) : XmlInput(readDocumentBytes(path), path) {}
 
-XmlInput::XmlInput(const std::string& path) : path_(path) {
-  std::string bytes = readWhole(path);
+XmlInput::XmlInput(std::string_view bytes, const std::string& path) : path_(path) {
   std::unique_ptr<xmlParserCtxt, FreeContext> context(xmlNewParserCtxt());
   if (!context) throw std::bad_alloc();
   ReadState state;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillon::printer {
@@ -38,6 +39,8 @@ class XmlInput {
   /// it is a folder, is not well-formed, is nested deeper than kMaxDepth, or declares or
   /// references an entity.
   explicit XmlInput(const std::string& path);
+  /// Reads the document `bytes`, named `path` in messages.
+  XmlInput(std::string_view bytes, const std::string& path);
 
   /// The document element.
   const xmlNode* root() const { return xmlDocGetRootElement(document_.get()); }
@@ -57,6 +60,10 @@ class XmlInput {
   std::string path_;
   std::unique_ptr<xmlDoc, FreeDocument> document_;
 };
+
+/// The bytes of the document at `path`. Throws CannotOpen when the file cannot be opened
+/// and PrintError when it is a folder.
+std::string readDocumentBytes(const std::string& path);
 
 /// The name of an element as text.
 std::string nameOf(const xmlNode* node);

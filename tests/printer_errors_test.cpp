@@ -403,7 +403,7 @@ TEST_F(ToModelica, CommandLineErrorsGiveAUsageHint) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, std::string("quillon: ") + row.message +
                            "\nUsage: quillon [--modelica=3.6] [-o FILE] SOURCE | --all PATH... | "
-                           "--to-modelica [-o FILE] DOCUMENT (see quillon --help)\n");
+                           "--to-modelica [--source FILE] [-o FILE] DOCUMENT (see quillon --help)\n");
     EXPECT_EQ(run.out, "");
   }
 }

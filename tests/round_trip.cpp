@@ -48,11 +48,6 @@ std::string firstDifferentLine(const std::string& first, const std::string& seco
 
 }  // namespace
 
-const char* defaultDtdSystemId(Language language) {
-  return language == Language::Modelica36 ? "https://quillon.example/dtd/quillon-v3.dtd"
-                                          : "https://quillon.example/dtd/quillon-v2.dtd";
-}
-
 Translation translateText(const std::string& source, const std::string& name, Language language,
                           const std::string& document) {
   std::istringstream input(source);

@@ -9,10 +9,6 @@
 
 namespace quillon::test {
 
-/// The DTD system identifier that the program names by default in `language`'s documents
-/// (the printer reads a document of quillon-v3.dtd as Modelica 3.6).
-const char* defaultDtdSystemId(Language language);
-
 /// How one translation of a source text ended.
 struct Translation {
   bool written = false;

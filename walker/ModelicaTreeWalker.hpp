@@ -75,7 +75,7 @@ class ModelicaTreeWalker {
   // at the end.
 
   /// Creates the document frame and opens the output.
-  void beginDocument(const std::string& outputName, const std::string& sourcePath,
+  void beginDocument(const DocumentTarget& target, const std::string& sourcePath,
                      const std::string& dtdSystemId);
   /// A "within" node: the "within" attribute of the "quillon" element.
   void walkWithin(MyAST* within);

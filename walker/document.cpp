@@ -53,7 +53,7 @@ void ModelicaTreeWalker::stored_definition(MyAST* tree, const std::string& outpu
   endDocument();
 }
 
-void ModelicaTreeWalker::beginDocument(const std::string& outputName,
+void ModelicaTreeWalker::beginDocument(const DocumentTarget& target,
                                        const std::string& sourcePath,
                                        const std::string& dtdSystemId) {
   sourcePath_ = sourcePath;
@@ -65,7 +65,7 @@ void ModelicaTreeWalker::beginDocument(const std::string& outputName,
   quillonElement = createElement("quillon");
   setAttribute(quillonElement, "file", sourcePath);
   elementCount_ = 2;
-  writing_.run([&] { writer_ = std::make_unique<DocumentWriter>(outputName, document); });
+  writing_.run([&] { writer_ = std::make_unique<DocumentWriter>(target, document); });
 }
 
 void ModelicaTreeWalker::walkWithin(MyAST* within) { within_clause(within, quillonElement); }

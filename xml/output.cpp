@@ -290,8 +290,14 @@ void OutputFile::fail(int error) {
   throw std::runtime_error(outputFailure(outputName_, std::strerror(error ? error : EIO)));
 }
 
-DocumentWriter::DocumentWriter(const std::string& outputName, const XmlDocument& document)
-    : file_(outputName), document_(document) {}
+DocumentWriter::DocumentWriter(const DocumentTarget& target, const XmlDocument& document)
+    : memory_(target.text), document_(document) {
+  if (memory_) {
+    memory_->clear();
+  } else {
+    file_.emplace(target.path);
+  }
+}
 
 //   <?xml version="1.0" encoding="UTF-8" standalone="no" ?>
 //   <!DOCTYPE modelica SYSTEM "...">
@@ -331,7 +337,11 @@ void DocumentWriter::finish() {
   out_ += "</";
   out_ += rootName_;
   out_ += ">\n";
-  file_.commit(out_.view());
+  if (memory_) {
+    *memory_ += out_.view();
+  } else {
+    file_->commit(out_.view());
+  }
   out_.clear();
 }
 
@@ -395,7 +405,11 @@ void DocumentWriter::indent(std::size_t depth) {
 
 void DocumentWriter::flushIfFull() {
   if (out_.size() < kChunk) return;
-  file_.write(out_.view());
+  if (memory_) {
+    *memory_ += out_.view();
+  } else {
+    file_->write(out_.view());
+  }
   out_.clear();
 }
 

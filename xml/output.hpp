@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "temporary_files.hpp"
@@ -111,6 +112,15 @@ class TextBuffer {
   std::size_t capacity_ = 0;
 };
 
+/// Where a DocumentWriter puts the document: the output file `path` (through
+/// OutputFile), or the string `text` when it is set.
+struct DocumentTarget {
+  DocumentTarget(std::string outputName) : path(std::move(outputName)) {}  // NOLINT: a file
+  explicit DocumentTarget(std::string* memory) : text(memory) {}
+  std::string path;
+  std::string* text = nullptr;
+};
+
 /// Writes a document pretty-printed in UTF-8: the XML declaration, the DOCTYPE, then one
 /// element per line, each indented two blanks deeper than its parent (no deeper than
 /// kMaxIndentation blanks). The document element and its single child stay open while
@@ -119,7 +129,7 @@ class TextBuffer {
 /// file is left as it was.
 class DocumentWriter {
  public:
-  DocumentWriter(const std::string& outputName, const XmlDocument& document);
+  DocumentWriter(const DocumentTarget& target, const XmlDocument& document);
 
   /// Writes the start of the document: the declaration, the DOCTYPE, the document
   /// element `root` and the start tag of `top`, its single child, without their ends.
@@ -142,7 +152,8 @@ class DocumentWriter {
   void indent(std::size_t depth);
   void flushIfFull();
 
-  OutputFile file_;
+  std::optional<OutputFile> file_;  // unless the document goes to memory_
+  std::string* memory_ = nullptr;
   const XmlDocument& document_;
   TextBuffer out_;
   std::string rootName_;
