@@ -3,6 +3,8 @@
 #include "print_with_source.hpp"
 
 #include <fstream>
+#include <optional>
+#include <string_view>
 #include <iterator>
 #include <sstream>
 
@@ -26,12 +28,18 @@ std::string readSource(const std::string& path) {
   return bytes;
 }
 
-// The source's own document, as the translator writes it for `systemId`.
+// What a document's translation depends on besides its source.
+struct Frame {
+  Language language = Language::Subset;
+  std::string systemId;
+};
+
+// The source's own document, as the translator writes it.
 std::string translation(const std::string& source, const std::string& sourcePath,
-                        const std::string& systemId, Language language) {
+                        const Frame& frame) {
   std::istringstream input(source);
   try {
-    return translateToText(input, sourcePath, systemId, language);
+    return translateToText(input, sourcePath, frame.systemId, frame.language);
   } catch (...) {
     throw SourceMismatch(sourcePath + " does not translate: " +
                          describeCurrentFailure(sourcePath));
@@ -50,39 +58,101 @@ void requireRecognisable(const TokenStream& base, const TokenStream& theirs,
                          std::to_string(theirs.size()) + " tokens are in the source)");
 }
 
+// The frame of a document whose first lines are as the translator writes them: the
+// declaration, the DOCTYPE with its system identifier, the document element.
+std::optional<Frame> writtenFrame(std::string_view document) {
+  constexpr std::string_view kDeclaration =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n"
+      "<!DOCTYPE modelica SYSTEM \"";
+  if (document.substr(0, kDeclaration.size()) != kDeclaration) return std::nullopt;
+  std::size_t idEnd = document.find("\">\n", kDeclaration.size());
+  if (idEnd == std::string_view::npos) return std::nullopt;
+  Frame frame;
+  frame.systemId = std::string(document.substr(kDeclaration.size(), idEnd - kDeclaration.size()));
+  std::string_view root = document.substr(idEnd + 3, 22);
+  frame.language = root == "<modelica version=\"3\">" ? Language::Modelica36 : Language::Subset;
+  return frame;
+}
+
+// Whether `document` is byte for byte the source's translation in `frame`; a source that
+// does not translate there is left to the full comparison to report.
+bool ownTranslationIs(const std::string& document, const std::string& source,
+                      const std::string& sourcePath, const Frame& frame) {
+  try {
+    return translation(source, sourcePath, frame) == document;
+  } catch (const SourceMismatch&) {
+    return false;
+  }
+}
+
+// A document's bytes without its position attributes, which differ between texts that
+// read as the same document.
+std::string withoutPositions(const std::string& document) {
+  static const char* const kPositions[] = {" sline=\"", " scolumn=\"", " bline=\"",
+                                           " bcolumn=\"", " eline=\"", " ecolumn=\""};
+  std::string kept;
+  kept.reserve(document.size());
+  for (std::size_t at = 0; at < document.size();) {
+    bool skipped = false;
+    if (document[at] == ' ') {
+      for (const char* position : kPositions) {
+        std::size_t length = std::char_traits<char>::length(position);
+        if (document.compare(at, length, position) == 0) {
+          std::size_t close = document.find('"', at + length);
+          at = close == std::string::npos ? document.size() : close + 1;
+          skipped = true;
+          break;
+        }
+      }
+    }
+    if (!skipped) kept += document[at++];
+  }
+  return kept;
+}
+
+// Whether `merged` translates to the document that `printed` (the document printed
+// afresh, which reads back as the document) translates to.
+bool readsAsTheSame(const std::string& merged, const std::string& printed,
+                    const std::string& sourcePath, const Frame& frame) {
+  try {
+    return withoutPositions(translation(merged, sourcePath, frame)) ==
+           withoutPositions(translation(printed, sourcePath, frame));
+  } catch (const SourceMismatch&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 SourcedText printWithSource(const std::string& documentPath, const std::string& sourcePath) {
   const std::string documentBytes = printer::readDocumentBytes(documentPath);
-  printer::XmlInput document(documentBytes, documentPath);
-  const bool v3 = printer::namesVersion3(document);
-  const Language language = v3 ? Language::Modelica36 : Language::Subset;
-  std::string systemId = document.systemId();
-  if (systemId.empty()) systemId = defaultDtdSystemId(language);
-
   const std::string source = readSource(sourcePath);
-  const std::string own = translation(source, sourcePath, systemId, language);
+  // A document as the translator wrote it is compared byte for byte first: unchanged, it
+  // needs neither reading nor printing.
+  std::optional<Frame> written = writtenFrame(documentBytes);
+  if (written && ownTranslationIs(documentBytes, source, sourcePath, *written))
+    return {source, true};
+
+  printer::XmlInput document(documentBytes, documentPath);
+  Frame frame;
+  frame.language = printer::namesVersion3(document) ? Language::Modelica36 : Language::Subset;
+  frame.systemId = document.systemId();
+  if (frame.systemId.empty()) frame.systemId = defaultDtdSystemId(frame.language);
+  const std::string own = translation(source, sourcePath, frame);
   if (own == documentBytes) return {source, true};
 
   const std::string printed = printer::printModelica(document);
   const std::string ownPrinted = printer::printModelica(printer::XmlInput(own, sourcePath));
   TokenNumbers numbers;
-  const TokenStream base(ownPrinted, sourcePath, language, numbers);
-  const TokenStream theirs(printed, documentPath, language, numbers);
+  const TokenStream base(ownPrinted, sourcePath, frame.language, numbers);
+  const TokenStream theirs(printed, documentPath, frame.language, numbers);
   const std::uint32_t closer = numbers.number(SEMICOLON, ";");
   const std::vector<Hunk> theirsHunks = differences(base.numbers(), theirs.numbers(), closer);
   requireRecognisable(base, theirs, theirsHunks, sourcePath, documentPath);
-  const TokenStream ours(source, sourcePath, language, numbers);
+  const TokenStream ours(source, sourcePath, frame.language, numbers);
   const std::vector<Hunk> oursHunks = differences(base.numbers(), ours.numbers(), closer);
   std::string merged = mergeStreams(base, ours, theirs, oursHunks, theirsHunks);
-
-  // The merged text must read back as the document: else the document printed afresh.
-  try {
-    std::string readBack = translation(merged, sourcePath, systemId, language);
-    if (printer::printModelica(printer::XmlInput(readBack, sourcePath)) == printed)
-      return {std::move(merged), true};
-  } catch (const SourceMismatch&) {
-  }
+  if (readsAsTheSame(merged, printed, sourcePath, frame)) return {std::move(merged), true};
   return {printed, false};
 }
 

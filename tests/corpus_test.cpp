@@ -22,11 +22,13 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "print_with_source.hpp"
 #include "round_trip.hpp"
 #include "run_support.hpp"
 
@@ -203,6 +205,11 @@ class Corpus : public ::testing::TestWithParam<Language> {
 
   Language language() const { return GetParam(); }
 
+  template <typename Work>
+  void onThreads(std::size_t count, Work work) {
+    runOnThreads(scratch_, count, work);
+  }
+
   std::string scratch_;
 };
 
@@ -293,6 +300,22 @@ constexpr std::size_t kRoundTripOfEvery = 4;
 constexpr std::size_t kRoundTripOfEvery = 1;
 #endif
 
+// Runs work(folder, i) for every i below `count` on jobs() threads, each with a scratch
+// folder of its own below the test's.
+template <typename Work>
+void runOnThreads(const std::string& scratch, std::size_t count, Work work) {
+  xmlInitParser();  // once, before the threads read documents
+  std::atomic<std::size_t> next{0};
+  auto run = [&](unsigned thread) {
+    const std::string folder = scratch + "/thread-" + std::to_string(thread);
+    fs::create_directory(folder);
+    for (std::size_t i = next++; i < count; i = next++) work(folder, i);
+  };
+  std::vector<std::thread> threads;
+  for (unsigned thread = 0; thread < jobs(); ++thread) threads.emplace_back(run, thread);
+  for (std::thread& thread : threads) thread.join();
+}
+
 // One file's round trip, run on one of the threads.
 struct RoundTripOfFile {
   std::string path;
@@ -310,23 +333,14 @@ TEST_P(Corpus, RoundTripOfEveryFileThatTranslates) {
   // The largest files first, so that no thread is left with a large one at the end.
   std::stable_sort(files.begin(), files.end(),
                    [](const auto& a, const auto& b) { return a.size > b.size; });
-  xmlInitParser();  // once, before the threads read documents
-  std::atomic<std::size_t> next{0};
-  auto work = [&](unsigned thread) {
-    const std::string folder = scratch_ + "/thread-" + std::to_string(thread);
+  onThreads(files.size(), [&](const std::string& folder, std::size_t i) {
     const std::string first = folder + "/first.xml", second = folder + "/second.xml";
-    fs::create_directory(folder);
-    for (std::size_t i = next++; i < files.size(); i = next++) {
-      RoundTripOfFile& file = files[i];
-      const std::string source = readFile(kCorpus + "/" + file.path);
-      file.translated = translateText(source, file.path, language(), first).written;
-      if (file.translated) file.problems = roundTripProblems(first, language(), second);
-      std::remove(first.c_str());
-    }
-  };
-  std::vector<std::thread> threads;
-  for (unsigned thread = 0; thread < jobs(); ++thread) threads.emplace_back(work, thread);
-  for (std::thread& thread : threads) thread.join();
+    RoundTripOfFile& file = files[i];
+    const std::string source = readFile(kCorpus + "/" + file.path);
+    file.translated = translateText(source, file.path, language(), first).written;
+    if (file.translated) file.problems = roundTripProblems(first, language(), second);
+    std::remove(first.c_str());
+  });
 
   std::sort(files.begin(), files.end(),
             [](const auto& a, const auto& b) { return a.path < b.path; });
@@ -341,6 +355,48 @@ TEST_P(Corpus, RoundTripOfEveryFileThatTranslates) {
   EXPECT_EQ(broken, 0u) << report.str() << broken << " of the " << translated
                         << " files that translate break the round trip";
   EXPECT_EQ(temporaryFiles(scratch_), std::vector<std::string>{});
+}
+
+// Every file that translates comes back byte for byte from its own document printed with
+// --source: the document as written (compared byte for byte), and the same document
+// without the indentation between its tags, as an XML tool may write it (merged token by
+// token). Files sampled as for the round trip.
+TEST_P(Corpus, SourcePrintingGivesEveryFileBack) {
+  std::vector<std::string> files;
+  const std::vector<std::string> corpus = modelicaFiles(kCorpus);
+  for (std::size_t i = 0; i < corpus.size(); i += kRoundTripOfEvery) files.push_back(corpus[i]);
+  std::vector<std::string> problems(files.size());
+  std::atomic<std::size_t> translated{0};
+  onThreads(files.size(), [&](const std::string& folder, std::size_t i) {
+    const std::string path = kCorpus + "/" + files[i], document = folder + "/doc.xml";
+    const std::string source = readFile(path);
+    if (!translateText(source, path, language(), document).written) return;
+    ++translated;
+    const std::string written = readFile(document);
+    static const std::regex kBetweenTags(">\n *<");
+    for (const std::string& form : {written, std::regex_replace(written, kBetweenTags, "><")}) {
+      writeFile(document, form);
+      try {
+        merge::SourcedText text = merge::printWithSource(document, path);
+        if (text.text != source || !text.layoutKept)
+          problems[i] += std::string(form == written ? " as written" : " rewritten") +
+                         (text.layoutKept ? ": other bytes" : ": printed afresh");
+      } catch (const std::exception& e) {
+        problems[i] += std::string(" failed: ") + e.what();
+      }
+    }
+    std::remove(document.c_str());
+  });
+  std::ostringstream report;
+  std::size_t broken = 0;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (problems[i].empty()) continue;
+    ++broken;
+    report << files[i] << problems[i] << "\n";
+  }
+  EXPECT_GT(translated.load(), 0u);
+  EXPECT_EQ(broken, 0u) << report.str() << broken << " of the " << translated.load()
+                        << " files that translate do not come back";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Corpus,
