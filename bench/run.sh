@@ -4,7 +4,8 @@
 #   bench/run.sh                       build a release binary and measure it
 #   QUILLON=path/to/quillon bench/run.sh   measure that binary instead (no build)
 # Environment: RUNS (runs per small input, default 7), RUNS_LARGE (runs for the two large
-# generated inputs, default 3), CORPUS (default: ../shared/corpus beside the repo).
+# generated inputs, default 3), CORPUS (default: ../shared/corpus beside the repo),
+# ONLY=source to measure the way back with --source (i) alone.
 set -euo pipefail
 export LC_ALL=C  # a decimal point in EPOCHREALTIME and in numbers
 
@@ -37,7 +38,7 @@ if [ -n "${QUILLON:-}" ]; then
 else
   cmake -S "$repo" -B "$repo/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_TESTING=OFF >/dev/null
-  cmake --build "$repo/build-release" --target quillon >/dev/null
+  cmake --build "$repo/build-release" --target quillon quillon-to-modelica >/dev/null
   quillon=$repo/build-release/driver/quillon
 fi
 [ -d "$corpus" ] || { echo "No corpus folder at $corpus (set CORPUS=)" >&2; exit 1; }
@@ -46,6 +47,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 results=$scratch/results.tsv
 mode_results=$scratch/mode-results.tsv
+source_results=$scratch/source-results.tsv
 started=$EPOCHREALTIME
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
@@ -103,6 +105,69 @@ measure() {
   printf '%s\t%s\t%s\t%s\t%s\n' "$label" "$(stat -c %s "$source")" "${q_times[*]}" \
     "$peak" "${x_times[*]}" >>"$results"
 }
+
+# (i) the way back with --source, against translating the source, alternating: the
+# file's own document as written, the same document without the indentation between its
+# tags (as an XML tool may write it), and the document with one number changed. fsync is
+# a no-op for all, as in (f).
+measure_source() {
+  local source=$1 n=$2 label=$3 i translate=() own=() rewritten=() edited=() printed=()
+  local doc=$scratch/i/doc.xml
+  "$quillon" -o "$doc" "$source" </dev/null >/dev/null
+  sed -e ':a' -e 'N' -e '$!ba' -e 's/>\n *</></g' "$doc" >"$scratch/i/rewritten.xml"
+  sed '0,/value="33520.0237"/s//value="33520.0238"/' "$doc" >"$scratch/i/edited.xml"
+  log "measuring (i) $label, runs: $n"
+  for ((i = 0; i < n; i++)); do
+    timed env LD_PRELOAD="$no_fsync" "$quillon" -o "$scratch/i/t.xml" "$source"
+    translate+=("$elapsed_us")
+    timed env LD_PRELOAD="$no_fsync" "$quillon" --to-modelica -o "$scratch/i/p.mo" "$doc"
+    printed+=("$elapsed_us")
+    timed env LD_PRELOAD="$no_fsync" "$quillon" --to-modelica --source "$source" \
+      -o "$scratch/i/o.mo" "$doc"
+    own+=("$elapsed_us")
+    timed env LD_PRELOAD="$no_fsync" "$quillon" --to-modelica --source "$source" \
+      -o "$scratch/i/r.mo" "$scratch/i/rewritten.xml"
+    rewritten+=("$elapsed_us")
+    timed env LD_PRELOAD="$no_fsync" "$quillon" --to-modelica --source "$source" \
+      -o "$scratch/i/e.mo" "$scratch/i/edited.xml"
+    edited+=("$elapsed_us")
+  done
+  cmp -s "$scratch/i/o.mo" "$source" && cmp -s "$scratch/i/r.mo" "$source" ||
+    { log "(i): --source did not give the source back"; exit 1; }
+  local IFS=,
+  printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$label" "${translate[*]}" "${printed[*]}" "${own[*]}" \
+    "${rewritten[*]}" "${edited[*]}" >>"$source_results"
+}
+mkdir "$scratch/i"
+cp "$corpus/msl-2.2.2/Modelica/Media/IdealGases/Common/SingleGasesData.mo" "$scratch/i/"
+measure_source "$scratch/i/SingleGasesData.mo" $(( runs * 3 )) "SingleGasesData.mo"
+
+# The table of (i); printed at the end, or alone with ONLY=source.
+source_table() {
+  python3 - "$source_results" <<'EOF'
+import statistics
+import sys
+
+def duration(us):
+    return f"{us / 1e3:.0f} ms" if us >= 1e4 else f"{us / 1e3:.1f} ms"
+
+names = ["translating the source", "--to-modelica (no --source)", "--source, its own document",
+         "--source, the document rewritten by an XML tool", "--source, one number edited"]
+print("| (i) the way back, SingleGasesData.mo | time | ÷ translating the source |")
+print("|---|---:|---:|")
+for line in open(sys.argv[1], encoding="utf-8"):
+    label, *columns = line.rstrip("\n").split("\t")
+    runs = [[int(t) for t in column.split(",")] for column in columns]
+    for name, times in zip(names, runs):
+        # The median of the ratios of runs made one right after the other.
+        ratio = statistics.median(b / a for a, b in zip(runs[0], times))
+        print(f"| {name} | {duration(statistics.median(times))} | {ratio:.2f} |")
+EOF
+}
+if [ "${ONLY:-}" = source ]; then
+  source_table
+  exit 0
+fi
 
 # (a) a large real file: packed records of gas data.
 gases=$corpus/msl-2.2.2/Modelica/Media/IdealGases/Common/SingleGasesData.mo
@@ -337,4 +402,6 @@ if os.path.exists(durable_path):
 print()
 print(machine)
 EOF
+echo
+source_table
 log "whole run: $(( (${EPOCHREALTIME/./} - ${started/./}) / 1000000 )) s"

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string_view>
 #include <iterator>
-#include <sstream>
 
 #include "ModelicaPrinter.hpp"
 #include "ModelicaTokenTypes.hpp"
@@ -37,9 +36,8 @@ struct Frame {
 // The source's own document, as the translator writes it.
 std::string translation(const std::string& source, const std::string& sourcePath,
                         const Frame& frame) {
-  std::istringstream input(source);
   try {
-    return translateToText(input, sourcePath, frame.systemId, frame.language);
+    return translateToText(source, sourcePath, frame.systemId, frame.language);
   } catch (...) {
     throw SourceMismatch(sourcePath + " does not translate: " +
                          describeCurrentFailure(sourcePath));
@@ -74,14 +72,14 @@ std::optional<Frame> writtenFrame(std::string_view document) {
   return frame;
 }
 
-// Whether `document` is byte for byte the source's translation in `frame`; a source that
-// does not translate there is left to the full comparison to report.
-bool ownTranslationIs(const std::string& document, const std::string& source,
-                      const std::string& sourcePath, const Frame& frame) {
+// The source's translation in `frame`, or none when it does not translate there: the
+// full comparison, in the frame the document itself names, reports that.
+std::optional<std::string> ownTranslation(const std::string& source,
+                                          const std::string& sourcePath, const Frame& frame) {
   try {
-    return translation(source, sourcePath, frame) == document;
+    return translation(source, sourcePath, frame);
   } catch (const SourceMismatch&) {
-    return false;
+    return std::nullopt;
   }
 }
 
@@ -122,6 +120,35 @@ bool readsAsTheSame(const std::string& merged, const std::string& printed,
   }
 }
 
+Frame frameOf(const printer::XmlInput& document) {
+  Frame frame;
+  frame.language = printer::namesVersion3(document) ? Language::Modelica36 : Language::Subset;
+  frame.systemId = document.systemId();
+  if (frame.systemId.empty()) frame.systemId = defaultDtdSystemId(frame.language);
+  return frame;
+}
+
+// The three-way merge of the source (ours) and the document's printing (theirs) over the
+// printing of the source's own document `own` (base), trusted once it reads back as the
+// document; else the document printed afresh.
+SourcedText merged(const printer::XmlInput& document, const std::string& own,
+                   const std::string& source, const std::string& sourcePath,
+                   const Frame& frame) {
+  const std::string printed = printer::printModelica(document);
+  const std::string ownPrinted = printer::printModelica(printer::XmlInput(own, sourcePath));
+  TokenNumbers numbers;
+  const TokenStream base(ownPrinted, sourcePath, frame.language, numbers);
+  const TokenStream theirs(printed, document.path(), frame.language, numbers);
+  const std::uint32_t closer = numbers.number(SEMICOLON, ";");
+  const std::vector<Hunk> theirsHunks = differences(base.numbers(), theirs.numbers(), closer);
+  requireRecognisable(base, theirs, theirsHunks, sourcePath, document.path());
+  const TokenStream ours(source, sourcePath, frame.language, numbers);
+  const std::vector<Hunk> oursHunks = differences(base.numbers(), ours.numbers(), closer);
+  std::string text = mergeStreams(base, ours, theirs, oursHunks, theirsHunks);
+  if (readsAsTheSame(text, printed, sourcePath, frame)) return {std::move(text), true};
+  return {printed, false};
+}
+
 }  // namespace
 
 SourcedText printWithSource(const std::string& documentPath, const std::string& sourcePath) {
@@ -129,31 +156,17 @@ SourcedText printWithSource(const std::string& documentPath, const std::string& 
   const std::string source = readSource(sourcePath);
   // A document as the translator wrote it is compared byte for byte first: unchanged, it
   // needs neither reading nor printing.
-  std::optional<Frame> written = writtenFrame(documentBytes);
-  if (written && ownTranslationIs(documentBytes, source, sourcePath, *written))
-    return {source, true};
+  const std::optional<Frame> written = writtenFrame(documentBytes);
+  std::optional<std::string> own;
+  if (written) own = ownTranslation(source, sourcePath, *written);
+  if (own && *own == documentBytes) return {source, true};
 
-  printer::XmlInput document(documentBytes, documentPath);
-  Frame frame;
-  frame.language = printer::namesVersion3(document) ? Language::Modelica36 : Language::Subset;
-  frame.systemId = document.systemId();
-  if (frame.systemId.empty()) frame.systemId = defaultDtdSystemId(frame.language);
-  const std::string own = translation(source, sourcePath, frame);
-  if (own == documentBytes) return {source, true};
-
-  const std::string printed = printer::printModelica(document);
-  const std::string ownPrinted = printer::printModelica(printer::XmlInput(own, sourcePath));
-  TokenNumbers numbers;
-  const TokenStream base(ownPrinted, sourcePath, frame.language, numbers);
-  const TokenStream theirs(printed, documentPath, frame.language, numbers);
-  const std::uint32_t closer = numbers.number(SEMICOLON, ";");
-  const std::vector<Hunk> theirsHunks = differences(base.numbers(), theirs.numbers(), closer);
-  requireRecognisable(base, theirs, theirsHunks, sourcePath, documentPath);
-  const TokenStream ours(source, sourcePath, frame.language, numbers);
-  const std::vector<Hunk> oursHunks = differences(base.numbers(), ours.numbers(), closer);
-  std::string merged = mergeStreams(base, ours, theirs, oursHunks, theirsHunks);
-  if (readsAsTheSame(merged, printed, sourcePath, frame)) return {std::move(merged), true};
-  return {printed, false};
+  const printer::XmlInput document(documentBytes, documentPath);
+  const Frame frame = frameOf(document);
+  if (!own || written->language != frame.language || written->systemId != frame.systemId)
+    own = translation(source, sourcePath, frame);
+  if (*own == documentBytes) return {source, true};
+  return merged(document, *own, source, sourcePath, frame);
 }
 
 }  // namespace quillon::merge

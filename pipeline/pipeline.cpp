@@ -4,6 +4,7 @@
 #include <exception>
 #include <iostream>
 #include <new>
+#include <sstream>
 #include <stdexcept>
 
 #include "ModelicaLexer.hpp"
@@ -61,9 +62,13 @@ std::size_t translate(std::istream& input, const std::string& sourcePath,
   return translateTo(outputName, input, sourcePath, dtdSystemId, language, console);
 }
 
-std::string translateToText(std::istream& input, const std::string& sourcePath,
+std::string translateToText(std::string_view source, const std::string& sourcePath,
                             const std::string& dtdSystemId, Language language) {
   std::string text;
+  // Documents run to about twelve times their source; pages reserved and never
+  // touched cost nothing.
+  text.reserve(16 * source.size() + 4096);
+  std::istringstream input{std::string(source)};
   std::ostream silent(nullptr);
   translateTo(DocumentTarget(&text), input, sourcePath, dtdSystemId, language, silent);
   return text;

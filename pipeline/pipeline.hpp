@@ -5,6 +5,7 @@
 #include <iostream>
 #include <istream>
 #include <string>
+#include <string_view>
 
 #include "language.hpp"
 
@@ -24,9 +25,9 @@ std::size_t translate(std::istream& input, const std::string& sourcePath,
                       const std::string& outputName, const std::string& dtdSystemId,
                       Language language = Language::Subset, std::ostream& console = std::cout);
 
-/// The same translation with the document's bytes returned instead of written, and no
-/// console output.
-std::string translateToText(std::istream& input, const std::string& sourcePath,
+/// The same translation of the source text `source`, with the document's bytes returned
+/// instead of written, and no console output.
+std::string translateToText(std::string_view source, const std::string& sourcePath,
                             const std::string& dtdSystemId, Language language);
 
 /// The report of the exception being handled, for the console:
