@@ -44,16 +44,33 @@ std::string translation(const std::string& source, const std::string& sourcePath
   }
 }
 
-// At least half of the longer printing's tokens are common to both, or the document
-// did not come from this source.
+std::string baseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+// The source the document names (its "file" attribute), or "".
+std::string namedSource(const printer::XmlInput& document) {
+  for (const xmlNode* child = document.root()->children; child; child = child->next) {
+    if (child->type == XML_ELEMENT_NODE && printer::nameOf(child) == "quillon")
+      return printer::attribute(child, "file").value_or("");
+  }
+  return "";
+}
+
+// The document came from this source if it names a file of the source's name, or, for a
+// source renamed since, if nine in ten of the tokens of the shorter printing are common
+// to both, in order. Unrelated files of a library have up to some eight in ten in common:
+// the same keywords, punctuation and annotations.
 void requireRecognisable(const TokenStream& base, const TokenStream& theirs,
                          const std::vector<Hunk>& hunks, const std::string& sourcePath,
-                         const std::string& documentPath) {
+                         const printer::XmlInput& document) {
+  const std::string named = namedSource(document);
+  if (baseName(named) == baseName(sourcePath)) return;
   std::size_t common = commonCount(hunks, base.size());
-  if (2 * common < std::max(base.size(), theirs.size()))
-    throw SourceMismatch(sourcePath + " is not the source of " + documentPath + " (" +
-                         std::to_string(common) + " of its " +
-                         std::to_string(theirs.size()) + " tokens are in the source)");
+  if (10 * common >= 9 * std::min(base.size(), theirs.size())) return;
+  throw SourceMismatch(sourcePath + " is not the source of " + document.path() +
+                       " (the document names " + (named.empty() ? "no source" : named) +
+                       ", and " + std::to_string(common) + " of its " +
+                       std::to_string(theirs.size()) + " tokens are in " + sourcePath +
+                       " in order)");
 }
 
 // The frame of a document whose first lines are as the translator writes them: the
@@ -141,7 +158,7 @@ SourcedText merged(const printer::XmlInput& document, const std::string& own,
   const TokenStream theirs(printed, document.path(), frame.language, numbers);
   const std::uint32_t closer = numbers.number(SEMICOLON, ";");
   const std::vector<Hunk> theirsHunks = differences(base.numbers(), theirs.numbers(), closer);
-  requireRecognisable(base, theirs, theirsHunks, sourcePath, document.path());
+  requireRecognisable(base, theirs, theirsHunks, sourcePath, document);
   const TokenStream ours(source, sourcePath, frame.language, numbers);
   const std::vector<Hunk> oursHunks = differences(base.numbers(), ours.numbers(), closer);
   std::string text = mergeStreams(base, ours, theirs, oursHunks, theirsHunks);

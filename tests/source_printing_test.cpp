@@ -268,6 +268,11 @@ TEST_F(SourcePrinting, SourceThatDoesNotFitIsAnErrorAndNothingIsWritten) {
     EXPECT_EQ(run.err.rfind(row.message, 0), 0u) << run.err;
     EXPECT_FALSE(exists(path("out.mo")));
   }
+  // A copy under another name is still recognised, by its text.
+  shell("cp m.mo copy.mo");
+  RunResult copy = quillon("--to-modelica --source copy.mo -o out.mo m.xml");
+  EXPECT_EQ(copy.status, 0) << copy.err;
+  EXPECT_EQ(readFile(path("out.mo")), kEditedSource);
   RunResult run = quillon("--source m.mo m.mo");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err.rfind("quillon: option --source is for --to-modelica\n", 0), 0u) << run.err;
