@@ -215,6 +215,45 @@ TEST_F(SourcePrinting, EditsChangeOnlyTheirOwnLines) {
   }
 }
 
+// New text follows the layout of the source around it: its line ends, its indentation
+// (tabs too), its byte order mark.
+TEST_F(SourcePrinting, NewTextTakesTheSourcesLayout) {
+  if (shell("command -v xsltproc").status != 0) GTEST_SKIP() << "xsltproc is not installed";
+  const char* const addComponent = R"xsl(<xsl:template match="component[@ident='x']">
+      <xsl:copy-of select="."/><component ident="w" type="Real" visibility="public"/>
+    </xsl:template>)xsl";
+  const char* const renameClass = R"xsl(<xsl:template match="definition/@ident">
+      <xsl:attribute name="ident">N</xsl:attribute></xsl:template>)xsl";
+  struct Case {
+    const char* name;
+    std::string source;
+    const char* templates;
+    std::string expected;
+    bool modelica36Only;
+  };
+  const std::vector<Case> cases = {
+      {"line ends of Windows", "model M\r\n  Real x;\r\nequation\r\n  x = 1;\r\nend M;\r\n",
+       addComponent, "model M\r\n  Real x;\r\n  Real w;\r\nequation\r\n  x = 1;\r\nend M;\r\n", false},
+      {"tabs", "package P\n\tmodel M\n\t\tReal x; // x\n\tend M;\nend P;\n", addComponent,
+       "package P\n\tmodel M\n\t\tReal x; // x\n\t\tReal w;\n\tend M;\nend P;\n", false},
+      {"four blanks", "model M\n    Real x;\nend M;\n", addComponent,
+       "model M\n    Real x;\n    Real w;\nend M;\n", false},
+      {"byte order mark", "\xEF\xBB\xBFmodel M\n  Real x;\nend M;\n", renameClass,
+       "\xEF\xBB\xBFmodel N\n  Real x;\nend N;\n", true},
+  };
+  for (Language language : kLanguages) {
+    for (const Case& row : cases) {
+      if (row.modelica36Only && language != Language::Modelica36) continue;
+      SCOPED_TRACE(std::string(row.name) + ", " + nameOf(language));
+      writeFile(path("m.mo"), row.source);
+      translate(row.source, language, "m.xml");
+      writeFile(path("edit.xsl"), stylesheet(row.templates, language));
+      ASSERT_EQ(shell("xsltproc --nonet edit.xsl m.xml > e.xml 2>/dev/null").status, 0);
+      EXPECT_EQ(printed(row.source, "e.xml"), row.expected);
+    }
+  }
+}
+
 // Equations alike but for their names: a deleted one takes its own comment along, and
 // the comments of the others stay on their lines, whichever one goes.
 TEST_F(SourcePrinting, DeletedItemTakesItsOwnCommentAlong) {
