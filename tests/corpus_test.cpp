@@ -4,7 +4,9 @@
 //   message for every file must match tests/corpus/expected-<language>.tsv; the run ends
 //   with an exit status, not a signal, and leaves no temporary file;
 // - the round trip (translate, print, translate, print) of every file that translates
-//   (of every fourth file with the sanitizers), in this process on several threads.
+//   (of every fourth file with the sanitizers), in this process on several threads;
+// - the way back with --source: every such file from its own document, byte for byte,
+//   and edits of sampled files, which change only their own lines.
 // With QUILLON_UPDATE_CORPUS=1 the expectation files are written instead
 // (tests/corpus/regenerate.sh); commit them with the change that alters them, after
 // reading their difference.
@@ -397,6 +399,96 @@ TEST_P(Corpus, SourcePrintingGivesEveryFileBack) {
   EXPECT_GT(translated.load(), 0u);
   EXPECT_EQ(broken, 0u) << report.str() << broken << " of the " << translated.load()
                         << " files that translate do not come back";
+}
+
+// The lines of `text` that `other` does not have, counted with their repetitions.
+std::size_t linesNotIn(const std::string& text, const std::string& other) {
+  std::map<std::string, long> count;
+  for (const std::string& line : linesOf(other)) ++count[line];
+  std::size_t missing = 0;
+  for (const std::string& line : linesOf(text)) missing += --count[line] < 0 ? 1 : 0;
+  return missing;
+}
+
+// The elements named `name` below `node` whose parent is named `parent` (any parent when
+// `parent` is null), in document order.
+std::vector<xmlNode*> elementsNamed(xmlNode* node, const char* name, const char* parent) {
+  std::vector<xmlNode*> found;
+  for (xmlNode* child = node->children; child; child = child->next) {
+    if (child->type != XML_ELEMENT_NODE) continue;
+    if (xmlStrEqual(child->name, BAD_CAST name) &&
+        (!parent || xmlStrEqual(node->name, BAD_CAST parent)))
+      found.push_back(child);
+    std::vector<xmlNode*> inner = elementsNamed(child, name, parent);
+    found.insert(found.end(), inner.begin(), inner.end());
+  }
+  return found;
+}
+
+// Edits made with libxml2 on sampled files, each document saved as libxml2 writes it:
+// printed with --source, a changed number changes one line, and a deleted equation of a
+// class only removes lines; the merged text is never given up for a fresh printing.
+TEST_P(Corpus, SourcePrintingOfEditsChangesFewLines) {
+  constexpr std::size_t kOfEvery = 10 * kRoundTripOfEvery;
+  std::vector<std::string> files;
+  const std::vector<std::string> corpus = modelicaFiles(kCorpus);
+  for (std::size_t i = 0; i < corpus.size(); i += kOfEvery) files.push_back(corpus[i]);
+  std::vector<std::string> problems(files.size());
+  std::atomic<std::size_t> edited{0};
+  onThreads(files.size(), [&](const std::string& folder, std::size_t i) {
+    const std::string path = kCorpus + "/" + files[i], document = folder + "/doc.xml";
+    const std::string source = readFile(path);
+    if (!translateText(source, path, language(), document).written) return;
+    struct Edit {
+      const char* what;
+      const char* element;
+      const char* parent;
+      bool removes;
+    };
+    for (const Edit& edit : {Edit{"a number changed", "real_literal", nullptr, false},
+                             Edit{"an equation deleted", "equation", "definition", true}}) {
+      xmlDocPtr tree = xmlReadFile(document.c_str(), nullptr, XML_PARSE_NONET);
+      std::vector<xmlNode*> targets = elementsNamed(xmlDocGetRootElement(tree), edit.element,
+                                                    edit.parent);
+      if (targets.empty()) {
+        xmlFreeDoc(tree);
+        continue;
+      }
+      xmlNode* target = targets[targets.size() / 2];
+      if (edit.removes) {
+        xmlUnlinkNode(target);
+        xmlFreeNode(target);
+      } else {
+        xmlChar* value = xmlGetProp(target, BAD_CAST "value");
+        xmlSetProp(target, BAD_CAST "value", BAD_CAST(std::string((char*)value) + "1").c_str());
+        xmlFree(value);
+      }
+      const std::string changed = folder + "/edited.xml";
+      xmlSaveFile(changed.c_str(), tree);
+      xmlFreeDoc(tree);
+      ++edited;
+      try {
+        merge::SourcedText text = merge::printWithSource(changed, path);
+        std::size_t added = linesNotIn(text.text, source), removed = linesNotIn(source, text.text);
+        bool fits = edit.removes ? added <= 1 && removed >= 1 : added == 1 && removed == 1;
+        if (!text.layoutKept || !fits)
+          problems[i] += std::string(" ") + edit.what + ": " +
+                         (text.layoutKept ? "" : "printed afresh, ") + std::to_string(added) +
+                         " lines added, " + std::to_string(removed) + " removed;";
+      } catch (const std::exception& e) {
+        problems[i] += std::string(" ") + edit.what + ": " + e.what() + ";";
+      }
+    }
+  });
+  std::ostringstream report;
+  std::size_t broken = 0;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (problems[i].empty()) continue;
+    ++broken;
+    report << files[i] << problems[i] << "\n";
+  }
+  EXPECT_GT(edited.load(), 0u);
+  EXPECT_EQ(broken, 0u) << report.str() << broken << " of " << files.size() << " files";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Corpus,
