@@ -47,7 +47,7 @@ case "${1:-}" in
     ;;
   test)
     install_missing
-    # ctest shows only the names of skipped tests; say here why these four are skipped.
+    # ctest shows only the names of skipped tests; say here why the corpus tests are skipped.
     if [ ! -d ../shared/corpus ]; then
       echo "Corpus check skipped: no ../shared/corpus beside the project (it runs where there is one)"
     fi
