@@ -44,6 +44,13 @@ std::string translation(const std::string& source, const std::string& sourcePath
   }
 }
 
+// What the merge needs of the document once it is printed and its tree released.
+struct PrintedDocument {
+  std::string path;
+  std::string namedSource;  ///< the source its "file" attribute names
+  std::string text;
+};
+
 std::string baseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 // The source the document names (its "file" attribute), or "".
@@ -61,12 +68,12 @@ std::string namedSource(const printer::XmlInput& document) {
 // the same keywords, punctuation and annotations.
 void requireRecognisable(const TokenStream& base, const TokenStream& theirs,
                          const std::vector<Hunk>& hunks, const std::string& sourcePath,
-                         const printer::XmlInput& document) {
-  const std::string named = namedSource(document);
+                         const PrintedDocument& document) {
+  const std::string& named = document.namedSource;
   if (baseName(named) == baseName(sourcePath)) return;
   std::size_t common = commonCount(hunks, base.size());
   if (10 * common >= 9 * std::min(base.size(), theirs.size())) return;
-  throw SourceMismatch(sourcePath + " is not the source of " + document.path() +
+  throw SourceMismatch(sourcePath + " is not the source of " + document.path +
                        " (the document names " + (named.empty() ? "no source" : named) +
                        ", and " + std::to_string(common) + " of its " +
                        std::to_string(theirs.size()) + " tokens are in " + sourcePath +
@@ -146,30 +153,30 @@ Frame frameOf(const printer::XmlInput& document) {
 }
 
 // The three-way merge of the source (ours) and the document's printing (theirs) over the
-// printing of the source's own document `own` (base), trusted once it reads back as the
+// printing of the source's own document (base), trusted once it reads back as the
 // document; else the document printed afresh.
-SourcedText merged(const printer::XmlInput& document, const std::string& own,
+SourcedText merged(PrintedDocument printed, const std::string& ownPrinted,
                    const std::string& source, const std::string& sourcePath,
                    const Frame& frame) {
-  const std::string printed = printer::printModelica(document);
-  const std::string ownPrinted = printer::printModelica(printer::XmlInput(own, sourcePath));
   TokenNumbers numbers;
   const TokenStream base(ownPrinted, sourcePath, frame.language, numbers);
-  const TokenStream theirs(printed, document.path(), frame.language, numbers);
+  const TokenStream theirs(printed.text, printed.path, frame.language, numbers);
   const std::uint32_t closer = numbers.number(SEMICOLON, ";");
   const std::vector<Hunk> theirsHunks = differences(base.numbers(), theirs.numbers(), closer);
-  requireRecognisable(base, theirs, theirsHunks, sourcePath, document);
+  requireRecognisable(base, theirs, theirsHunks, sourcePath, printed);
   const TokenStream ours(source, sourcePath, frame.language, numbers);
   const std::vector<Hunk> oursHunks = differences(base.numbers(), ours.numbers(), closer);
   std::string text = mergeStreams(base, ours, theirs, oursHunks, theirsHunks);
-  if (readsAsTheSame(text, printed, sourcePath, frame)) return {std::move(text), true};
-  return {printed, false};
+  if (readsAsTheSame(text, printed.text, sourcePath, frame)) return {std::move(text), true};
+  return {std::move(printed.text), false};
 }
 
 }  // namespace
 
+// Each document's bytes and tree are let go as soon as they have served, so that a large
+// document is held in no more than one form at a time.
 SourcedText printWithSource(const std::string& documentPath, const std::string& sourcePath) {
-  const std::string documentBytes = printer::readDocumentBytes(documentPath);
+  std::string documentBytes = printer::readDocumentBytes(documentPath);
   const std::string source = readSource(sourcePath);
   // A document as the translator wrote it is compared byte for byte first: unchanged, it
   // needs neither reading nor printing.
@@ -178,12 +185,21 @@ SourcedText printWithSource(const std::string& documentPath, const std::string& 
   if (written) own = ownTranslation(source, sourcePath, *written);
   if (own && *own == documentBytes) return {source, true};
 
-  const printer::XmlInput document(documentBytes, documentPath);
-  const Frame frame = frameOf(document);
-  if (!own || written->language != frame.language || written->systemId != frame.systemId)
-    own = translation(source, sourcePath, frame);
-  if (*own == documentBytes) return {source, true};
-  return merged(document, *own, source, sourcePath, frame);
+  PrintedDocument printed{documentPath, "", ""};
+  Frame frame;
+  {
+    const printer::XmlInput document(documentBytes, documentPath);
+    frame = frameOf(document);
+    if (!own || written->language != frame.language || written->systemId != frame.systemId)
+      own = translation(source, sourcePath, frame);
+    if (*own == documentBytes) return {source, true};
+    std::string().swap(documentBytes);
+    printed.namedSource = namedSource(document);
+    printed.text = printer::printModelica(document);
+  }
+  std::string ownPrinted = printer::printModelica(printer::XmlInput(*own, sourcePath));
+  own.reset();
+  return merged(std::move(printed), ownPrinted, source, sourcePath, frame);
 }
 
 }  // namespace quillon::merge
