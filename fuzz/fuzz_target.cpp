@@ -2,8 +2,8 @@
 // both languages. Every input must end in a translated document or in one of the reported
 // failures; a crash, a sanitizer report or an unknown exception is a finding, and so is
 // a broken rule between the documents: the mode reads what the default reads (unless only
-// the default reads it so, no version of Modelica), and every document survives the round
-// trip.
+// the default reads it so, no version of Modelica), every document survives the round
+// trip, and printed with --source gives its source back byte for byte.
 #include <unistd.h>
 
 
@@ -16,6 +16,7 @@
 
 #include "ModelicaLexer.hpp"
 #include "document_comparison.hpp"
+#include "print_with_source.hpp"
 #include "round_trip.hpp"
 
 namespace {
@@ -67,6 +68,27 @@ void checkRoundTrip(Language language) {
       quillon::test::roundTripProblems(documentPath(language), language,
                                        scratchPath("round-trip.xml"));
   if (!problems.empty()) finding(std::string("round trip in ") + nameOf(language), problems);
+}
+
+// The document printed with the layout of its source is the source. The source is
+// written under another name than the document names, so that the merge of the two
+// printings runs, not the comparison of the translator's bytes.
+void checkSourcePrinting(const std::string& source, Language language) {
+  const std::string sourcePath = scratchPath("source.mo");
+  FILE* file = std::fopen(sourcePath.c_str(), "wb");
+  if (!file) return;
+  std::fwrite(source.data(), 1, source.size(), file);
+  std::fclose(file);
+  try {
+    quillon::merge::SourcedText text =
+        quillon::merge::printWithSource(documentPath(language), sourcePath);
+    if (text.text != source || !text.layoutKept)
+      finding(std::string("--source does not give the source back in ") + nameOf(language),
+              {text.layoutKept ? "other bytes" : "printed afresh"});
+  } catch (const std::exception& e) {
+    finding(std::string("--source fails in ") + nameOf(language), {e.what()});
+  }
+  std::remove(sourcePath.c_str());
 }
 
 // What the default writes, the mode writes too, apart from its own differences.
@@ -134,6 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (bySubset) checkSuperset();
   if (bySubset) checkRoundTrip(Language::Subset);
   if (byModelica36) checkRoundTrip(Language::Modelica36);
+  if (bySubset) checkSourcePrinting(source, Language::Subset);
+  if (byModelica36) checkSourcePrinting(source, Language::Modelica36);
   removeDocuments();
   return 0;
 }
