@@ -18,14 +18,17 @@
     x[i], in bindings, modification values, subscripts, equations,
     statements, conditions, annotation values, connect): in the class, in its
     classes nested to any depth, and in classes of the file that extend it;
-  - the names that modify or name it as a member of the class: modifiers
-    (C c(x = 1), extends C(x = 1), type D = C(x = 1), constrainedby C(x = 1),
-    c(x(start = 1)) through a member of type C, redeclare ... x, break x), named
-    arguments of a call when the class is a function or record (C(x = 1)), and
-    references through an instance (c.x, c[1].x).
-  A modifier name belongs to the class whose element it modifies, not to the
-  class it is written in: in Gain g(k = k) the first k is a member of Gain and
-  stays, the second is this class's k and is renamed (Gain g(k = gain)).
+  - modifiers of the class's own members. Modelica looks a modifier name up
+    in the class of the element it modifies, not where it is written, so x
+    names this member exactly where the modified element is of this class
+    (or of a class that extends it): C c(x = 1), extends C(x = 1),
+    model D = C(x = 1), constrainedby C(x = 1), s(c(x(start = 1))) through a
+    member c of type C, redeclare Real x in such a modification, break x. A
+    named argument of a call of the class, when it is a function or record,
+    is one too: C(x = 1). In Gain g(k = k) written in this class the first k
+    is a member of Gain and stays, the second is this class's k and is
+    renamed: Gain g(k = gain);
+  - references through an instance of the class: c.x, c[1].x.
   Everything else stays, among it a name that another class of the file
   declares for itself, and a name inside a scope that declares the same name:
   a nested class with its own component, class or import of that name, a
@@ -35,8 +38,9 @@
   Names are resolved within this file only. A class from elsewhere (Real,
   Modelica.Blocks.Sources.Sine, a base class in another file) is taken to
   declare none of the names, and a name imported with import A.B.* is not
-  followed. Text inside strings ("%k" in an icon, documentation) is not a name
-  and stays.
+  followed. The name of a base class is looked up without what the classes
+  around it inherit. Text inside strings ("%k" in an icon, documentation) is
+  not a name and stays.
 
   The output names the DTD of the document's vocabulary: quillon-v3.dtd for a
   document whose modelica element says version="3", else quillon-v2.dtd.

@@ -21,10 +21,10 @@
     Cv.from_degC with import Cv = Modelica.SIunits.Conversions;);
   - through an import that a package outside the file makes: the parameter
     "imports" lists them as NAME=CLASS, separated by blanks (the library's
-    packages import "SI=Modelica.SIunits Cv=Modelica.SIunits.Conversions
-    NonSI=Modelica.SIunits.Conversions.NonSIunits");
-  - relative to an enclosing package in a file within Modelica (SIunits.Time).
-  A name keeps the form it was written in while that form still reaches the
+    packages import "SI=Modelica.SIunits Cv=Modelica.SIunits.Conversions");
+  - relative to an enclosing package in a file within Modelica (SIunits.Time,
+    which becomes Units.SI.Time).
+  A name through an import keeps its form while that form still reaches the
   new class: SI.Time stays, and SI.Conversions.from_degC, which the new SI no
   longer holds, is written out as Modelica.Units.Conversions.from_degC. An
   import of a single class whose name changes (import
@@ -32,11 +32,12 @@
   (import Wavelenght = Modelica.Units.SI.Wavelength;), so that the file's
   uses of it still hold.
 
-  Not changed: names imported with import A.B.* or import A.B.{c, d}, names
-  inside strings (documentation, modelica:// links) and a reference written
-  with blanks before a dot (a .b), which the document keeps in parts.
+  Not changed: the single names that import A.B.* or import A.B.{c, d} bring
+  in (the imports themselves are converted), names inside strings
+  (documentation, modelica:// links) and a reference written with blanks
+  before a dot (a .b), which the document keeps in parts.
 
-  The table below is what version 4 renamed: the three packages, the types
+  The table below is what version 4 renamed: the packages, the types
   whose names had typing errors, and the obsolete types, each to the class
   that replaces it. Every other class of Modelica.SIunits keeps its name in
   Modelica.Units.SI. A name takes the first entry that it starts with, part by
