@@ -418,6 +418,43 @@ TEST_F(ToModelica, DoubleDashEndsTheOptions) {
   EXPECT_EQ(back.out, "model M\n  Real x;\nend M;\n");
 }
 
+// --source: a file's own document prints back as the file, byte for byte, in both
+// languages; a source that does not translate, is not the document's or cannot be
+// opened is named, and nothing is written.
+TEST_F(ToModelica, SourceGivesTheFileBackOrSaysWhyNot) {
+  const std::string source =
+      "within P;\r\n// A comment\r\nmodel M \"m\"\r\n\tReal x(start = 1) /* kept */;\r\n"
+      "equation\r\n  der(x) = -x;  // decay\r\nend M;\r\n";
+  writeFile(path("m.mo"), source);
+  for (const char* language : {"--modelica=3.6", ""}) {
+    SCOPED_TRACE(language);
+    ASSERT_EQ(quillon(std::string(language) + " -o m.xml m.mo").status, 0);
+    RunResult back = quillon("--to-modelica --source m.mo m.xml");
+    EXPECT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(back.out, source);
+  }
+  writeFile(path("bad.mo"), "model Bad\n  Real ;\nend Bad;\n");
+  writeFile(path("other.mo"), "model X\n  Real q;\nequation\n  q = 1;\nend X;\n");
+  const struct {
+    const char* source;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"bad.mo", 1, "bad.mo does not translate: bad.mo:2:8: unexpected token: ;\n"},
+      {"other.mo", 1, "other.mo is not the source of m.xml (8 of its 26 tokens are in the source)\n"},
+      {"missing.mo", 2, "Could not open file: missing.mo\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    writeFile(path("out.mo"), "kept");
+    RunResult run = quillon("--to-modelica --source " + std::string(c.source) + " -o out.mo m.xml");
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.message);
+    EXPECT_EQ(readFile(path("out.mo")), "kept");
+    EXPECT_TRUE(strayFiles({"m.mo", "m.xml", "bad.mo", "other.mo", "out.mo"}).empty());
+  }
+}
+
 // The README's example: a stylesheet renames a parameter, the way back makes it a model.
 TEST_F(ToModelica, TheRenameExampleTransformsAModelAndWritesItBack) {
   const std::string examples = std::string(QUILLON_SOURCE_DIR) + "/examples/";
