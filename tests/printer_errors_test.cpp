@@ -441,7 +441,8 @@ TEST_F(ToModelica, SourceGivesTheFileBackOrSaysWhyNot) {
     const char* message;
   } cases[] = {
       {"bad.mo", 1, "bad.mo does not translate: bad.mo:2:8: unexpected token: ;\n"},
-      {"other.mo", 1, "other.mo is not the source of m.xml (8 of its 26 tokens are in the source)\n"},
+      {"other.mo", 1, "other.mo is not the source of m.xml (the document names m.mo, and 8 of its 26 "
+       "tokens are in other.mo in order)\n"},
       {"missing.mo", 2, "Could not open file: missing.mo\n"},
   };
   for (const auto& c : cases) {
