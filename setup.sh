@@ -9,7 +9,7 @@ set -euo pipefail
 
 cd "$(dirname "$0")"
 packages=(cmake ninja-build g++ libxml2-dev googletest
-          libgtest-dev libxml2-utils xsltproc python3)
+          libgtest-dev libxml2-utils xsltproc python3 strace parallel)
 
 install_missing() {
   local missing=()

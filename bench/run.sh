@@ -5,7 +5,8 @@
 #   QUILLON=path/to/quillon bench/run.sh   measure that binary instead (no build)
 # Environment: RUNS (runs per small input, default 7), RUNS_LARGE (runs for the two large
 # generated inputs, default 3), CORPUS (default: ../shared/corpus beside the repo),
-# ONLY=source to measure the way back with --source (i) alone.
+# ONLY=source to measure the way back with --source (i) alone, FIGURES (the folder of the
+# SVG figures, default bench/figures).
 set -euo pipefail
 export LC_ALL=C  # a decimal point in EPOCHREALTIME and in numbers
 
@@ -17,7 +18,8 @@ runs_large=${RUNS_LARGE:-3}
 # The script only checks for its tools; installing them is left to the user.
 check_tools() {
   local missing=() tool package
-  local tools=("xmllint:libxml2-utils" "/usr/bin/time:time" "python3:python3")
+  local tools=("xmllint:libxml2-utils" "/usr/bin/time:time" "python3:python3"
+               "gnuplot:gnuplot-nox")
   [ -z "${QUILLON:-}" ] && tools+=("cmake:cmake" "ninja:ninja-build")
   for entry in "${tools[@]}"; do
     tool=${entry%%:*}
@@ -294,8 +296,9 @@ for jobs in 2 4 8 "$processors"; do
     xargs -0 -P "$2" -n 1 "$3" >/dev/null 2>&1' _ "$scratch/corpus" "$jobs" "$quillon"
 done
 
-# (h) what writing durably costs: fsync of each document and of its folder, against the
-# same runs with fsync made a no-op for the measurement (a preloaded stub).
+# (h) what writing durably costs: the flushes (a batch at a time with --all, of each
+# document and its folder in a single run), against the same runs with fsync made a no-op
+# for the measurement (a preloaded stub).
 durable_results=$scratch/durable-results.tsv
 if [ -n "$no_fsync" ]; then
   for variant in durable without; do
@@ -397,11 +400,49 @@ if os.path.exists(durable_path):
     print("|---|---:|---:|")
     for variant, all_us, single in rows:
         single_us = statistics.median(int(t) for t in single.split(","))
-        name = "fsync of each document and its folder" if variant == "durable" else "fsync a no-op"
+        name = "durable (--all: a batch at a time)" if variant == "durable" else "fsync a no-op"
         print(f"| {name} | {duration(int(all_us))} | {duration(single_us)} |")
 print()
 print(machine)
 EOF
 echo
 source_table
+
+# The figures: time against jobs (g), and time per MB against input size.
+figures=${FIGURES:-$repo/bench/figures}
+mkdir -p "$figures"
+awk -F'\t' '$1 == "--all" { print $2, $3 / 1e6 }' "$library_results" >"$scratch/all.dat"
+awk -F'\t' '$1 == "xargs -P" { print $2, $3 / 1e6 }' "$library_results" >"$scratch/xargs.dat"
+python3 - "$results" >"$scratch/size.dat" <<'EOF'
+import statistics
+import sys
+
+for line in open(sys.argv[1], encoding="utf-8"):
+    label, nbytes, q, _, _ = line.rstrip("\n").split("\t")
+    mb = int(nbytes) / 1e6
+    seconds = statistics.median(int(t) for t in q.split(",")) / 1e6
+    print(f'{mb} {seconds * 1e3 / mb} "{label.split(" ")[0]}"')
+EOF
+gnuplot <<EOF
+set terminal svg size 640,400 dynamic font "sans,12" background "white"
+set grid
+set output "$figures/jobs.svg"
+set title "The whole corpus, output on disk"
+set xlabel "jobs"
+set ylabel "seconds"
+set logscale x 2
+set yrange [0:*]
+plot "$scratch/all.dat" with linespoints lw 2 title "--all", \
+     "$scratch/xargs.dat" with linespoints lw 2 title "xargs -P, one process per file"
+set output "$figures/size.svg"
+set title "Time per MB of input"
+set xlabel "input size (MB)"
+set ylabel "ms per MB"
+set logscale x 10
+set logscale y 10
+set yrange [*:*]
+plot "$scratch/size.dat" using 1:2 with points pt 7 ps 1.2 notitle, \
+     "" using 1:2:3 with labels offset 1.5,0.8 notitle
+EOF
+log "figures: $figures/jobs.svg, $figures/size.svg"
 log "whole run: $(( (${EPOCHREALTIME/./} - ${started/./}) / 1000000 )) s"

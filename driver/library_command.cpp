@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -83,12 +86,28 @@ std::string reportProblem(const std::string& report, const std::vector<library::
   return "";
 }
 
+// The sources that the operands name, or that the list of --files-from names.
+std::vector<library::Source> sourcesOf(const Options& options) {
+  if (options.filesFrom.empty()) return library::findSources(options.operands, options.outputDir);
+  const char end = options.null ? '\0' : '\n';
+  if (options.filesFrom == "-") {
+    return library::listedSources(library::readNames(std::cin, end), options.outputDir);
+  }
+  std::ifstream list(options.filesFrom, std::ios::binary);
+  if (!list.is_open()) {
+    throw library::UnreadablePath("Could not open: " + options.filesFrom + ": " + std::strerror(errno));
+  }
+  std::vector<std::string> names = library::readNames(list, end);
+  if (list.bad()) throw library::UnreadablePath("Cannot read file " + options.filesFrom);
+  return library::listedSources(names, options.outputDir);
+}
+
 }  // namespace
 
 int runAll(const Options& options, const std::string& dtdSystemId) {
   std::vector<library::Source> sources;
   try {
-    sources = library::findSources(options.operands, options.outputDir);
+    sources = sourcesOf(options);
   } catch (const library::UnreadablePath& e) {
     std::cerr << e.what() << std::endl;
     return kCannotRead;

@@ -87,7 +87,7 @@ int main(int argc, char* argv[]) {
     }
     return quillon::runPrinterProgram(operands[0], options.output, options.source);
   }
-  if (operands.empty()) {
+  if (operands.empty() && options.filesFrom.empty()) {
     std::cerr << "Incorrect number of arguments\n";
     return kFailed;
   }

@@ -59,6 +59,9 @@ const OptionEntry kOptions[] = {
     {"output-dir", 0, "needs a value", [](Options& o, const std::string& v) { o.outputDir = v; }},
     {"report", 0, "needs a value", [](Options& o, const std::string& v) { o.report = v; }},
     {"quiet", 0, nullptr, [](Options& o, const std::string&) { o.quiet = true; }},
+    {"files-from", 0, "needs a file name",
+     [](Options& o, const std::string& v) { o.filesFrom = v; }},
+    {"null", 0, nullptr, [](Options& o, const std::string&) { o.null = true; }},
 };
 constexpr int kOptionCount = sizeof kOptions / sizeof kOptions[0];
 
@@ -126,9 +129,17 @@ void checkCombination(const Options& options) {
     throw UsageError("option -o names one output; with --all use --output-dir");
   }
   bool libraryOption = options.jobs != 0 || !options.outputDir.empty() ||
-                       !options.report.empty() || options.quiet || options.timeLimit;
+                       !options.report.empty() || options.quiet || options.timeLimit ||
+                       !options.filesFrom.empty() || options.null;
   if (libraryOption && !options.all) {
-    throw UsageError("options --jobs, --output-dir, --report, --time-limit and --quiet need --all");
+    throw UsageError("options --jobs, --output-dir, --report, --time-limit, --quiet, "
+                     "--files-from and --null need --all");
+  }
+  if (options.null && options.filesFrom.empty()) {
+    throw UsageError("option --null is for the names of --files-from");
+  }
+  if (!options.filesFrom.empty() && !options.operands.empty()) {
+    throw UsageError("option --files-from names the files; no PATH goes with it");
   }
 }
 
@@ -171,6 +182,7 @@ std::string usageText() {
   return "Usage: quillon [--modelica=3.6] [-o FILE] SOURCE [DTD-SYSTEM-ID]\n"
          "       quillon --all [--jobs N] [--output-dir DIR] [--report FILE] [--quiet]\n"
          "               [--time-limit SECONDS] [--modelica=3.6] PATH...\n"
+         "       quillon --all --files-from FILE [--null] [OPTION...]\n"
          "       quillon --to-modelica [--source FILE] [-o FILE] DOCUMENT\n"
          "\n"
          "Translates the Modelica file SOURCE into the XML document SOURCE.xml, whose\n"
@@ -215,6 +227,14 @@ std::string usageText() {
          "  --report=FILE    with --all, also write a tab-separated report: path,\n"
          "                   status, elements, message\n"
          "  --quiet          with --all, no progress line on a terminal\n"
+         "  --files-from=FILE\n"
+         "                   with --all and no PATH, translate exactly the files that FILE\n"
+         "                   (\"-\" for standard input) names, one per line (empty lines\n"
+         "                   skipped); with --output-dir, DIR/<the listed name>.xml, a\n"
+         "                   leading \"/\" or \"./\" dropped. A listed file that cannot be\n"
+         "                   read fails alone; reports of several runs concatenate\n"
+         "  --null           with --files-from, the names end with a NUL byte instead of a\n"
+         "                   new line\n"
          "  --to-modelica    read DOCUMENT, an XML document of the program's vocabulary,\n"
          "                   and write it back as Modelica source text on standard output;\n"
          "                   comments, blank lines and the layout of the original source\n"

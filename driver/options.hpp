@@ -34,6 +34,8 @@ struct Options {
   std::string outputDir;    ///< --output-dir DIR
   std::string report;       ///< --report FILE
   bool quiet = false;       ///< --quiet: no progress line
+  std::string filesFrom;    ///< --files-from FILE: the files to translate, "-" for standard input
+  bool null = false;        ///< --null: the names of --files-from end with NUL, not a new line
   std::optional<unsigned> timeLimit;  ///< --time-limit=SECONDS; 0 for none
   /// --modelica=3.6: the language the source is read in
   Language language = Language::Subset;

@@ -1,6 +1,7 @@
 // Running the translation of many sources in a pool of worker processes: the run hands
 // out file indices, collects the answers, replaces a worker that died or ran over the time
-// limit, and reports progress.
+// limit, and reports progress. A file counts as translated only once its worker has put
+// its document in place and on disk.
 #include "library_run.hpp"
 
 #include <poll.h>
@@ -26,6 +27,17 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
+
+// The documents a worker commits at once, at most: enough that the flushes cost little
+// beside the translations, few enough that the table of temporary files, which holds
+// each waiting document of every worker, stays small with many workers.
+constexpr std::size_t kMostBatchFiles = 256;
+constexpr std::size_t kFewestBatchFiles = 8;
+constexpr std::size_t kWaitingDocuments = 16384;  // of all workers together
+
+std::size_t batchFilesFor(std::size_t workers) {
+  return std::clamp(kWaitingDocuments / workers, kFewestBatchFiles, kMostBatchFiles);
+}
 
 // Translates one source as a single run would, its console line discarded.
 FileResult translateOne(const Source& source, const RunSettings& settings) {
@@ -64,6 +76,7 @@ class Run {
       : sources_(sources), settings_(settings), onProgress_(onProgress),
         task_([this](std::size_t at) { return translateOne(sources_[at], settings_); }) {
     result_.files.resize(sources.size());
+    redone_.resize(sources.size());
   }
 
   RunResult run();
@@ -77,6 +90,8 @@ class Run {
   void collectAnswer(Worker& worker);
   void enforceTimeLimit();
   void retire(Worker& worker, bool kill, const std::string& reason);
+  void redoOrFail(std::size_t at, const std::string& why);
+  static bool busy(const Worker& worker) { return !worker.files.empty() || !worker.written.empty(); }
   void record(std::size_t at, FileResult file);
   void failUnstarted();
   void reportProgress();
@@ -90,6 +105,8 @@ class Run {
   std::vector<Worker> workers_;       // a worker that ended has pid -1 until it is replaced
   std::size_t next_ = 0;              // the first file not handed out yet
   std::vector<std::size_t> returned_; // files handed out to a worker that ended before them
+  std::vector<bool> redone_;          // translated again after their worker ended uncommitted
+  std::size_t batchFiles_ = kMostBatchFiles;
   std::size_t done_ = 0;
   std::size_t failed_ = 0;
   std::string startError_;            // why the last worker that could not start did not
@@ -100,7 +117,9 @@ class Run {
 RunResult Run::run() {
   if (!sources_.empty()) {
     const unsigned wanted = std::max(1u, std::min<unsigned>(settings_.jobs, sources_.size()));
-    reserveTemporaryFiles(wanted + 1);  // one document per worker, and one of the run
+    batchFiles_ = batchFilesFor(wanted);
+    // A batch and the document being written for each worker, and one of the run.
+    reserveTemporaryFiles(wanted * (batchFiles_ + 1) + 1);
     reserveWorkers(wanted);
     allowOpenFilesFor(wanted);
     startWorkers(wanted);
@@ -131,7 +150,7 @@ RunResult Run::run() {
 void Run::startWorkers(unsigned count) {
   workers_.reserve(count);
   for (unsigned i = 0; i < count; ++i) {
-    Worker worker = startWorker(task_, workers_);
+    Worker worker = startWorker(task_, workers_, batchFiles_);
     if (worker.pid < 0) {
       result_.fewerWorkers = std::strerror(errno);
       startError_ = result_.fewerWorkers;
@@ -148,7 +167,7 @@ void Run::handOutFiles() {
   std::size_t alive = 0;
   for (Worker& worker : workers_) {
     if (worker.pid < 0 && filesLeft()) {
-      worker = startWorker(task_, workers_);
+      worker = startWorker(task_, workers_, batchFiles_);
       if (worker.pid < 0) startError_ = std::strerror(errno);
     }
     if (worker.pid > 0) ++alive;
@@ -188,7 +207,7 @@ void Run::waitForWorkers() {
   std::vector<pollfd> ready;
   std::vector<Worker*> owners;
   for (Worker& worker : workers_) {
-    if (worker.pid < 0 || worker.files.empty()) continue;
+    if (worker.pid < 0 || !busy(worker)) continue;
     ready.push_back({worker.socket, POLLIN, 0});
     owners.push_back(&worker);
   }
@@ -200,21 +219,43 @@ void Run::waitForWorkers() {
 }
 
 void Run::collectAnswer(Worker& worker) {
-  FileResult file;
-  if (!receiveResult(worker, file)) {
+  Answer answer;
+  const bool expected = receiveAnswer(worker, answer) &&
+                        (answer.kind == AnswerKind::Committing ||
+                         !(answer.kind == AnswerKind::Committed ? worker.written : worker.files).empty());
+  if (!expected) {
     retire(worker, false, "");
     return;
   }
-  record(worker.files.front(), std::move(file));
-  worker.files.erase(worker.files.begin());
-  worker.since = Clock::now();  // it goes on with the next file at once
+  worker.since = Clock::now();  // it goes on with its next step at once
+  switch (answer.kind) {
+    case AnswerKind::Result:
+      record(worker.files.front(), std::move(answer.file));
+      worker.files.erase(worker.files.begin());
+      break;
+    case AnswerKind::Written:
+      worker.written.push_back(worker.files.front());
+      worker.files.erase(worker.files.begin());
+      break;
+    case AnswerKind::Committing:
+      worker.committing = true;
+      break;
+    case AnswerKind::Committed: {
+      const std::size_t at = worker.written.front();
+      worker.written.erase(worker.written.begin());
+      worker.committing = !worker.written.empty();
+      if (!answer.file.translated) answer.file.message = sources_[at].path + ": " + answer.file.message;
+      record(at, std::move(answer.file));
+      break;
+    }
+  }
 }
 
 void Run::enforceTimeLimit() {
   if (settings_.timeLimit == 0) return;
   const Clock::time_point now = Clock::now();
   for (Worker& worker : workers_) {
-    if (worker.pid < 0 || worker.files.empty()) continue;
+    if (worker.pid < 0 || !busy(worker)) continue;
     if (now - worker.since < std::chrono::seconds(settings_.timeLimit)) continue;
     retire(worker, true,
            "exceeded the time limit of " + std::to_string(settings_.timeLimit) + " s");
@@ -222,17 +263,38 @@ void Run::enforceTimeLimit() {
 }
 
 // Ends the worker. The file it was translating fails with `reason`, or with the way the
-// worker ended when no reason is given; the files waiting behind it go to other workers.
+// worker ended when no reason is given; the files waiting behind it go to other workers,
+// and so does the file it was to begin when it ended while committing. Its documents not
+// yet committed are translated again.
 void Run::retire(Worker& worker, bool kill, const std::string& reason) {
   std::vector<std::size_t> files = std::move(worker.files);
+  std::vector<std::size_t> written = std::move(worker.written);
+  const bool committing = worker.committing;
   worker.files.clear();
+  worker.written.clear();
+  worker.committing = false;
   std::string ending = endWorker(worker, kill);
+  const std::string why = !reason.empty() ? reason : !ending.empty() ? ending : "ended unexpectedly";
+  for (std::size_t at : written) redoOrFail(at, why);
   if (files.empty()) return;
-  returned_.insert(returned_.end(), files.rbegin(), files.rend() - 1);
+  returned_.insert(returned_.end(), files.rbegin(), committing ? files.rend() : files.rend() - 1);
+  if (committing) return;
   FileResult failure;
-  failure.message = sources_[files.front()].path + ": " +
-                    (!reason.empty() ? reason : !ending.empty() ? ending : "ended unexpectedly");
+  failure.message = sources_[files.front()].path + ": " + why;
   record(files.front(), std::move(failure));
+}
+
+// A document that was written but not committed when its worker ended (removed with the
+// worker's temporary files) is translated once more; the second time it fails.
+void Run::redoOrFail(std::size_t at, const std::string& why) {
+  if (!redone_[at]) {
+    redone_[at] = true;
+    returned_.push_back(at);
+    return;
+  }
+  FileResult failure;
+  failure.message = sources_[at].path + ": " + why + " before its document was put in place";
+  record(at, std::move(failure));
 }
 
 void Run::record(std::size_t at, FileResult file) {
@@ -266,7 +328,7 @@ int Run::pollTimeout() const {
   Clock::time_point wake = nextReport_;
   if (settings_.timeLimit > 0) {
     for (const Worker& worker : workers_) {
-      if (worker.pid < 0 || worker.files.empty()) continue;
+      if (worker.pid < 0 || !busy(worker)) continue;
       wake = std::min(wake, worker.since + std::chrono::seconds(settings_.timeLimit));
     }
   }

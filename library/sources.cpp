@@ -128,7 +128,61 @@ std::vector<Source> distinctOutputs(const std::vector<Source>& sources) {
   return distinct;
 }
 
+// `name` without the leading "/" and "./" that do not belong to its path below a folder.
+std::string belowFolder(std::string name) {
+  for (;;) {
+    if (name.rfind("/", 0) == 0) {
+      name.erase(0, 1);
+    } else if (name.rfind("./", 0) == 0) {
+      name.erase(0, 2);
+    } else {
+      return name;
+    }
+  }
+}
+
+bool leadsUp(const std::string& name) {
+  return name == ".." || name.rfind("../", 0) == 0 || endsWith(name, "/..") ||
+         name.find("/../") != std::string::npos;
+}
+
+void sortByPath(std::vector<Source>& sources) {
+  std::sort(sources.begin(), sources.end(),
+            [](const Source& a, const Source& b) { return a.path < b.path; });
+}
+
 }  // namespace
+
+std::vector<Source> listedSources(const std::vector<std::string>& names,
+                                  const std::string& outputDir) {
+  std::vector<Source> sources;
+  std::string problems;
+  for (const std::string& name : names) {
+    if (outputDir.empty()) {
+      sources.push_back({name, name + ".xml"});
+      continue;
+    }
+    const std::string output = joined(outputDir, belowFolder(name)) + ".xml";
+    if (leadsUp(name)) {
+      problems += outputFailure(output, "the listed name " + name + " leads out of " + outputDir) + "\n";
+    }
+    sources.push_back({name, output});
+  }
+  if (!problems.empty()) {
+    problems.pop_back();
+    throw ClashingOutputs(problems);
+  }
+  sortByPath(sources);
+  return distinctOutputs(sources);
+}
+
+std::vector<std::string> readNames(std::istream& list, char end) {
+  std::vector<std::string> names;
+  for (std::string name; std::getline(list, name, end);) {
+    if (!name.empty()) names.push_back(name);
+  }
+  return names;
+}
 
 std::vector<Source> findSources(const std::vector<std::string>& paths,
                                 const std::string& outputDir) {
@@ -145,8 +199,7 @@ std::vector<Source> findSources(const std::vector<std::string>& paths,
       sources.push_back({path, outputDir.empty() ? path + ".xml" : joined(outputDir, name) + ".xml"});
     }
   }
-  std::sort(sources.begin(), sources.end(),
-            [](const Source& a, const Source& b) { return a.path < b.path; });
+  sortByPath(sources);
   return distinctOutputs(sources);
 }
 

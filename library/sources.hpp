@@ -1,6 +1,7 @@
 // The sources of a library run: the Modelica files that the named paths hold.
 #pragma once
 
+#include <istream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,6 +37,18 @@ class ClashingOutputs : public std::runtime_error {
 /// would write one document or a document would replace a source.
 std::vector<Source> findSources(const std::vector<std::string>& paths,
                                 const std::string& outputDir);
+
+/// Exactly the files that `names` lists, each a source of its own whatever it is (one
+/// that cannot be read fails when it is translated). Each document goes to NAME.xml, or
+/// with an `outputDir` to outputDir/NAME.xml, NAME without a leading "/" or "./". Sorted
+/// and checked as findSources() does; a name that would lead out of `outputDir` (a ".."
+/// in it) is one of the ClashingOutputs.
+std::vector<Source> listedSources(const std::vector<std::string>& names,
+                                  const std::string& outputDir);
+
+/// The names that `list` holds, each ended by `end` (a new line or NUL; the last may
+/// lack it); empty names are skipped.
+std::vector<std::string> readNames(std::istream& list, char end);
 
 /// Creates the folders above `file` that do not exist yet; throws std::runtime_error.
 void createFoldersFor(const std::string& file);

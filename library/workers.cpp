@@ -3,6 +3,7 @@
 // a socket. A socket, not a pipe: sending on it never raises SIGPIPE.
 #include "workers.hpp"
 
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "commit_batch.hpp"
 #include "temporary_files.hpp"
 
 namespace quillon::library {
@@ -66,17 +68,19 @@ bool writeFully(int socket, const void* data, std::size_t size) {
   return true;
 }
 
-// An answer on the socket: translated (one byte), elements and the message's size (eight
-// bytes each), then the message.
+// An answer on the socket: its kind and whether translated (one byte each), elements and
+// the message's size (eight bytes each), then the message.
 struct AnswerHead {
+  std::uint8_t kind;
   std::uint8_t translated;
   std::uint64_t elements;
   std::uint64_t messageSize;
 };
 
-bool writeAnswer(int socket, const FileResult& result) {
+bool writeAnswer(int socket, AnswerKind kind, const FileResult& result) {
   AnswerHead head;
   std::memset(&head, 0, sizeof head);  // no stray bytes of padding on the socket
+  head.kind = static_cast<std::uint8_t>(kind);
   head.translated = result.translated;
   head.elements = result.elements;
   head.messageSize = result.message.size();
@@ -85,11 +89,43 @@ bool writeAnswer(int socket, const FileResult& result) {
   return writeFully(socket, bytes.data(), bytes.size());
 }
 
+// Whether the run has sent another file (or closed the socket) that waits to be read.
+bool requestWaiting(int socket) {
+  pollfd ready{socket, POLLIN, 0};
+  return poll(&ready, 1, 0) > 0;
+}
+
+// Puts the documents of the files in `written` in place and answers for each.
+bool commitWritten(int socket, CommitBatch& batch, std::vector<FileResult>& written) {
+  if (!writeAnswer(socket, AnswerKind::Committing, {})) return false;
+  std::vector<std::string> failures = batch.commit();
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    FileResult& file = written[i];
+    if (!failures[i].empty()) file = {false, 0, failures[i]};
+    if (!writeAnswer(socket, AnswerKind::Committed, file)) return false;
+  }
+  written.clear();
+  return true;
+}
+
 // The worker's life: a file index in, its result out, until the run closes the socket.
-[[noreturn]] void serve(int socket, const Task& task) {
+// The documents wait in their temporary files until the run has no further file ready
+// for this worker or the batch is full; a worker that ends before it has committed them
+// leaves its temporary files to the run, which removes them.
+[[noreturn]] void serve(int socket, const Task& task, std::size_t batchFiles) {
+  CommitBatch batch;
+  std::vector<FileResult> written;  // in the order of the batch's files
   std::uint64_t index;
-  while (readFully(socket, &index, sizeof index)) {
-    if (!writeAnswer(socket, task(static_cast<std::size_t>(index)))) break;
+  for (;;) {
+    const bool commitNow =
+        !written.empty() && (written.size() >= batchFiles || !requestWaiting(socket));
+    if (commitNow && !commitWritten(socket, batch, written)) break;
+    if (!readFully(socket, &index, sizeof index)) break;
+    const std::size_t before = batch.size();
+    FileResult file = task(static_cast<std::size_t>(index));
+    const bool waits = file.translated && batch.size() > before;
+    if (waits) written.push_back(file);
+    if (!writeAnswer(socket, waits ? AnswerKind::Written : AnswerKind::Result, file)) break;
   }
   // Neither the run's stream buffers nor its exit handlers belong to this process.
   _exit(0);
@@ -108,7 +144,7 @@ void reserveWorkers(std::size_t count) {
   delete[] old;  // held no worker: each run ends its workers before it returns
 }
 
-Worker startWorker(const Task& task, const std::vector<Worker>& others) {
+Worker startWorker(const Task& task, const std::vector<Worker>& others, std::size_t batchFiles) {
   Worker worker;
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return worker;
@@ -133,7 +169,7 @@ Worker startWorker(const Task& task, const std::vector<Worker>& others) {
     // handler removes their temporary files.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != run) _exit(0);
-    serve(ends[1], task);
+    serve(ends[1], task, batchFiles);
   }
   close(ends[1]);
   registerWorker(pid);
@@ -147,13 +183,15 @@ bool sendFile(Worker& worker, std::size_t index) {
   return writeFully(worker.socket, &sent, sizeof sent);
 }
 
-bool receiveResult(Worker& worker, FileResult& result) {
+bool receiveAnswer(Worker& worker, Answer& answer) {
   AnswerHead head;
   if (!readFully(worker.socket, &head, sizeof head)) return false;
-  result.translated = head.translated != 0;
-  result.elements = static_cast<std::size_t>(head.elements);
-  result.message.assign(static_cast<std::size_t>(head.messageSize), '\0');
-  return readFully(worker.socket, result.message.data(), result.message.size());
+  if (head.kind > static_cast<std::uint8_t>(AnswerKind::Committed)) return false;
+  answer.kind = static_cast<AnswerKind>(head.kind);
+  answer.file.translated = head.translated != 0;
+  answer.file.elements = static_cast<std::size_t>(head.elements);
+  answer.file.message.assign(static_cast<std::size_t>(head.messageSize), '\0');
+  return readFully(worker.socket, answer.file.message.data(), answer.file.message.size());
 }
 
 std::string endWorker(Worker& worker, bool kill) {

@@ -1,11 +1,13 @@
 // The worker processes of a library run: forks of the run, each translating the files it
-// is sent one at a time, so that a file that crashes its worker costs that file alone.
+// is sent one at a time, so that a file that crashes its worker costs that file alone, and
+// putting their documents in place a batch at a time.
 #pragma once
 
 #include <sys/types.h>
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,7 +26,25 @@ struct Worker {
   /// The files sent and not answered yet: the first is being translated, the others wait
   /// in the socket, so that the worker never waits for the run between two files.
   std::vector<std::size_t> files;
-  std::chrono::steady_clock::time_point since;  ///< when it began the first of them
+  /// The files translated whose documents wait, in temporary files, for the batch's commit.
+  std::vector<std::size_t> written;
+  bool committing = false;  ///< it is putting the documents of `written` in place
+  std::chrono::steady_clock::time_point since;  ///< when it began its current step
+};
+
+/// What a worker says, in order: each file it is sent ends in a Result, or in Written and
+/// later in Committed; Committing comes before the Committed answers of a batch.
+enum class AnswerKind : std::uint8_t {
+  Result,      ///< the first of `files` is done: failed (or written where no batch applies)
+  Written,     ///< the first of `files` is translated; its document waits for the commit
+  Committing,  ///< the documents of `written` are being put in place
+  Committed,   ///< the first of `written` is done: its document is in place and on disk,
+               ///< or it failed with the reason as outputFailure() words it
+};
+
+struct Answer {
+  AnswerKind kind = AnswerKind::Result;
+  FileResult file;
 };
 
 /// Makes room for `count` workers in the table that stopWorkers() reads. Call it before
@@ -32,18 +52,18 @@ struct Worker {
 void reserveWorkers(std::size_t count);
 
 /// Forks a worker that answers `task(index)` for each index it is sent; `others` are the
-/// run's other workers, whose sockets the new process closes. A worker that could not be
-/// started has pid -1 and leaves the reason in errno. Call it only while this process has
-/// no other thread.
-Worker startWorker(const Task& task, const std::vector<Worker>& others);
+/// run's other workers, whose sockets the new process closes. The worker commits the
+/// documents it has written when no further file waits for it or `batchFiles` are
+/// written. A worker that could not be started has pid -1 and leaves the reason in errno.
+/// Call it only while this process has no other thread.
+Worker startWorker(const Task& task, const std::vector<Worker>& others, std::size_t batchFiles);
 
 /// Sends the worker the index of a file to translate after those it has; false when the
 /// worker is gone.
 bool sendFile(Worker& worker, std::size_t index);
 
-/// Reads the worker's answer for the first of its files; false when the worker ended
-/// before answering.
-bool receiveResult(Worker& worker, FileResult& result);
+/// Reads the worker's next answer; false when the worker ended before answering.
+bool receiveAnswer(Worker& worker, Answer& answer);
 
 /// Waits for the worker to end, killing it first when `kill`, removes its temporary
 /// files and closes its socket. Answers how it ended when that was not a plain exit:

@@ -38,6 +38,8 @@ std::string dump(const Options& o) {
   if (o.jobs) text += "jobs=" + std::to_string(o.jobs) + " ";
   if (!o.outputDir.empty()) text += "dir=" + o.outputDir + " ";
   if (!o.report.empty()) text += "report=" + o.report + " ";
+  if (!o.filesFrom.empty()) text += "files-from=" + o.filesFrom + " ";
+  if (o.null) text += "null ";
   text += "[";
   for (std::size_t i = 0; i < o.operands.size(); ++i) text += (i ? " " : "") + o.operands[i];
   return text + "]";
@@ -68,6 +70,7 @@ const CommandLine kCommandLines[] = {
     {"a --all --output-dir=out b --report r.tsv --quiet c",
      "all quiet dir=out report=r.tsv [a b c]"},
     {"a.mo --help", "help [a.mo]"},
+    {"--all --files-from=- --null --output-dir out", "all dir=out files-from=- null []"},
 };
 
 const CommandLine kBadCommandLines[] = {
@@ -80,7 +83,13 @@ const CommandLine kBadCommandLines[] = {
     {"a.mo -x", "unknown option -x"},
     {"--help --frobnicate", "unknown option --frobnicate"},
     {"a.mo --help=yes", "option --help takes no value"},
-    {"lib --jobs 2", "options --jobs, --output-dir, --report, --time-limit and --quiet need --all"},
+    {"lib --jobs 2", "options --jobs, --output-dir, --report, --time-limit, --quiet, --files-from "
+                     "and --null need --all"},
+    {"--files-from list --null", "options --jobs, --output-dir, --report, --time-limit, "
+                                 "--quiet, --files-from and --null need --all"},
+    {"--all --null lib", "option --null is for the names of --files-from"},
+    {"--all --files-from list lib", "option --files-from names the files; no PATH goes with it"},
+    {"--all --files-from", "option --files-from needs a file name"},
     {"lib --all -j 0", "option --jobs takes a number of processes from 1 to 4096, not 0"},
     {"doc.xml --to-modelica --modelica=3.6",
      "option --modelica is for translating a source, not with --to-modelica"},

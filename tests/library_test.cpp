@@ -286,5 +286,59 @@ TEST_F(LibraryRun, AReportOrSummaryThatCannotBeWrittenIsAnError) {
   }
 }
 
+// --files-from: exactly the files listed (also in a hidden folder), each keeping its listed
+// name below --output-dir, whatever "/" or "./" it starts with; a listed file that cannot
+// be read fails alone, and a name that leads out of the folder stops the run.
+TEST_F(LibraryRun, FilesFromTranslatesExactlyTheListedFiles) {
+  const std::string absolute = path("lib/Größe.mo");
+  writeFile(path("list"), "lib/A.mo\n./lib/sub/B.mo\n\nlib/.hidden/H.mo\n" + absolute + "\nnone.mo\n");
+  RunResult run = quillon("--all --files-from list --output-dir out --report report.tsv");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "none.mo: could not open the file\n");
+  EXPECT_EQ(run.out.substr(0, run.out.find(" elements")), "4 files translated, 1 failed, 32");
+  EXPECT_EQ(shell("cd out && find . -type f | LC_ALL=C sort").out,
+            "./lib/.hidden/H.mo.xml\n./lib/A.mo.xml\n./lib/sub/B.mo.xml\n." + absolute + ".xml\n");
+  ASSERT_EQ(quillon("--all --quiet lib").status, 1);
+  EXPECT_EQ(readFile(path("out/lib/A.mo.xml")), readFile(path("lib/A.mo.xml")));
+
+  // NUL-ended names from standard input, next to their sources without --output-dir.
+  RunResult null = shell("printf 'lib/sub/B.mo\\0lib/other/B.mo' | " + program() +
+                         " --all --files-from - --null --report nul.tsv");
+  EXPECT_EQ(null.status, 0) << null.err;
+  EXPECT_EQ(shell("cut -f 1,2 nul.tsv").out,
+            "path\tstatus\nlib/other/B.mo\ttranslated\nlib/sub/B.mo\ttranslated\n");
+
+  writeFile(path("up"), "lib/A.mo\nlib/../elsewhere/E.mo\n");
+  RunResult up = quillon("--all --files-from up --output-dir out2");
+  EXPECT_EQ(up.status, 1);
+  EXPECT_EQ(up.err, "Cannot write output file out2/lib/../elsewhere/E.mo.xml: the listed name "
+                    "lib/../elsewhere/E.mo leads out of out2\n");
+  EXPECT_FALSE(exists(path("out2")));
+  RunResult missing = quillon("--all --files-from nothing");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err, "Could not open: nothing: No such file or directory\n");
+}
+
+// A library split over the jobs of GNU parallel, on this machine alone (-S :), three
+// files a job: the same documents and, merged, the same report as one run.
+TEST_F(LibraryRun, ListsSplitOverGnuParallelGiveWhatOneRunGives) {
+  if (shell("command -v parallel").status != 0) {
+    GTEST_SKIP() << "GNU parallel is not installed (./setup.sh installs it)";
+  }
+  for (int i = 0; i < 7; ++i) writeFile(path("lib/sub/C" + std::to_string(i) + ".mo"), kValid);
+  ASSERT_EQ(quillon("--all --output-dir one --report one.tsv lib").status, 1);
+  RunResult split = shell(
+      "find lib -name '.*' -prune -o -name '*.mo' -print | LC_ALL=C sort | "
+      "parallel --will-cite -S : --pipe -N 3 " + program() +
+      " --all --files-from - --output-dir many --report 'part-{#}.tsv'; echo $? failed; "
+      "{ head -n 1 part-1.tsv; tail -q -n +2 part-*.tsv | LC_ALL=C sort; } >many.tsv");
+  // parallel's status: the number of jobs that failed, here the one with Bad.mo.
+  EXPECT_EQ(split.out.substr(split.out.rfind('\n', split.out.size() - 2) + 1), "1 failed\n");
+  EXPECT_GE(shell("ls part-*.tsv | wc -l").out, "4");
+  EXPECT_EQ(shell("diff -r one many/lib 2>&1; echo $?").out, "0\n");
+  EXPECT_NE(readFile(path("one.tsv")), "");
+  EXPECT_EQ(readFile(path("many.tsv")), readFile(path("one.tsv")));
+}
+
 }  // namespace
 }  // namespace quillon::test

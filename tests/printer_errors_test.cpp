@@ -381,16 +381,19 @@ struct BadCommandLine {
 };
 
 TEST_F(ToModelica, CommandLineErrorsGiveAUsageHint) {
+  const char* const kNeedAll =
+      "options --jobs, --output-dir, --report, --time-limit, --quiet, --files-from and --null "
+      "need --all";
   const BadCommandLine cases[] = {
       {"--frobnicate a.mo", "unknown option --frobnicate"},
       {"-x", "unknown option -x"},
       {"--to-modelica -o", "option -o needs a file name"},
       {"--to-modelica --output= a.xml", "option --output needs a file name"},
       {"--all -o out.xml lib", "option -o names one output; with --all use --output-dir"},
-      {"--jobs 2 a.mo", "options --jobs, --output-dir, --report, --time-limit and --quiet need --all"},
+      {"--jobs 2 a.mo", kNeedAll},
       {"--all --jobs 0 lib", "option --jobs takes a number of processes from 1 to 4096, not 0"},
       {"--all --jobs=x lib", "option --jobs takes a number of processes from 1 to 4096, not x"},
-      {"--time-limit=5 a.mo", "options --jobs, --output-dir, --report, --time-limit and --quiet need --all"},
+      {"--time-limit=5 a.mo", kNeedAll},
       {"--all --time-limit=-1 lib",
        "option --time-limit takes a number of seconds from 0 (none) to 1000000, not -1"},
       {"--all --to-modelica a.xml", "option --all translates sources, not with --to-modelica"},

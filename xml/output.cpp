@@ -3,6 +3,8 @@
 // been written.
 #include "output.hpp"
 
+#include "commit_batch.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,35 +95,27 @@ void TemporaryFile::write(std::string_view bytes) {
 void TemporaryFile::commit() {
   std::FILE* file = file_;
   file_ = nullptr;
-  if (std::fflush(file) != 0) {
-    int error = errno;
-    std::fclose(file);
-    fail(error);
-  }
-  // On disk before the rename, and the rename on disk after it: a crash right after the
-  // program reported success cannot leave an empty or a missing output.
-  if (fsync(fileno(file)) != 0) {
-    int error = errno;
-    std::fclose(file);
-    fail(error);
-  }
-  if (std::fclose(file) != 0) fail(errno);
-  if (std::rename(path_.c_str(), outputName_.c_str()) != 0) fail(errno);
-  path_.clear();
-  releaseTemporaryFile(slot_);
-  slot_ = nullptr;
-  syncFolderOf(outputName_);
-}
-
-void TemporaryFile::syncFolderOf(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) fail(errno);
-  // Some file systems cannot sync a folder and say so with EINVAL; nothing more to do there.
-  int error = fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
-  close(fd);
+  CommitBatch* batch = CommitBatch::current();
+  int error = std::fflush(file) == 0 ? 0 : errno;
+  // In a batch the write-out only starts here, and the batch flushes the file with the
+  // others (any error shows there). Alone, the file is on disk before the rename, and the
+  // rename on disk after it: a crash right after the program reported success cannot
+  // leave an empty or a missing output.
+  if (!error && batch) (void)sync_file_range(fileno(file), 0, 0, SYNC_FILE_RANGE_WRITE);
+  if (!error && !batch && fsync(fileno(file)) != 0) error = errno;
+  if (std::fclose(file) != 0 && !error) error = errno;
   if (error) fail(error);
+  if (batch) {
+    batch->add(path_, outputName_, slot_);
+  } else if (std::rename(path_.c_str(), outputName_.c_str()) != 0) {
+    fail(errno);
+  } else {
+    releaseTemporaryFile(slot_);
+  }
+  path_.clear();
+  slot_ = nullptr;
+  if (batch) return;
+  if (int folderError = flushFolderOf(outputName_)) fail(folderError);
 }
 
 void TemporaryFile::fail(int error) {

@@ -31,12 +31,12 @@ class TemporaryFile {
   /// Gives the file the permission bits `mode` (by default those of a new file).
   void setMode(mode_t mode);
   /// Flushes the file to disk and closes it, then renames it to the output and flushes
-  /// the rename to disk.
+  /// the rename to disk; within a CommitBatch, starts the file's write-out, closes it and
+  /// leaves the rest to the batch.
   void commit();
 
  private:
   [[noreturn]] void fail(int error);
-  void syncFolderOf(const std::string& path);
 
   std::string outputName_;
   std::string path_;

@@ -1,0 +1,150 @@
+// Durability of a library run (quillon --all), read from the system calls it makes (strace
+// records them): each document's data is on disk before it replaces its output, the
+// rename is on disk before the summary, and the flushes come a batch at a time. A worker
+// that ends before it has committed its documents never makes the run report one of them.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_support.hpp"
+
+namespace quillon::test {
+namespace {
+
+const char* const kValid = "model A\n  Real x;\nequation\n  x = 1;\nend A;\n";
+
+// One system call of the record: the process, the call, and the first path it names
+// (through a file descriptor or as a string); `second` is a rename's new name.
+struct Call {
+  std::string pid;
+  std::string name;
+  std::string path;
+  std::string second;
+};
+
+// The calls of `strace -f -y` output that succeeded, in order.
+std::vector<Call> readCalls(const std::string& record) {
+  static const std::regex call(
+      R"re(^(\d+) +(\w+)\((?:\d+<([^>]*)>|"([^"]*)")(?:, "([^"]*)")?.*\) += (\d+)$)re");
+  std::vector<Call> calls;
+  std::istringstream lines(record);
+  std::string line;
+  std::smatch match;
+  while (std::getline(lines, line)) {
+    if (!std::regex_match(line, match, call)) continue;
+    calls.push_back({match[1], match[2], match[3].matched ? match[3] : match[4], match[5]});
+  }
+  return calls;
+}
+
+std::string folderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+class LibraryDurability : public ProgramRun {
+ protected:
+  void SetUp() override {
+    ProgramRun::SetUp();
+    if (shell("command -v strace").status != 0) {
+      GTEST_SKIP() << "strace is not installed (./setup.sh installs it)";
+    }
+    mkdir(path("lib").c_str(), 0777);
+    mkdir(path("lib/sub").c_str(), 0777);
+  }
+
+  // Index of the first call at or after `from` that matches; calls.size() when none.
+  static std::size_t find(const std::vector<Call>& calls, std::size_t from, const std::string& pid,
+                          const std::string& name, const std::string& path,
+                          const std::string& second = "") {
+    for (std::size_t i = from; i < calls.size(); ++i) {
+      const Call& c = calls[i];
+      if (c.pid == pid && c.name == name && c.path == path && c.second == second) return i;
+    }
+    return calls.size();
+  }
+};
+
+TEST_F(LibraryDurability, EachDocumentIsOnDiskBeforeItReplacesItsOutputAndBeforeTheSummary) {
+  std::vector<std::string> outputs;
+  for (int i = 0; i < 40; ++i) {
+    const std::string source = path((i % 4 ? "lib/A" : "lib/sub/A") + std::to_string(i) + ".mo");
+    writeFile(source, kValid);
+    outputs.push_back(source + ".xml");
+  }
+  RunResult run = shell("strace -f -qq -y -o trace.txt -e trace=sync_file_range,fsync,rename,write " +
+                        program() + " --all --jobs 1 " + path("lib"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<Call> calls = readCalls(readFile(path("trace.txt")));
+
+  std::size_t summary = calls.size();
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].name == "write" && calls[i].path.find(".tmp-") == std::string::npos) summary = i;
+  }
+  ASSERT_LT(summary, calls.size()) << "no summary in the record";
+  std::map<std::string, int> folderFlushes;
+  for (const Call& c : calls) {
+    if (c.name == "fsync" && c.path.find(".tmp-") == std::string::npos) ++folderFlushes[c.path];
+  }
+  for (const std::string& output : outputs) {
+    SCOPED_TRACE(output);
+    std::size_t rename = calls.size();
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      if (calls[i].name == "rename" && calls[i].second == output) rename = i;
+    }
+    ASSERT_LT(rename, calls.size()) << "never renamed into place";
+    const Call& renamed = calls[rename];
+    const std::string& worker = renamed.pid;
+    const std::size_t writeOut = find(calls, 0, worker, "sync_file_range", renamed.path);
+    const std::size_t flush = find(calls, writeOut, worker, "fsync", renamed.path);
+    const std::size_t folderFlush = find(calls, rename, worker, "fsync", folderOf(output));
+    EXPECT_LT(writeOut, flush) << "the write-out starts as the file is closed";
+    EXPECT_LT(flush, rename) << "the data is on disk before the rename";
+    EXPECT_LT(folderFlush, summary) << "the rename is on disk before the summary";
+  }
+  // One worker with files always waiting for it commits once or twice near the end, not
+  // once per document.
+  EXPECT_LE(folderFlushes[path("lib")], 3) << "30 documents";
+  EXPECT_LE(folderFlushes[path("lib/sub")], 3) << "10 documents";
+}
+
+// The worker is killed while it waits for a.mo, a pipe, after it translated lib/A.mo:
+// that document was not committed yet, and another worker translates it again.
+TEST_F(LibraryDurability, DocumentsOfAWorkerThatEndedBeforeCommittingThemAreTranslatedAgain) {
+  writeFile(path("lib/A.mo"), kValid);
+  RunResult run = shell(
+      "mkfifo z.mo; " + program() + " --all --jobs 1 --report report.tsv lib z.mo & run=$!; "
+      "timeout 20 sh -c 'exec 3>z.mo && kill -KILL $(pgrep -P $0)' $run; wait $run");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "z.mo: crashed (signal 9)\n");
+  const std::string report = readFile(path("report.tsv"));
+  EXPECT_TRUE(std::regex_search(report, std::regex("\nlib/A.mo\ttranslated\t[1-9][0-9]*\t\n")))
+      << report;
+  std::string document = readFile(path("lib/A.mo.xml"));
+  std::remove(path("lib/A.mo.xml").c_str());
+  ASSERT_EQ(quillon("lib/A.mo").status, 0);
+  EXPECT_EQ(readFile(path("lib/A.mo.xml")), document);
+  EXPECT_EQ(shell("find . -name '*.tmp-*'").out, "");
+}
+
+// Every worker is killed at its first flush, in the commit: no document is reported that
+// is not there. Each is translated twice, then fails, and no output or temporary file is
+// left.
+TEST_F(LibraryDurability, AWorkerKilledWhileCommittingNeverLeavesADocumentReportedThatIsNotThere) {
+  for (const char* name : {"lib/A.mo", "lib/B.mo", "lib/sub/C.mo"}) writeFile(path(name), kValid);
+  RunResult run = shell("strace -f -qq -o /dev/null -e trace=fsync "
+                        "-e inject=fsync:signal=KILL:when=1 " +
+                        program() + " --all --jobs 2 lib");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out.substr(0, run.out.find(" elements")), "0 files translated, 3 failed, 0");
+  EXPECT_EQ(run.err,
+            "lib/A.mo: crashed (signal 9) before its document was put in place\n"
+            "lib/B.mo: crashed (signal 9) before its document was put in place\n"
+            "lib/sub/C.mo: crashed (signal 9) before its document was put in place\n");
+  EXPECT_EQ(shell("find . -name '*.xml' -o -name '*.tmp-*'").out, "");
+}
+
+}  // namespace
+}  // namespace quillon::test

@@ -1,0 +1,105 @@
+// Committing a batch of documents: the data of every file on disk first, then the
+// renames, then the folders, so that a crash at any moment leaves each output as it was
+// or whole.
+#include "commit_batch.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <utility>
+
+#include "output.hpp"
+#include "temporary_files.hpp"
+
+namespace quillon {
+
+namespace {
+
+CommitBatch* currentBatch = nullptr;
+
+std::string folderOf(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+int flushFolderOf(const std::string& path) {
+  int fd = open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  // Some file systems cannot flush a folder and say so with EINVAL; nothing more to do there.
+  int error = fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+  close(fd);
+  return error;
+}
+
+CommitBatch::CommitBatch() { currentBatch = this; }
+
+CommitBatch::~CommitBatch() {
+  for (File& file : files_) forget(file);
+  currentBatch = nullptr;
+}
+
+CommitBatch* CommitBatch::current() { return currentBatch; }
+
+void CommitBatch::add(std::string temporary, std::string output, char* slot) {
+  files_.push_back({std::move(temporary), std::move(output), slot});
+}
+
+std::vector<std::string> CommitBatch::commit() {
+  std::vector<std::string> failures(files_.size());
+  flushFiles(failures);
+  renameFiles(failures);
+  flushFolders(failures);
+  for (File& file : files_) forget(file);
+  files_.clear();
+  return failures;
+}
+
+// Their write-out began as each was closed; by now most of it is done, and the first
+// flush makes the file system's journal commit for all of them.
+void CommitBatch::flushFiles(std::vector<std::string>& failures) {
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    int fd = open(files_[i].temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    int error = fd < 0 ? errno : fsync(fd) == 0 ? 0 : errno;
+    if (fd >= 0) close(fd);
+    if (error) failures[i] = outputFailure(files_[i].output, std::strerror(error));
+  }
+}
+
+void CommitBatch::renameFiles(std::vector<std::string>& failures) {
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    if (!failures[i].empty()) continue;
+    File& file = files_[i];
+    if (std::rename(file.temporary.c_str(), file.output.c_str()) != 0) {
+      failures[i] = outputFailure(file.output, std::strerror(errno));
+      continue;
+    }
+    file.temporary.clear();  // it is the output now
+  }
+}
+
+// Each folder once, however many of the batch's documents it holds.
+void CommitBatch::flushFolders(std::vector<std::string>& failures) {
+  std::map<std::string, int> errors;  // folder, error of its flush
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    if (!failures[i].empty()) continue;
+    auto [at, added] = errors.emplace(folderOf(files_[i].output), 0);
+    if (added) at->second = flushFolderOf(files_[i].output);
+    if (at->second) failures[i] = outputFailure(files_[i].output, std::strerror(at->second));
+  }
+}
+
+// Removes the file unless it has become the output, and frees its place in the table.
+void CommitBatch::forget(File& file) {
+  if (!file.temporary.empty()) unlink(file.temporary.c_str());
+  releaseTemporaryFile(file.slot);
+  file.temporary.clear();
+  file.slot = nullptr;
+}
+
+}  // namespace quillon
