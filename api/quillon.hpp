@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -70,9 +71,9 @@ class InvalidSystemId : public std::invalid_argument {
 /// How a source is translated.
 struct TranslateOptions {
   Language language = Language::Default;
-  /// The system identifier that the document's DOCTYPE names; empty for the language's
+  /// The system identifier that the document's DOCTYPE names; none for the language's
   /// own (defaultDtdSystemId).
-  std::string dtdSystemId;
+  std::optional<std::string> dtdSystemId;
 };
 
 /// The system identifier of the language's DTD.

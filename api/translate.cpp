@@ -31,8 +31,8 @@ quillon::Language internal(Language language) {
 // The DOCTYPE quotes the system identifier with double quotes, so the identifier may
 // hold none of them, nor a character an XML document cannot carry.
 std::string systemIdOf(const TranslateOptions& options) {
-  if (options.dtdSystemId.empty()) return defaultDtdSystemId(options.language);
-  const std::string& id = options.dtdSystemId;
+  if (!options.dtdSystemId) return defaultDtdSystemId(options.language);
+  const std::string& id = *options.dtdSystemId;
   std::string problem;
   if (id.find('"') != std::string::npos) {
     problem = "it holds a double quote";

@@ -2,7 +2,9 @@
 // while they run, and its errors raised as Python exceptions. quillon/__init__.py gives
 // them their Python form.
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -13,7 +15,7 @@ namespace api = quillon::api;
 
 namespace {
 
-api::TranslateOptions optionsOf(bool modelica36, std::string dtdSystemId) {
+api::TranslateOptions optionsOf(bool modelica36, std::optional<std::string> dtdSystemId) {
   api::TranslateOptions options;
   options.language = modelica36 ? api::Language::Modelica36 : api::Language::Default;
   options.dtdSystemId = std::move(dtdSystemId);
@@ -21,7 +23,7 @@ api::TranslateOptions optionsOf(bool modelica36, std::string dtdSystemId) {
 }
 
 py::bytes translateText(const std::string& source, const std::string& name, bool modelica36,
-                        const std::string& dtdSystemId) {
+                        const std::optional<std::string>& dtdSystemId) {
   std::string document;
   {
     py::gil_scoped_release released;
@@ -31,7 +33,7 @@ py::bytes translateText(const std::string& source, const std::string& name, bool
 }
 
 py::bytes translateFile(const std::string& path, bool modelica36,
-                        const std::string& dtdSystemId) {
+                        const std::optional<std::string>& dtdSystemId) {
   std::string document;
   {
     py::gil_scoped_release released;

@@ -51,7 +51,6 @@ def translate(source, modelica=None, *, name=None, dtd=None):
     """
     modelica36 = _language(modelica)
     path, text = _path_or_text(source, ("\n", ";"))
-    dtd = dtd or ""
     if path is not None:
         return _quillon.translate_file(path, modelica36, dtd)
     return _quillon.translate_text(text, os.fsencode(name or _TEXT_NAME), modelica36, dtd)
