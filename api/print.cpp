@@ -40,7 +40,8 @@ SourcedText sourced(merge::SourcedText text) { return {std::move(text.text), tex
 }  // namespace
 
 std::string printModelica(std::string_view document, const std::string& documentName) {
-  return printing([&] { return printer::printModelica(printer::XmlInput(document, documentName)); });
+  return printing(
+      [&] { return printer::printModelica(printer::XmlInput(document, documentName)); });
 }
 
 std::string printModelicaFile(const std::string& documentPath) {

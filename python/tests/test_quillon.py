@@ -15,7 +15,8 @@ SOURCE_DIR = pathlib.Path(os.environ.get("QUILLON_SOURCE_DIR", pathlib.Path(__fi
 PROGRAM = os.environ.get("QUILLON_BINARY")
 PENDULUM = SOURCE_DIR / "examples" / "pendulum.mo"
 
-MODEL = b"model Decay\n  Real x(start = 1);\n  // the rate\n  parameter Real k = 2;\nequation\n  der(x) = -k * x;\nend Decay;\n"
+MODEL = (b"model Decay\n  Real x(start = 1);\n  // the rate\n  parameter Real k = 2;\n"
+         b"equation\n  der(x) = -k * x;\nend Decay;\n")
 
 
 @pytest.mark.skipif(not PROGRAM, reason="QUILLON_BINARY names no program")
@@ -158,7 +159,8 @@ def test_translating_lets_other_threads_run(tmp_path):
     script = textwrap.dedent(f"""\
         import threading, quillon
         result = {{}}
-        reader = threading.Thread(target=lambda: result.update(doc=quillon.translate({str(fifo)!r})))
+        translate = lambda: result.update(doc=quillon.translate({str(fifo)!r}))
+        reader = threading.Thread(target=translate)
         reader.start()
         with open({str(fifo)!r}, "wb") as pipe:
             pipe.write(b"model M\\n  Real x;\\nend M;\\n")
