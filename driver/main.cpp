@@ -1,13 +1,11 @@
 // The program entry: quillon SOURCE [DTD-SYSTEM-ID] runs lexer, parser and tree walker
 // over one file, reports the outcome and sets the exit status; quillon --all PATH...
 // translates many; quillon --to-modelica DOCUMENT prints a document back as Modelica text.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -15,12 +13,11 @@
 
 #include "library_command.hpp"
 #include "options.hpp"
-#include "output.hpp"
 #include "pipeline.hpp"
 #include "printer_program.hpp"
+#include "quillon.hpp"
 #include "termination.hpp"
 #include "workers.hpp"
-#include "xml_text.hpp"
 
 namespace {
 
@@ -32,28 +29,10 @@ constexpr int kCannotOpen = 2;
 // for it stays readable; end of input (as in scripts) ends the wait at once.
 void waitForKey() { std::cin.get(); }
 
-// The DOCTYPE quotes the system identifier with double quotes, so the identifier may
-// hold none of them, nor a character an XML document cannot carry.
-std::string systemIdProblem(const std::string& id) {
-  if (id.find('"') != std::string::npos) return "it holds a double quote";
-  try {
-    quillon::XmlText converted(id);
-  } catch (const quillon::UnrepresentableText& e) {
-    return "it holds the character " + quillon::characterName(e.character());
-  }
-  return "";
-}
-
-bool isDirectory(const std::string& path) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-// Reports a failed run: the message, then the "ERROR! File:" line once the input is
-// closed, then the wait for one character.
-int fail(std::ifstream& input, const std::string& sourcePath, const std::string& message) {
+// Reports a failed run: the message, then the "ERROR! File:" line, then the wait for one
+// character.
+int fail(const std::string& sourcePath, const std::string& message) {
   std::cerr << message << std::endl;
-  input.close();
   std::cerr << "ERROR! File:" << sourcePath << std::endl;
   waitForKey();
   return kFailed;
@@ -91,39 +70,33 @@ int main(int argc, char* argv[]) {
     std::cerr << "Incorrect number of arguments\n";
     return kFailed;
   }
-  // Named in the output's DOCTYPE unless the second argument names another.
+  // Named in the DOCTYPE of a library run's documents.
   const char* defaultDtdId = quillon::defaultDtdSystemId(options.language);
   if (options.all) return quillon::runAll(options, defaultDtdId);
   const std::string sourcePath = operands[0];
-  const std::string dtdId = operands.size() > 1 ? operands[1] : defaultDtdId;
-  std::string problem = systemIdProblem(dtdId);
-  if (!problem.empty()) {
-    std::cerr << "Invalid DTD system identifier (" << problem << "): " << dtdId << std::endl;
-    return kFailed;
-  }
-
-  std::ifstream input;
-  if (!isDirectory(sourcePath)) input.open(sourcePath, std::ios::binary);
-  if (!input.is_open() || !input) {
-    std::cerr << "Could not open file: " << sourcePath << "\n";
-    waitForKey();
-    return kCannotOpen;
-  }
+  quillon::api::TranslateOptions translation;
+  if (options.language == quillon::Language::Modelica36)
+    translation.language = quillon::api::Language::Modelica36;
+  if (operands.size() > 1) translation.dtdSystemId = operands[1];
 
   // With "-o -" the console lines go to standard error.
   const bool toStandardOutput = options.output == "-";
   const std::string outputName = options.output.empty() ? sourcePath + ".xml" : options.output;
   std::ostream& console = toStandardOutput ? std::cerr : std::cout;
-  if (quillon::writesOnto(outputName, sourcePath)) {
-    const std::string reason = "it is the source file " + sourcePath;
-    return fail(input, sourcePath, "Exception: " + quillon::outputFailure(outputName, reason));
-  }
   try {
-    quillon::translate(input, sourcePath, outputName, dtdId, options.language, console);
+    quillon::api::translateFileTo(sourcePath, outputName, translation, &console);
+  } catch (const quillon::api::InvalidSystemId& e) {
+    std::cerr << e.what() << std::endl;
+    return kFailed;
+  } catch (const quillon::api::CannotOpen& e) {
+    std::cerr << e.what() << "\n";
+    waitForKey();
+    return kCannotOpen;
+  } catch (const quillon::api::SyntaxError& e) {
+    return fail(sourcePath, std::string("Parser/Lexer/Walker Exception: ") + e.what());
   } catch (...) {
-    return fail(input, sourcePath, quillon::describeCurrentException());
+    return fail(sourcePath, quillon::describeCurrentException());
   }
-  input.close();
   console << "SUCCESS! File:" << sourcePath << std::endl;
   return kCompleted;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 #include <iterator>
+#include <utility>
 
 #include "ModelicaPrinter.hpp"
 #include "ModelicaTokenTypes.hpp"
@@ -177,7 +178,12 @@ SourcedText merged(PrintedDocument printed, const std::string& ownPrinted,
 // document is held in no more than one form at a time.
 SourcedText printWithSource(const std::string& documentPath, const std::string& sourcePath) {
   std::string documentBytes = printer::readDocumentBytes(documentPath);
-  const std::string source = readSource(sourcePath);
+  return printWithSource(std::move(documentBytes), documentPath, readSource(sourcePath),
+                         sourcePath);
+}
+
+SourcedText printWithSource(std::string documentBytes, const std::string& documentPath,
+                            const std::string& source, const std::string& sourcePath) {
   // A document as the translator wrote it is compared byte for byte first: unchanged, it
   // needs neither reading nor printing.
   const std::optional<Frame> written = writtenFrame(documentBytes);

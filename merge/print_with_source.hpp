@@ -26,5 +26,9 @@ struct SourcedText {
 /// the document, printer::CannotOpen for a source that cannot be opened, and
 /// SourceMismatch.
 SourcedText printWithSource(const std::string& documentPath, const std::string& sourcePath);
+/// The same for the document's bytes and the source's, read already; the paths name them
+/// in messages and the source in its translation.
+SourcedText printWithSource(std::string documentBytes, const std::string& documentPath,
+                            const std::string& source, const std::string& sourcePath);
 
 }  // namespace quillon::merge
