@@ -140,6 +140,8 @@ Token ModelicaLexer::nextToken() {
     std::size_t start = tokenStart_ = position_;
     token.type = scanToken();
     if (token.type == 0) continue;
+    token.endLine = line_;
+    token.endColumn = column_ - 1;
     if (token.type == STRING) {
       token.text = text(start + 1, position_ - 1);
     } else if (token.type != EOF_) {

@@ -15,12 +15,15 @@
 namespace quillon {
 
 /// One token: its type, its text as a view into the source (a string without its
-/// quotes, escapes as written), and the line and column of its first character.
+/// quotes, escapes as written), the line and column of its first character, and those of
+/// its last (a string's closing quote).
 struct Token {
   int type = EOF_;
   std::string_view text;
   int line = 0;
   int column = 0;
+  int endLine = 0;
+  int endColumn = 0;
 };
 
 /// Reads the source byte by byte (no character set conversion) and delivers one token

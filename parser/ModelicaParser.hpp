@@ -198,7 +198,7 @@ class ModelicaParser {
   /// Whether a class definition begins here, with or without Modelica 3.6's words.
   bool classDefinitionAhead();
   MyAST* der_class_specifier();
-  void external_clause_36(RuleTree& tree);
+  MyAST* external_clause_36(RuleTree& tree);
   void equality_or_call_equation_36(RuleTree& tree);
   MyAST* import_name_36();
   MyAST* constraining_clause_36();
@@ -241,6 +241,12 @@ class ModelicaParser {
   }
   /// Consumes the next token if it has type `type`, else throws a MismatchedToken error.
   void match(int type);
+  /// The text from line:column, a token's first character, to the end of the last token
+  /// consumed; empty when that token lies before line:column.
+  SourceRange consumedSince(int line, int column) const;
+  SourceRange consumedSince(const Token& first) const {
+    return consumedSince(first.line, first.column);
+  }
  protected:
   friend class RuleTree;
   friend class NestingGuard;
@@ -264,6 +270,10 @@ class ModelicaParser {
   bool trialParse(const std::function<void()>& prefix);
   /// Whether a trial parse is running (no nodes are made then).
   bool guessing() const { return guessing_ > 0; }
+
+  /// Gives the range of `parentheses` to the EXPRESSION_LIST `list` that they enclose,
+  /// and to its item when it holds one item only.
+  void encloseInParentheses(MyAST* list, const SourceRange& parentheses);
 
   /// A node made from the next token.
   MyAST* nodeFromToken() {
@@ -298,6 +308,9 @@ class ModelicaParser {
   std::size_t position_ = 0;
   int guessing_ = 0;
   int nestingDepth_ = 0;
+  /// The line and column of the last character of the last token consumed.
+  int consumedLine_ = 0;
+  int consumedColumn_ = 0;
   bool modelica36_ = false;
   /// The token sets of the language read.
   const LanguageSets& sets_;

@@ -11,25 +11,49 @@
 
 namespace quillon {
 
-/// A syntax tree node: type, text, first child, next sibling, and the line and column of
-/// the token it was made from. Imaginary nodes hold 0 in both and report the position of
-/// their first child instead. The text is a view into the source (or a fixed text for
-/// imaginary nodes); nodes belong to a NodeArena and are never freed one by one.
+/// A stretch of source text: the line and column of its first and of its last character,
+/// counted as the lexer counts them. An end line of 0 is no text at all.
+struct SourceRange {
+  int beginLine = 0;
+  int beginColumn = 0;
+  int endLine = 0;
+  int endColumn = 0;
+
+  bool empty() const { return endLine == 0; }
+  /// Grows the range to cover `other` too; an empty range adds nothing.
+  void widen(const SourceRange& other);
+  /// The range of the one position line:column.
+  static SourceRange at(int line, int column) { return {line, column, line, column}; }
+  /// The range of the first character alone.
+  SourceRange beginning() const { return at(beginLine, beginColumn); }
+  /// The range of a token's text.
+  static SourceRange of(const Token& token) {
+    return {token.line, token.column, token.endLine, token.endColumn};
+  }
+};
+
+/// A syntax tree node: type, text, first child, next sibling, the line and column of the
+/// token it was made from, and the range of the source text of the tree below it.
+/// Imaginary nodes hold position 0 and report the position of their first child instead.
+/// The text is a view into the source (or a fixed text for imaginary nodes); nodes belong
+/// to a NodeArena and are never freed one by one.
 class MyAST {
  public:
-  /// Type and text from the token, then the token's line and column.
+  /// Type and text from the token, then the token's line and column and its range.
   void initialize(const Token& token) {
     type_ = token.type;
     text_ = token.text;
     line_ = token.line;
     column_ = token.column;
+    range_ = SourceRange::of(token);
   }
-  /// Type and text as given; line and column 0 ("not known").
+  /// Type and text as given; line and column 0 ("not known"), and no range.
   void initialize(int type, std::string_view text) {
     type_ = type;
     text_ = text;
     line_ = 0;
     column_ = 0;
+    range_ = {};
   }
 
   int getType() const { return type_; }
@@ -51,10 +75,17 @@ class MyAST {
   /// The node's column, or its first child's when the node's own column is 0.
   int getColumn() const;
 
+  /// The source text of the tree below the node, as the parser read it.
+  const SourceRange& getRange() const { return range_; }
+  /// Grows the range to cover `text` too.
+  void widen(const SourceRange& text) { range_.widen(text); }
+  void setRange(const SourceRange& text) { range_ = text; }
+
  private:
   int type_ = INVALID_TYPE;
   int line_ = 0;
   int column_ = 0;
+  SourceRange range_;
   std::string_view text_;
   MyAST* down_ = nullptr;
   MyAST* right_ = nullptr;

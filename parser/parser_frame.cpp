@@ -35,6 +35,9 @@ void ModelicaParser::readTokens(std::size_t at) {
 }
 
 void ModelicaParser::consume() {
+  const Token& token = LT(1);
+  consumedLine_ = token.endLine;
+  consumedColumn_ = token.endColumn;
   ++position_;
   std::size_t consumed = position_ - first_;
   if (guessing_ == 0 && consumed >= kDropBatch && consumed <= tokens_.size()) {
@@ -79,8 +82,14 @@ bool ModelicaParser::takeOptional(int first, const TokenSet& follow) {
   noViableAlt();
 }
 
+SourceRange ModelicaParser::consumedSince(int line, int column) const {
+  if (consumedLine_ < line || (consumedLine_ == line && consumedColumn_ < column)) return {};
+  return {line, column, consumedLine_, consumedColumn_};
+}
+
 bool ModelicaParser::trialParse(const std::function<void()>& prefix) {
   std::size_t start = position_;
+  const int consumedLine = consumedLine_, consumedColumn = consumedColumn_;
   ++guessing_;
   bool parsed = true;
   try {
@@ -100,7 +109,24 @@ bool ModelicaParser::trialParse(const std::function<void()>& prefix) {
   }
   --guessing_;
   position_ = start;
+  consumedLine_ = consumedLine;
+  consumedColumn_ = consumedColumn;
   return parsed;
+}
+
+RuleTree::RuleTree(ModelicaParser& parser) : parser_(parser) {
+  const Token& first = parser.LT(1);
+  beginLine_ = first.line;
+  beginColumn_ = first.column;
+}
+
+MyAST* RuleTree::tree() {
+  widenRoot();
+  return root_;
+}
+
+void RuleTree::widenRoot() {
+  if (rooted_ && root_) root_->widen(parser_.consumedSince(beginLine_, beginColumn_));
 }
 
 void RuleTree::addNode(MyAST* node) {
@@ -125,11 +151,13 @@ void RuleTree::appendAs(int type, int nodeType) {
 
 void RuleTree::rootAs(int type, int nodeType) {
   if (!parser_.guessing()) {
+    widenRoot();
     MyAST* node = parser_.nodeFromToken();
     node->setType(nodeType);
     node->addChild(root_);
     lastChild_ = lastSibling(root_);
     root_ = node;
+    rooted_ = true;
   }
   parser_.match(type);
 }
@@ -140,11 +168,13 @@ void RuleTree::add(MyAST* tree) {
 
 void RuleTree::wrap(int type) {
   if (parser_.guessing()) return;
+  widenRoot();
   MyAST* node = parser_.nodes_.create();
   node->initialize(type, imaginaryText(type));
   node->setFirstChild(root_);
   lastChild_ = lastSibling(root_);
   root_ = node;
+  rooted_ = true;
 }
 
 NestingGuard::NestingGuard(ModelicaParser& parser, int levels) : parser_(parser) {
