@@ -231,8 +231,15 @@ class ModelicaParser {
     if (at >= tokens_.size()) readTokens(at);
     return tokens_[at];
   }
-  /// Moves past the next token.
-  void consume();
+  /// Moves past the next token, which LA(1) or LT(1) has read.
+  void consume() {
+    if (recordsRanges()) {
+      const Token& token = tokens_[position_ - first_];
+      consumedLine_ = token.endLine();
+      consumedColumn_ = token.endColumn;
+    }
+    if (++position_ - first_ >= kDropBatch) dropConsumedTokens();
+  }
   /// The text of the first token read ahead and not yet consumed, or null: the source
   /// text from there on is still in use.
   const char* firstHeldText() const {
@@ -241,6 +248,10 @@ class ModelicaParser {
   }
   /// Consumes the next token if it has type `type`, else throws a MismatchedToken error.
   void match(int type);
+  /// Whether the rules widen the ranges of the trees they build to the text they read:
+  /// in Modelica 3.6, whose documents write them. Nodes made from tokens have their
+  /// tokens' ranges in either language.
+  bool recordsRanges() const { return modelica36_; }
   /// The text from line:column, a token's first character, to the end of the last token
   /// consumed; empty when that token lies before line:column.
   SourceRange consumedSince(int line, int column) const;
@@ -298,6 +309,11 @@ class ModelicaParser {
   /// Reads tokens from the lexer until tokens_[at] exists. Kept out of line, so that
   /// the rules' frames stay small however deep the recursion goes.
   void readTokens(std::size_t at);
+  /// Drops the consumed tokens when no trial parse holds them.
+  void dropConsumedTokens();
+
+  /// Consumed tokens are dropped in batches of this many.
+  static constexpr std::size_t kDropBatch = 4096;
 
   ModelicaLexer& lexer_;
   NodeArena& nodes_;

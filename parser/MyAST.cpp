@@ -28,6 +28,12 @@ void SourceRange::widen(const SourceRange& other) {
   }
 }
 
+MyAST* NodeArena::createRanged() {
+  MyAST* node = &rangedNodes_.create()->node;
+  node->ranged_ = true;
+  return node;
+}
+
 void MyAST::addChild(MyAST* child) {
   if (!child) return;
   if (!down_) {

@@ -239,6 +239,7 @@ MyAST* ModelicaParser::primary() {
 // or more items (or none) to the list; both ranges take them in. Through nested
 // parentheses, ((a)), the outermost reach the expression.
 void ModelicaParser::encloseInParentheses(MyAST* list, const SourceRange& parentheses) {
+  if (!recordsRanges()) return;
   while (list) {
     list->widen(parentheses);
     MyAST* item = list->getFirstChild();

@@ -72,8 +72,7 @@ std::vector<ReferencePart> splitIdentifiers(const std::vector<ReferencePart>& pa
       piece.ident.column = columnOf(start);
       piece.ident.endColumn = columnOf(at - 1);
       pieces.push_back(piece);
-      const int line = part.ident.line;
-      piece.dot = Token{DOT, text.substr(at, 1), line, columnOf(at), line, columnOf(at)};
+      piece.dot = Token{DOT, columnOf(at), text.substr(at, 1), part.ident.line, columnOf(at)};
       start = at + 1;
     }
     piece.ident.text = text.substr(start);

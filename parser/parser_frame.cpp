@@ -15,16 +15,15 @@ MyAST* lastSibling(MyAST* node) {
   return node;
 }
 
-// Consumed tokens are dropped in batches of this many when no trial parse holds them.
-constexpr std::size_t kDropBatch = 4096;
-
 }  // namespace
 
 ModelicaParser::ModelicaParser(ModelicaLexer& lexer, NodeArena& nodes, Language language)
     : lexer_(lexer),
       nodes_(nodes),
       modelica36_(language == Language::Modelica36),
-      sets_(languageSets(language)) {}
+      sets_(languageSets(language)) {
+  if (recordsRanges()) nodes_.recordRanges();
+}
 
 const char* ModelicaParser::getTokenName(int type) const {
   return type >= 0 && type < getNumTokens() ? kTokenNames[type] : "<unknown>";
@@ -34,13 +33,9 @@ void ModelicaParser::readTokens(std::size_t at) {
   while (tokens_.size() <= at) tokens_.push_back(lexer_.nextToken());
 }
 
-void ModelicaParser::consume() {
-  const Token& token = LT(1);
-  consumedLine_ = token.endLine;
-  consumedColumn_ = token.endColumn;
-  ++position_;
+void ModelicaParser::dropConsumedTokens() {
   std::size_t consumed = position_ - first_;
-  if (guessing_ == 0 && consumed >= kDropBatch && consumed <= tokens_.size()) {
+  if (guessing_ == 0 && consumed <= tokens_.size()) {
     tokens_.erase(tokens_.begin(), tokens_.begin() + consumed);
     first_ = position_;
   }
@@ -112,21 +107,6 @@ bool ModelicaParser::trialParse(const std::function<void()>& prefix) {
   consumedLine_ = consumedLine;
   consumedColumn_ = consumedColumn;
   return parsed;
-}
-
-RuleTree::RuleTree(ModelicaParser& parser) : parser_(parser) {
-  const Token& first = parser.LT(1);
-  beginLine_ = first.line;
-  beginColumn_ = first.column;
-}
-
-MyAST* RuleTree::tree() {
-  widenRoot();
-  return root_;
-}
-
-void RuleTree::widenRoot() {
-  if (rooted_ && root_) root_->widen(parser_.consumedSince(beginLine_, beginColumn_));
 }
 
 void RuleTree::addNode(MyAST* node) {

@@ -13,12 +13,18 @@ namespace quillon {
 /// parse runs, tokens are matched but no node is made.
 ///
 /// A root that the rule made (by root() or wrap()) stands for all the rule consumed up
-/// to then: its range is widened to that text when another root is put over it and when
-/// tree() hands it out. A list the rule only collected keeps its nodes' own ranges.
+/// to then: where the parser records ranges, its range is widened to that text when
+/// another root is put over it and when tree() hands it out. A list the rule only
+/// collected keeps its nodes' own ranges.
 class RuleTree {
  public:
   /// A rule that begins at the next token.
-  explicit RuleTree(ModelicaParser& parser);
+  explicit RuleTree(ModelicaParser& parser) : parser_(parser) {
+    if (!parser.recordsRanges()) return;
+    const Token& first = parser.LT(1);
+    beginLine_ = first.line;
+    beginColumn_ = first.column;
+  }
 
   /// TYPE: matches the next token and appends its node.
   void append(int type) { appendAs(type, type); }
@@ -34,20 +40,27 @@ class RuleTree {
   void wrap(int type);
   /// The rule's tree: the root if there is one, its range widened to what the rule
   /// consumed, else the list as a sibling chain. Called once, when the rule is done.
-  MyAST* tree();
+  MyAST* tree() {
+    widenRoot();
+    return root_;
+  }
 
  private:
   /// Adds a node or sibling chain at the end of the list, or under the root.
   void addNode(MyAST* node);
   /// Widens the range of a root the rule made to the text consumed since the rule began.
-  void widenRoot();
+  void widenRoot() {
+    if (rooted_ && beginLine_ != 0 && root_) {
+      root_->widen(parser_.consumedSince(beginLine_, beginColumn_));
+    }
+  }
 
   ModelicaParser& parser_;
   MyAST* root_ = nullptr;
   MyAST* lastChild_ = nullptr;  // the last node of the list, or the root's last child
   bool rooted_ = false;         // whether root_ is a root the rule made
-  int beginLine_ = 0;           // the position of the rule's first token
-  int beginColumn_ = 0;
+  int beginLine_ = 0;           // the position of the rule's first token, 0 when the
+  int beginColumn_ = 0;         // parser records no ranges
 };
 
 /// Counts levels of nesting while it lives: one when it is made, and one more for each

@@ -209,7 +209,7 @@ MyAST* treeNode(int type, const std::string& text, int line, int column,
   static std::deque<std::string> texts;
   texts.push_back(text);
   MyAST* node = nodes.create();
-  node->initialize(Token{type, texts.back(), line, column});
+  node->initialize(Token{type, 0, texts.back(), line, column});
   if (type >= ALGORITHM_STATEMENT && type <= UNQUALIFIED) node->initialize(type, texts.back());
   for (MyAST* child : children) node->addChild(child);
   return node;

@@ -415,8 +415,12 @@ class ModelicaTreeWalker {
   /// at its last character, "bline" and "bcolumn" at its first where that is not the
   /// element's position.
   void setPositionAttributes(XmlElement* element, MyAST* node, const SourceRange& text);
+  /// The range attributes of an element at line:column whose text is `text`.
+  void setRangeAttributes(XmlElement* element, int line, int column, const SourceRange& text);
   /// The range of a node, empty for none.
-  static SourceRange rangeOf(const MyAST* node) { return node ? node->getRange() : SourceRange{}; }
+  static SourceRange rangeOf(const MyAST* node) {
+    return node ? node->getRange() : SourceRange{};
+  }
   /// A new element with the given name holding the list's elements, in the order pushed.
   XmlElement* elementFromStack(ElementStack& stack, const char* name);
   /// Whether a class's "definition" element goes into the document: by default only

@@ -173,7 +173,7 @@ XmlText ModelicaTreeWalker::textToXml(MyAST* node) {
 namespace {
 
 // The decimal text of a position, written into `digits`.
-std::string_view decimal(int value, char (&digits)[16]) {
+inline std::string_view decimal(int value, char (&digits)[16]) {
   auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
   (void)error;  // an int always fits
   return {digits, static_cast<std::size_t>(end - digits)};
@@ -188,7 +188,13 @@ void ModelicaTreeWalker::setPositionAttributes(XmlElement* element, MyAST* node,
   const int column = node->getColumn();
   document.setAttribute(element, "sline", decimal(line, digits));
   document.setAttribute(element, "scolumn", decimal(column, digits));
-  if (!modelica36_ || text.empty()) return;
+  if (modelica36_) setRangeAttributes(element, line, column, text);
+}
+
+void ModelicaTreeWalker::setRangeAttributes(XmlElement* element, int line, int column,
+                                            const SourceRange& text) {
+  if (text.empty()) return;
+  char digits[16];
   document.setAttribute(element, "eline", decimal(text.endLine, digits));
   document.setAttribute(element, "ecolumn", decimal(text.endColumn, digits));
   if (text.beginLine != line || text.beginColumn != column) {

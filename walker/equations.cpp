@@ -95,7 +95,7 @@ XmlElement* ModelicaTreeWalker::for_indices(NodeCursor& children, MyAST* keyword
   if (keyword) text = SourceRange::at(keyword->getLine(), keyword->getColumn());
   while (children.nextType() == IN || children.nextType() == IDENT) {
     MyAST* index = children.take();
-    const SourceRange& indexText = index->getRange();
+    const SourceRange indexText = index->getRange();
     text.widen(indexText);
     XmlElement* range = nullptr;
     if (typeOf(index) == IN) {
