@@ -260,6 +260,11 @@ TEST(SourceRanges, Statements) {
       {source, "definition/algorithm[8]/alg_when/@text", "when a then\n    x := 2;\n  end when"},
       // One target in parentheses is written without a list; the parentheses are its.
       {source, "definition/algorithm[9]/alg_assign/component_reference/@text", "(d)"},
+      // No target: a list without position (0), with its text.
+      {"function f algorithm () := g(x); end f;",
+       "definition/algorithm/alg_assign/output_expression_list/@text", "()"},
+      {"function f algorithm () := g(x); end f;",
+       "definition/algorithm/alg_assign/output_expression_list/@sline", "0"},
   },
               k36);
 }
