@@ -65,6 +65,15 @@ const char* elementwiseOperator(int c) {
 
 }  // namespace
 
+int Token::lineBreaks(std::string_view text) {
+  int breaks = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool crBeforeLf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+    if ((text[i] == '\n' || text[i] == '\r') && !crBeforeLf) ++breaks;
+  }
+  return breaks;
+}
+
 ModelicaLexer::ModelicaLexer(std::string_view source, std::string fileName,
                              Language language)
     : source_(source),
@@ -140,6 +149,7 @@ Token ModelicaLexer::nextToken() {
     std::size_t start = tokenStart_ = position_;
     token.type = scanToken();
     if (token.type == 0) continue;
+    token.endColumn = column_ - 1;
     if (token.type == STRING) {
       token.text = text(start + 1, position_ - 1);
     } else if (token.type != EOF_) {

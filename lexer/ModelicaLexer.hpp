@@ -15,12 +15,22 @@
 namespace quillon {
 
 /// One token: its type, its text as a view into the source (a string without its
-/// quotes, escapes as written), and the line and column of its first character.
+/// quotes, escapes as written), the line and column of its first character, and the
+/// column of its last (a string's closing quote). The members are laid out so that the
+/// last column takes no room of its own.
 struct Token {
   int type = EOF_;
+  int endColumn = 0;
   std::string_view text;
   int line = 0;
   int column = 0;
+
+  /// The line of the last character: the first one's but for a string that holds line
+  /// breaks, whose text is counted through.
+  int endLine() const { return type == STRING ? line + lineBreaks(text) : line; }
+  /// The number of line breaks in a string's text: line feeds, and carriage returns
+  /// that no line feed follows.
+  static int lineBreaks(std::string_view text);
 };
 
 /// Reads the source byte by byte (no character set conversion) and delivers one token

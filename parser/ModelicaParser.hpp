@@ -198,7 +198,7 @@ class ModelicaParser {
   /// Whether a class definition begins here, with or without Modelica 3.6's words.
   bool classDefinitionAhead();
   MyAST* der_class_specifier();
-  void external_clause_36(RuleTree& tree);
+  MyAST* external_clause_36(RuleTree& tree);
   void equality_or_call_equation_36(RuleTree& tree);
   MyAST* import_name_36();
   MyAST* constraining_clause_36();
@@ -231,8 +231,15 @@ class ModelicaParser {
     if (at >= tokens_.size()) readTokens(at);
     return tokens_[at];
   }
-  /// Moves past the next token.
-  void consume();
+  /// Moves past the next token, which LA(1) or LT(1) has read.
+  void consume() {
+    if (recordsRanges()) {
+      const Token& token = tokens_[position_ - first_];
+      consumedLine_ = token.endLine();
+      consumedColumn_ = token.endColumn;
+    }
+    if (++position_ - first_ >= kDropBatch) dropConsumedTokens();
+  }
   /// The text of the first token read ahead and not yet consumed, or null: the source
   /// text from there on is still in use.
   const char* firstHeldText() const {
@@ -241,6 +248,16 @@ class ModelicaParser {
   }
   /// Consumes the next token if it has type `type`, else throws a MismatchedToken error.
   void match(int type);
+  /// Whether the rules widen the ranges of the trees they build to the text they read:
+  /// in Modelica 3.6, whose documents write them. Nodes made from tokens have their
+  /// tokens' ranges in either language.
+  bool recordsRanges() const { return modelica36_; }
+  /// The text from line:column, a token's first character, to the end of the last token
+  /// consumed; empty when that token lies before line:column.
+  SourceRange consumedSince(int line, int column) const;
+  SourceRange consumedSince(const Token& first) const {
+    return consumedSince(first.line, first.column);
+  }
  protected:
   friend class RuleTree;
   friend class NestingGuard;
@@ -265,6 +282,10 @@ class ModelicaParser {
   /// Whether a trial parse is running (no nodes are made then).
   bool guessing() const { return guessing_ > 0; }
 
+  /// Gives the range of `parentheses` to the EXPRESSION_LIST `list` that they enclose,
+  /// and to its item when it holds one item only.
+  void encloseInParentheses(MyAST* list, const SourceRange& parentheses);
+
   /// A node made from the next token.
   MyAST* nodeFromToken() {
     MyAST* node = nodes_.create();
@@ -288,6 +309,11 @@ class ModelicaParser {
   /// Reads tokens from the lexer until tokens_[at] exists. Kept out of line, so that
   /// the rules' frames stay small however deep the recursion goes.
   void readTokens(std::size_t at);
+  /// Drops the consumed tokens when no trial parse holds them.
+  void dropConsumedTokens();
+
+  /// Consumed tokens are dropped in batches of this many.
+  static constexpr std::size_t kDropBatch = 4096;
 
   ModelicaLexer& lexer_;
   NodeArena& nodes_;
@@ -298,6 +324,9 @@ class ModelicaParser {
   std::size_t position_ = 0;
   int guessing_ = 0;
   int nestingDepth_ = 0;
+  /// The line and column of the last character of the last token consumed.
+  int consumedLine_ = 0;
+  int consumedColumn_ = 0;
   bool modelica36_ = false;
   /// The token sets of the language read.
   const LanguageSets& sets_;

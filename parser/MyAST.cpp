@@ -1,7 +1,38 @@
-// The syntax tree node: children, and positions with a first-child fallback.
+// The syntax tree node: children, positions with a first-child fallback, and ranges of
+// source text.
 #include "MyAST.hpp"
 
 namespace quillon {
+
+namespace {
+
+bool before(int line, int column, int otherLine, int otherColumn) {
+  return line < otherLine || (line == otherLine && column < otherColumn);
+}
+
+}  // namespace
+
+void SourceRange::widen(const SourceRange& other) {
+  if (other.empty()) return;
+  if (empty()) {
+    *this = other;
+    return;
+  }
+  if (before(other.beginLine, other.beginColumn, beginLine, beginColumn)) {
+    beginLine = other.beginLine;
+    beginColumn = other.beginColumn;
+  }
+  if (before(endLine, endColumn, other.endLine, other.endColumn)) {
+    endLine = other.endLine;
+    endColumn = other.endColumn;
+  }
+}
+
+MyAST* NodeArena::createRanged() {
+  MyAST* node = &rangedNodes_.create()->node;
+  node->ranged_ = true;
+  return node;
+}
 
 void MyAST::addChild(MyAST* child) {
   if (!child) return;

@@ -260,8 +260,7 @@ MyAST* ModelicaParser::external_clause() {
   RuleTree tree(*this);
   tree.root(EXTERNAL);
   if (modelica36_) {
-    external_clause_36(tree);
-    return tree.tree();
+    return external_clause_36(tree);
   }
   if (takeOptional(STRING, {ANNOTATION, END, SEMICOLON, IDENT})) {
     tree.add(language_specification());
@@ -277,26 +276,26 @@ MyAST* ModelicaParser::external_clause() {
   return tree.tree();
 }
 
-void ModelicaParser::external_clause_36(RuleTree& tree) {
+// The clause's text ends before its ";", as an element's does.
+MyAST* ModelicaParser::external_clause_36(RuleTree& tree) {
   if (LA(1) == STRING) {
     tree.add(language_specification());
   }
   if (LA(1) == IDENT) {
     tree.add(external_function_call());
   }
-  bool ended = false;
-  if (LA(1) == ANNOTATION) {
+  const bool annotated = LA(1) == ANNOTATION;
+  if (annotated) {
     tree.add(annotation());
-    match(SEMICOLON);
-    ended = true;
-  } else if (LA(1) == SEMICOLON) {
-    match(SEMICOLON);
-    ended = true;
   }
+  MyAST* clause = tree.tree();
+  const bool ended = annotated || LA(1) == SEMICOLON;
+  if (ended) match(SEMICOLON);
   if (ended && LA(1) == ANNOTATION) {
     classAnnotation_ = annotation();
     match(SEMICOLON);
   }
+  return clause;
 }
 
 // language_specification: STRING

@@ -57,7 +57,10 @@ MyAST* ModelicaParser::element() {
     MyAST* extends = extends_clause(true);
     if (modelica36_ && LA(1) == ANNOTATION) {
       MyAST* annotationTree = annotation();
-      if (extends) extends->addChild(annotationTree);
+      if (extends) {
+        extends->addChild(annotationTree);
+        extends->widen(annotationTree->getRange());
+      }
     }
     return extends;
   }

@@ -336,9 +336,12 @@ MyAST* ModelicaParser::assign_clause_a() {
 // In Modelica 3.6 targets may be left out: (, y) := f(x).
 MyAST* ModelicaParser::multi_assign_clause_a() {
   RuleTree tree(*this);
+  const Token open = LT(1);
   match(LPAR);
-  tree.add(modelica36_ ? output_expression_list() : expression_list());
+  MyAST* targets = modelica36_ ? output_expression_list() : expression_list();
   match(RPAR);
+  encloseInParentheses(targets, consumedSince(open));
+  tree.add(targets);
   tree.root(ASSIGN);
   tree.add(component_reference());
   tree.add(function_call());

@@ -214,6 +214,9 @@ MyAST* ModelicaParser::primary() {
     tree.root(LPAR);
     tree.add(modelica36_ ? output_expression_list() : expression_list());
     match(RPAR);
+    MyAST* parentheses = tree.tree();
+    if (parentheses) encloseInParentheses(parentheses->getFirstChild(), parentheses->getRange());
+    return parentheses;
   } else if (LA(1) == LBRACK) {
     tree.root(LBRACK);
     tree.add(expression_list());
@@ -230,6 +233,20 @@ MyAST* ModelicaParser::primary() {
     noViableAlt();
   }
   return tree.tree();
+}
+
+// Parentheses around a single expression belong to that expression, those around two
+// or more items (or none) to the list; both ranges take them in. Through nested
+// parentheses, ((a)), the outermost reach the expression.
+void ModelicaParser::encloseInParentheses(MyAST* list, const SourceRange& parentheses) {
+  if (!recordsRanges()) return;
+  while (list) {
+    list->widen(parentheses);
+    MyAST* item = list->getFirstChild();
+    if (!item || item->getNextSibling() || item->getType() == OMITTED_EXPRESSION) return;
+    item->widen(parentheses);
+    list = item->getType() == LPAR ? item->getFirstChild() : nullptr;
+  }
 }
 
 // component_reference_function_call: cr:component_reference! ( fc:function_call! )?

@@ -62,17 +62,22 @@ std::vector<ReferencePart> splitIdentifiers(const std::vector<ReferencePart>& pa
     ReferencePart piece = part;
     piece.subscripts = nullptr;
     std::size_t start = 0;
+    // The column of the character at `offset` in the token's text.
+    auto columnOf = [&part](std::size_t offset) {
+      return part.ident.column + static_cast<int>(offset);
+    };
     for (std::size_t at = 1; at < text.size() && text[0] != '\''; ++at) {
       if (text[at] != '.') continue;
       piece.ident.text = text.substr(start, at - start);
-      piece.ident.column = part.ident.column + static_cast<int>(start);
+      piece.ident.column = columnOf(start);
+      piece.ident.endColumn = columnOf(at - 1);
       pieces.push_back(piece);
-      piece.dot = Token{DOT, text.substr(at, 1), part.ident.line,
-                        part.ident.column + static_cast<int>(at)};
+      piece.dot = Token{DOT, columnOf(at), text.substr(at, 1), part.ident.line, columnOf(at)};
       start = at + 1;
     }
     piece.ident.text = text.substr(start);
-    piece.ident.column = part.ident.column + static_cast<int>(start);
+    piece.ident.column = columnOf(start);
+    piece.ident.endColumn = part.ident.endColumn;
     piece.subscripts = part.subscripts;
     pieces.push_back(piece);
   }
@@ -110,7 +115,8 @@ constexpr TokenSet kAfterStatementWord{SEMICOLON, STRING, ANNOTATION};
 // comment before it: where the subset, whose identifiers hold their dots, has a tree
 // joined by a dot token. A dot before "*" or "{" ends the name: an import goes on there.
 MyAST* ModelicaParser::dotted_name(bool global) {
-  Token first = LT(1);
+  const Token start = LT(1);
+  Token first = start;
   NameText text;
   if (global && LA(1) == DOT) {
     text.add(LT(1).text);
@@ -131,6 +137,7 @@ MyAST* ModelicaParser::dotted_name(bool global) {
   node->initialize(first);
   node->setType(IDENT);
   node->setText(text.keep(nodes_));
+  node->setRange(consumedSince(start));
   return node;
 }
 
@@ -158,7 +165,8 @@ MyAST* ModelicaParser::component_reference_parts(bool global) {
 
   bool split = false;
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) split = split || parts[i].subscripts;
-  // The node of parts [from, to): the first token's position, the dotted text.
+  // The node of parts [from, to): the first token's position, the dotted text, the
+  // range from that token to the last part's subscripts.
   auto partsNode = [this, &parts](std::size_t from, std::size_t to) {
     NameText text;
     for (std::size_t i = from; i < to; ++i) {
@@ -166,21 +174,29 @@ MyAST* ModelicaParser::component_reference_parts(bool global) {
       text.add(parts[i].ident.text);
     }
     const ReferencePart& first = parts[from];
+    const ReferencePart& last = parts[to - 1];
     MyAST* node = nodes_.create();
     node->initialize(from == 0 && first.dot.type == DOT ? first.dot : first.ident);
     node->setType(IDENT);
     node->setText(text.keep(nodes_));
-    if (parts[to - 1].subscripts) node->setFirstChild(parts[to - 1].subscripts);
+    node->widen(SourceRange::of(last.ident));
+    if (last.subscripts) {
+      node->setFirstChild(last.subscripts);
+      node->widen(last.subscripts->getRange());
+    }
     return node;
   };
   if (!split) return partsNode(0, parts.size());
   // Split: an identifier token that holds dots gives one part per dotted piece too.
   parts = splitIdentifiers(parts);
   MyAST* reference = partsNode(parts.size() - 1, parts.size());
+  // Each dot's node stands for its part and all the parts after it.
   for (std::size_t i = parts.size() - 1; i-- > 0;) {
     MyAST* dot = nodes_.create();
     dot->initialize(parts[i + 1].dot);
     MyAST* part = partsNode(i, i + 1);
+    dot->setRange(part->getRange());
+    dot->widen(reference->getRange());
     part->setNextSibling(reference);
     dot->setFirstChild(part);
     reference = dot;
@@ -189,7 +205,9 @@ MyAST* ModelicaParser::component_reference_parts(bool global) {
   // subset's outermost dot is the one after the first subscripts, so that one is taken.
   std::size_t firstSubscripted = 0;
   while (!parts[firstSubscripted].subscripts) ++firstSubscripted;
+  const SourceRange whole = reference->getRange();
   reference->initialize(parts[firstSubscripted + 1].dot);
+  reference->setRange(whole);
   return reference;
 }
 
@@ -418,10 +436,10 @@ MyAST* ModelicaParser::function_arguments_36() {
         positional.add(function_argument());
       }
       named = LA(1) == COMMA || namedAhead(1);
-      if (named) match(COMMA);
     }
     positional.wrap(EXPRESSION_LIST);
     tree.add(positional.tree());
+    if (named) match(COMMA);
   }
   if (named) {
     tree.add(named_arguments());

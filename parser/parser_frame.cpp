@@ -15,16 +15,15 @@ MyAST* lastSibling(MyAST* node) {
   return node;
 }
 
-// Consumed tokens are dropped in batches of this many when no trial parse holds them.
-constexpr std::size_t kDropBatch = 4096;
-
 }  // namespace
 
 ModelicaParser::ModelicaParser(ModelicaLexer& lexer, NodeArena& nodes, Language language)
     : lexer_(lexer),
       nodes_(nodes),
       modelica36_(language == Language::Modelica36),
-      sets_(languageSets(language)) {}
+      sets_(languageSets(language)) {
+  if (recordsRanges()) nodes_.recordRanges();
+}
 
 const char* ModelicaParser::getTokenName(int type) const {
   return type >= 0 && type < getNumTokens() ? kTokenNames[type] : "<unknown>";
@@ -34,10 +33,9 @@ void ModelicaParser::readTokens(std::size_t at) {
   while (tokens_.size() <= at) tokens_.push_back(lexer_.nextToken());
 }
 
-void ModelicaParser::consume() {
-  ++position_;
+void ModelicaParser::dropConsumedTokens() {
   std::size_t consumed = position_ - first_;
-  if (guessing_ == 0 && consumed >= kDropBatch && consumed <= tokens_.size()) {
+  if (guessing_ == 0 && consumed <= tokens_.size()) {
     tokens_.erase(tokens_.begin(), tokens_.begin() + consumed);
     first_ = position_;
   }
@@ -79,8 +77,14 @@ bool ModelicaParser::takeOptional(int first, const TokenSet& follow) {
   noViableAlt();
 }
 
+SourceRange ModelicaParser::consumedSince(int line, int column) const {
+  if (consumedLine_ < line || (consumedLine_ == line && consumedColumn_ < column)) return {};
+  return {line, column, consumedLine_, consumedColumn_};
+}
+
 bool ModelicaParser::trialParse(const std::function<void()>& prefix) {
   std::size_t start = position_;
+  const int consumedLine = consumedLine_, consumedColumn = consumedColumn_;
   ++guessing_;
   bool parsed = true;
   try {
@@ -100,6 +104,8 @@ bool ModelicaParser::trialParse(const std::function<void()>& prefix) {
   }
   --guessing_;
   position_ = start;
+  consumedLine_ = consumedLine;
+  consumedColumn_ = consumedColumn;
   return parsed;
 }
 
@@ -125,11 +131,13 @@ void RuleTree::appendAs(int type, int nodeType) {
 
 void RuleTree::rootAs(int type, int nodeType) {
   if (!parser_.guessing()) {
+    widenRoot();
     MyAST* node = parser_.nodeFromToken();
     node->setType(nodeType);
     node->addChild(root_);
     lastChild_ = lastSibling(root_);
     root_ = node;
+    rooted_ = true;
   }
   parser_.match(type);
 }
@@ -140,11 +148,13 @@ void RuleTree::add(MyAST* tree) {
 
 void RuleTree::wrap(int type) {
   if (parser_.guessing()) return;
+  widenRoot();
   MyAST* node = parser_.nodes_.create();
   node->initialize(type, imaginaryText(type));
   node->setFirstChild(root_);
   lastChild_ = lastSibling(root_);
   root_ = node;
+  rooted_ = true;
 }
 
 NestingGuard::NestingGuard(ModelicaParser& parser, int levels) : parser_(parser) {

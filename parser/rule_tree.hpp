@@ -11,9 +11,20 @@ namespace quillon {
 /// to its operations: a plain token is append(), a token with ^ is root(), a token with
 /// ! is a plain match(), a rule's result is add(), "wrap in T" is wrap(T). While a trial
 /// parse runs, tokens are matched but no node is made.
+///
+/// A root that the rule made (by root() or wrap()) stands for all the rule consumed up
+/// to then: where the parser records ranges, its range is widened to that text when
+/// another root is put over it and when tree() hands it out. A list the rule only
+/// collected keeps its nodes' own ranges.
 class RuleTree {
  public:
-  explicit RuleTree(ModelicaParser& parser) : parser_(parser) {}
+  /// A rule that begins at the next token.
+  explicit RuleTree(ModelicaParser& parser) : parser_(parser) {
+    if (!parser.recordsRanges()) return;
+    const Token& first = parser.LT(1);
+    beginLine_ = first.line;
+    beginColumn_ = first.column;
+  }
 
   /// TYPE: matches the next token and appends its node.
   void append(int type) { appendAs(type, type); }
@@ -27,16 +38,29 @@ class RuleTree {
   void add(MyAST* tree);
   /// wrap in TYPE: the collected list becomes the children of a new imaginary node.
   void wrap(int type);
-  /// The rule's tree: the root if there is one, else the list as a sibling chain.
-  MyAST* tree() const { return root_; }
+  /// The rule's tree: the root if there is one, its range widened to what the rule
+  /// consumed, else the list as a sibling chain. Called once, when the rule is done.
+  MyAST* tree() {
+    widenRoot();
+    return root_;
+  }
 
  private:
   /// Adds a node or sibling chain at the end of the list, or under the root.
   void addNode(MyAST* node);
+  /// Widens the range of a root the rule made to the text consumed since the rule began.
+  void widenRoot() {
+    if (rooted_ && beginLine_ != 0 && root_) {
+      root_->widen(parser_.consumedSince(beginLine_, beginColumn_));
+    }
+  }
 
   ModelicaParser& parser_;
   MyAST* root_ = nullptr;
   MyAST* lastChild_ = nullptr;  // the last node of the list, or the root's last child
+  bool rooted_ = false;         // whether root_ is a root the rule made
+  int beginLine_ = 0;           // the position of the rule's first token, 0 when the
+  int beginColumn_ = 0;         // parser records no ranges
 };
 
 /// Counts levels of nesting while it lives: one when it is made, and one more for each

@@ -13,6 +13,7 @@ constexpr const char* kVersion3Dtd = "quillon-v3.dtd";
 
 // One element: its attributes in quillon-v2.dtd and those that quillon-v3.dtd adds,
 // each list blank-separated; an element that quillon-v2.dtd lacks has only added ones.
+// The range attributes that quillon-v3.dtd adds wherever "sline" is are not listed.
 struct ElementEntry {
   const char* name;
   bool added;
@@ -158,6 +159,26 @@ bool listHas(const char* list, const std::string& word) {
 
 const std::string kNeedsVersion3 = std::string(" needs a document of ") + kVersion3Dtd;
 
+// What quillon-v3.dtd adds to every element that has a position: the range of its text.
+constexpr const char* kRangeAttributes = "bline bcolumn eline ecolumn";
+
+bool hasPosition(const ElementEntry& entry) {
+  return listHas(entry.attributes, "sline") || listHas(entry.addedAttributes, "sline");
+}
+
+// Whether quillon-v3.dtd adds the attribute `name` to the element.
+bool isAddedAttribute(const ElementEntry& entry, const std::string& name) {
+  return listHas(entry.addedAttributes, name) ||
+         (hasPosition(entry) && listHas(kRangeAttributes, name));
+}
+
+// The attributes that quillon-v3.dtd adds to the element, blank-separated.
+std::string addedAttributesOf(const ElementEntry& entry) {
+  std::string added = entry.addedAttributes;
+  if (hasPosition(entry)) added += std::string(" ") + kRangeAttributes;
+  return added;
+}
+
 void checkAttributes(const XmlInput& input, const xmlNode* element, const ElementEntry& entry,
                      bool version3) {
   for (const xmlAttr* a = element->properties; a; a = a->next) {
@@ -167,7 +188,7 @@ void checkAttributes(const XmlInput& input, const xmlNode* element, const Elemen
       std::string value = attribute(element, name.c_str()).value_or("");
       if (!version3 && isAddedValue(name, value))
         input.fail(element, name + "=\"" + value + "\"" + where + kNeedsVersion3);
-    } else if (!listHas(entry.addedAttributes, name)) {
+    } else if (!isAddedAttribute(entry, name)) {
       input.fail(element, "unknown attribute " + name + where);
     } else if (!version3 && !entry.added) {
       input.fail(element, "the attribute " + name + where + kNeedsVersion3);
@@ -212,7 +233,7 @@ std::map<std::string, std::set<std::string>> vocabularyElements(bool version3) {
     if (entry.added && !version3) continue;
     std::set<std::string>& attributes = elements[entry.name];
     std::istringstream names(std::string(entry.attributes) + " " +
-                             (version3 ? entry.addedAttributes : ""));
+                             (version3 ? addedAttributesOf(entry) : ""));
     for (std::string name; names >> name;) attributes.insert(name);
   }
   return elements;

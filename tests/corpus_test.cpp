@@ -6,7 +6,9 @@
 // - the round trip (translate, print, translate, print) of every file that translates
 //   (of every fourth file with the sanitizers), in this process on several threads;
 // - the way back with --source: every such file from its own document, byte for byte,
-//   and edits of sampled files, which change only their own lines.
+//   and edits of sampled files, which change only their own lines;
+// - the ranges of source text that the elements of the mode's documents carry, for
+//   every file (every fourth with the sanitizers), and that the default writes none.
 // With QUILLON_UPDATE_CORPUS=1 the expectation files are written instead
 // (tests/corpus/regenerate.sh); commit them with the change that alters them, after
 // reading their difference.
@@ -24,7 +26,9 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -33,6 +37,8 @@
 #include "print_with_source.hpp"
 #include "round_trip.hpp"
 #include "run_support.hpp"
+#include "source_text.hpp"
+#include "xml_tree.hpp"
 
 namespace quillon::test {
 namespace {
@@ -489,6 +495,159 @@ TEST_P(Corpus, SourcePrintingOfEditsChangesFewLines) {
   }
   EXPECT_GT(edited.load(), 0u);
   EXPECT_EQ(broken, 0u) << report.str() << broken << " of " << files.size() << " files";
+}
+
+bool contains(const ElementRange& outer, const ElementRange& inner) {
+  return outer.begin <= inner.begin && inner.end <= outer.end;
+}
+
+bool operator==(const ElementRange& a, const ElementRange& b) {
+  return a.begin == b.begin && a.end == b.end;
+}
+
+const std::string* attributeOf(const XmlNode& element, const char* name) {
+  for (const auto& [key, value] : element.attributes) {
+    if (key == name) return &value;
+  }
+  return nullptr;
+}
+
+// The type_array_subscripts of a component, or null.
+const XmlNode* typeSubscriptsOf(const XmlNode& component) {
+  for (const XmlNode& child : component.children) {
+    if (child.name == "type_array_subscripts") return &child;
+  }
+  return nullptr;
+}
+
+// What is wrong with the ranges of a document of the mode, read back as `root`, of the
+// source `lines`: an element with a position lacks a range, or writes bline and bcolumn
+// where they are its position; a range's bounds are no characters of the source, or
+// run backwards, or leave out the element's position (unless that is 0, unknown); a
+// range leaves its nearest ranged ancestor; two ranges with the same nearest ranged
+// ancestor overlap. A component after the first of a clause repeats the type's
+// subscripts with the range of the first one's, the one place where a range lies
+// outside its parent; it is checked to be that range.
+std::vector<std::string> rangeProblems(const XmlNode& root, const SourceLines& lines) {
+  std::vector<std::string> problems;
+  auto where = [](const XmlNode& element) {
+    const std::string* line = attributeOf(element, "sline");
+    const std::string* column = attributeOf(element, "scolumn");
+    return "<" + element.name + "> at " + (line ? *line : "?") + ":" + (column ? *column : "?");
+  };
+  struct Item {
+    const XmlNode* element;
+    std::size_t ancestor;  // index into `ranged` of the nearest ranged ancestor, or npos
+  };
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<ElementRange> ranged;                    // the ranges met so far
+  std::vector<std::vector<ElementRange>> insideOf;     // the ranges each one holds directly
+  std::set<const XmlNode*> repeated;                   // repeated type subscripts
+  std::vector<Item> todo{{&root, kNone}};
+  while (!todo.empty()) {
+    const Item item = todo.back();
+    todo.pop_back();
+    const XmlNode& element = *item.element;
+    std::size_t ancestor = item.ancestor;
+    std::optional<ElementRange> range = rangeOf(element);
+    const std::string* line = attributeOf(element, "sline");
+    if (line && !range) problems.push_back(where(element) + ": a position without a range");
+    if (range) {
+      const std::string* bline = attributeOf(element, "bline");
+      const std::string* column = attributeOf(element, "scolumn");
+      const Position position{line ? std::stoi(*line) : 0, column ? std::stoi(*column) : 0};
+      if (bline && range->begin == position) {
+        problems.push_back(where(element) + ": bline and bcolumn repeat the position");
+      }
+      if (!lines.text(range->begin, range->end)) {
+        problems.push_back(where(element) + ": the range is no text of the source");
+      }
+      if (position.first != 0 && (position < range->begin || range->end < position)) {
+        problems.push_back(where(element) + ": the range leaves out the position");
+      }
+      if (!repeated.count(&element) && ancestor != kNone) {
+        if (!contains(ranged[ancestor], *range)) {
+          problems.push_back(where(element) + ": the range leaves its ancestor's");
+        }
+        insideOf[ancestor].push_back(*range);
+      }
+      ranged.push_back(*range);
+      insideOf.emplace_back();
+      ancestor = ranged.size() - 1;
+    }
+    std::optional<ElementRange> firstTypeSubscripts;
+    for (const XmlNode& child : element.children) {
+      const XmlNode* subscripts = child.name == "component" ? typeSubscriptsOf(child) : nullptr;
+      std::optional<ElementRange> component = rangeOf(child);
+      std::optional<ElementRange> typeRange = subscripts ? rangeOf(*subscripts) : std::nullopt;
+      if (component && typeRange && !contains(*component, *typeRange)) {
+        repeated.insert(subscripts);
+        if (!firstTypeSubscripts || !(*firstTypeSubscripts == *typeRange)) {
+          problems.push_back(where(child) + ": type subscripts outside the component that "
+                             "are not those of the clause's first component");
+        }
+      } else if (typeRange) {
+        firstTypeSubscripts = typeRange;
+      }
+    }
+    for (auto child = element.children.rbegin(); child != element.children.rend(); ++child) {
+      todo.push_back({&*child, ancestor});
+    }
+  }
+  for (std::size_t i = 0; i < insideOf.size(); ++i) {
+    std::vector<ElementRange>& inside = insideOf[i];
+    std::sort(inside.begin(), inside.end(),
+              [](const auto& a, const auto& b) { return a.begin < b.begin; });
+    for (std::size_t j = 1; j < inside.size(); ++j) {
+      if (!(inside[j - 1].end < inside[j].begin)) {
+        problems.push_back("two ranges overlap inside the element at " +
+                           std::to_string(ranged[i].begin.first) + ":" +
+                           std::to_string(ranged[i].begin.second));
+      }
+    }
+  }
+  return problems;
+}
+
+// The mode writes the range of every element's text; the default writes none. Files
+// sampled as for the round trip.
+TEST_P(Corpus, RangesOfElementsFitTheirSource) {
+  std::vector<std::string> files;
+  const std::vector<std::string> corpus = modelicaFiles(kCorpus);
+  for (std::size_t i = 0; i < corpus.size(); i += kRoundTripOfEvery) files.push_back(corpus[i]);
+  std::vector<std::string> problems(files.size());
+  std::atomic<std::size_t> translated{0};
+  onThreads(files.size(), [&](const std::string& folder, std::size_t i) {
+    const std::string document = folder + "/doc.xml";
+    const std::string source = readFile(kCorpus + "/" + files[i]);
+    if (!translateText(source, files[i], language(), document).written) return;
+    ++translated;
+    if (language() == Language::Subset) {
+      const std::string written = readFile(document);
+      for (const char* name : {" bline=\"", " bcolumn=\"", " eline=\"", " ecolumn=\""}) {
+        if (written.find(name) != std::string::npos) problems[i] += std::string(name) + " ";
+      }
+    } else {
+      XmlNode root;
+      problems[i] = readDocument(document, root);
+      if (problems[i].empty()) {
+        for (const std::string& problem : rangeProblems(root, SourceLines(source))) {
+          problems[i] += "\n  " + problem;
+        }
+      }
+    }
+    std::remove(document.c_str());
+  });
+  std::ostringstream report;
+  std::size_t broken = 0;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (problems[i].empty()) continue;
+    ++broken;
+    report << files[i] << ": " << problems[i] << "\n";
+  }
+  EXPECT_GT(translated.load(), 0u);
+  EXPECT_EQ(broken, 0u) << report.str() << broken << " of the " << translated.load()
+                        << " files that translate have faults in their ranges";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Corpus,

@@ -88,6 +88,17 @@ bool isClassAnnotation(const XmlNode& node) {
 
 using Children = std::vector<const XmlNode*>;
 
+using Attributes = std::vector<std::pair<std::string, std::string>>;
+
+Attributes withoutRange(Attributes attributes) {
+  attributes.erase(std::remove_if(attributes.begin(), attributes.end(),
+                                  [](const auto& attribute) {
+                                    return isRangeAttribute(attribute.first);
+                                  }),
+                   attributes.end());
+  return attributes;
+}
+
 }  // namespace
 
 // Recursion goes only through classes in classes, which the parser nests at most 1000
@@ -129,9 +140,9 @@ Children modeChildrenOf(const XmlNode& node) {
 }
 
 // The mode's attributes without those that only it writes: the document element's
-// version, and the mark of an item of an initial section.
-std::vector<std::pair<std::string, std::string>> modeAttributesOf(const XmlNode& node) {
-  auto attributes = node.attributes;
+// version, the mark of an item of an initial section, and the range of the element's text.
+Attributes modeAttributesOf(const XmlNode& node) {
+  Attributes attributes = withoutRange(node.attributes);
   attributes.erase(std::remove_if(attributes.begin(), attributes.end(),
                                   [&](const auto& attribute) {
                                     return (node.name == "modelica" &&
@@ -229,7 +240,7 @@ class ModeComparison {
                            std::pair<std::string, std::string>("ident", "break"));
     if (ident == attributes.end()) return false;
     attributes.erase(ident);
-    return attributes == pair.mode->attributes;
+    return attributes == withoutRange(pair.mode->attributes);
   }
 
   // References with subscripts before their last part: the same parts and subscripts.
@@ -271,7 +282,7 @@ class ModeComparison {
       return report(item, "a class annotation that the default does not have");
     }
     // The default's external annotation: compare the two clauses without it.
-    if ((*external)->attributes != (*modeExternal)->attributes) {
+    if ((*external)->attributes != withoutRange((*modeExternal)->attributes)) {
       report(item, "other attributes of the external clause");
     }
     Children clause = childrenOf(**external);
@@ -286,7 +297,7 @@ class ModeComparison {
   // The class annotation without the attributes that tell where it stands.
   void compareAnnotations(std::size_t item, const XmlNode& subset, const XmlNode& mode) {
     auto withoutPlace = [](const XmlNode& annotation) {
-      auto attributes = annotation.attributes;
+      Attributes attributes = withoutRange(annotation.attributes);
       attributes.erase(std::remove_if(attributes.begin(), attributes.end(),
                                       [](const auto& attribute) {
                                         return attribute.first == "inside" ||
@@ -305,11 +316,14 @@ class ModeComparison {
   std::vector<std::size_t> todo_;
 };
 
-// Attributes other than the positions and the file name, sorted, as "name=value " text.
+// Attributes other than the positions, the ranges and the file name, sorted, as
+// "name=value " text.
 std::string keptAttributes(const XmlNode& node) {
   std::vector<std::string> kept;
   for (const auto& [name, value] : node.attributes) {
-    if (name != "sline" && name != "scolumn" && name != "file") kept.push_back(name + "=" + value);
+    if (name != "sline" && name != "scolumn" && name != "file" && !isRangeAttribute(name)) {
+      kept.push_back(name + "=" + value);
+    }
   }
   std::sort(kept.begin(), kept.end());
   std::string text;
@@ -351,7 +365,8 @@ bool endsAt(const std::string& text, std::size_t end, const std::string& piece) 
 // come in pairs around values (the writer escapes those inside), so going from pair to
 // pair finds every attribute quickly.
 std::string withoutPositions(const std::string& text) {
-  static const std::string kDropped[] = {" sline=", " scolumn=", " file="};
+  static const std::string kDropped[] = {" sline=", " scolumn=", " bline=", " bcolumn=",
+                                         " eline=", " ecolumn=", " file="};
   std::string kept;
   kept.reserve(text.size());
   std::size_t copied = 0;  // everything before is in `kept` or dropped
@@ -371,6 +386,10 @@ std::string withoutPositions(const std::string& text) {
 }
 
 }  // namespace
+
+bool isRangeAttribute(const std::string& name) {
+  return name == "bline" || name == "bcolumn" || name == "eline" || name == "ecolumn";
+}
 
 Problems modeDifferences(const XmlNode& subset, const XmlNode& modelica36) {
   ModeComparison comparison;

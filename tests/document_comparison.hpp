@@ -18,9 +18,14 @@ namespace quillon::test {
 /// without positions), and the value "break" of a modification (`= break`, `:= break`)
 /// is the mode's <break/> where the default has a reference to the name "break". The
 /// mode alone writes version="3" on the document element, initial="true" on the items
-/// of an initial section, and a definition for a class without content. The DOCTYPE is
-/// not part of the trees.
+/// of an initial section, the range of an element's text (bline, bcolumn, eline,
+/// ecolumn), and a definition for a class without content. The DOCTYPE is not part of
+/// the trees.
 std::vector<std::string> modeDifferences(const XmlNode& subset, const XmlNode& modelica36);
+
+/// Whether `name` is an attribute of the range of an element's text (bline, bcolumn,
+/// eline, ecolumn), which only the mode writes.
+bool isRangeAttribute(const std::string& name);
 
 /// Whether `node` is a class that the default leaves out and the mode writes: a
 /// definition without content once the classes in it that the default leaves out are gone.
@@ -39,8 +44,8 @@ std::size_t elementsLeftOutByTheDefault(const XmlNode& node);
 bool onlyTheDefaultReadsIt(const std::string& source, const std::string& modeFailure);
 
 /// "" when the two trees are equal apart from the `sline`, `scolumn` and `file`
-/// attributes (attributes compared in any order); otherwise the path of the first
-/// element that differs and how.
+/// attributes and the ranges (`bline`, `bcolumn`, `eline`, `ecolumn`), attributes
+/// compared in any order; otherwise the path of the first element that differs and how.
 std::string differenceApartFromPositions(const XmlNode& first, const XmlNode& second);
 
 /// The same for the written documents at two paths; quick when their texts are the same

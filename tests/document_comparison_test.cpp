@@ -1,5 +1,5 @@
-// The comparison that the round trip makes of two written documents: positions and the
-// file name aside, every element and attribute counts, however the text is searched.
+// The comparison that the round trip makes of two written documents: positions, ranges and
+// the file name aside, every element and attribute counts, however the text is searched.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,6 +32,13 @@ TEST_F(DocumentsApartFromPositions, EverythingButPositionsAndTheFileNameCounts) 
        "<definition ident=\"M\" sline=\"3\" scolumn=\"1\" restriction=\"model\"/>", ""},
       {"<definition ident=\"M\" sline=\"1\" restriction=\"model\"/>",
        "<definition restriction=\"model\" sline=\"2\" ident=\"M\"/>", ""},
+      // The range of an element's text is as much a matter of layout as its position.
+      {"<definition ident=\"M\" bline=\"1\" bcolumn=\"1\" eline=\"3\" ecolumn=\"5\" "
+       "restriction=\"model\"/>",
+       "<definition ident=\"M\" eline=\"1\" ecolumn=\"21\" restriction=\"model\"/>", ""},
+      {"<string_literal value=\"eline\" eline=\"4\"/>", "<string_literal value=\"bline\"/>",
+       "/modelica[1]/quillon[1]/string_literal[1]: attributes [value=eline ] became "
+       "[value=bline ]"},
       {"<definition ident=\"M\" sline=\"1\" restriction=\"model\"/>",
        "<definition ident=\"N\" sline=\"1\" restriction=\"model\"/>",
        "/modelica[1]/quillon[1]/definition[1]: attributes [ident=M restriction=model ] became "

@@ -415,10 +415,19 @@ std::string v3Document(const ValidCase& c) {
   return text.replace(text.find("<modelica>"), 10, "<modelica version=\"3\">");
 }
 
-// One small document per construct of modelica-3.6.md; together they use every element,
-// attribute and attribute value that quillon-v3.dtd adds.
-const std::vector<ValidCase>& v3Cases() {
-  static const std::vector<ValidCase> cases = {
+// A body with the range of each element's text wherever it carries its position, "@".
+std::string withRanges(const std::string& body) {
+  std::string out;
+  for (char c : body) {
+    out += c;
+    if (c == '@') out += " bline=\"1\" bcolumn=\"1\" eline=\"2\" ecolumn=\"5\"";
+  }
+  return out;
+}
+
+// One small document per construct of modelica-3.6.md.
+std::vector<ValidCase> constructCases() {
+  return {
       {"initial sections and a class without content", R"(
 <definition ident="M"@ restriction="model">
   <definition visibility="public" ident="E"@ restriction="package"/>
@@ -528,6 +537,22 @@ const std::vector<ValidCase>& v3Cases() {
 <definition ident="d"@ restriction="function"><der_class_specifier type="f"@><der_ident ident="x"@/><der_ident ident="y"@/><comment@><string_comment@><string_literal value="c"@/></string_comment></comment></der_class_specifier></definition>
 <definition ident="e"@ replaceable="true" restriction="function"><der_class_specifier type=".P.f"@><der_ident ident="x"@/></der_class_specifier><constrain><extends@ type="G"/></constrain></definition>)"},
   };
+}
+
+// One small document per construct of modelica-3.6.md, and each of these and of the
+// default's documents with the ranges of its elements' texts; together they use every
+// element, attribute and attribute value that quillon-v3.dtd adds.
+const std::vector<ValidCase>& v3Cases() {
+  static const std::vector<ValidCase> cases = [] {
+    std::vector<ValidCase> all = constructCases();
+    std::vector<ValidCase> ranged = all;
+    ranged.insert(ranged.end(), validCases().begin(), validCases().end());
+    for (const ValidCase& c : ranged) {
+      if (c.body.find('@') == std::string::npos) continue;
+      all.push_back({"with source ranges", withRanges(c.body), c.quillonAttributes});
+    }
+    return all;
+  }();
   return cases;
 }
 
@@ -827,6 +852,9 @@ const std::vector<InvalidCase>& v3InvalidCases() {
        "operator record"},
       {"annotation inside an import",
        inModelV3(R"(<annotation@ inside="import"/>)"), "import"},
+      {"range of an element without position",
+       inModelV3(R"(<component visibility="public" type="A" ident="a"@><modification_arguments eline="1" ecolumn="3"/></component>)"),
+       "eline"},
   };
   return cases;
 }

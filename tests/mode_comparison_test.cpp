@@ -43,6 +43,20 @@ TEST(ModeComparison, AcceptsTheModesOwnDifferences) {
     EXPECT_TRUE(sameApartFromTheMode(element(value, {}, {reference("break")}),
                                      element(value, {}, {element("break", {{"sline", "1"}})})));
   }
+  // The range of each element's text, on those compared in the default's way and on the
+  // mode's own too.
+  auto ranged = [](XmlNode node) {
+    node.attributes.insert(node.attributes.begin(), {{"bcolumn", "1"}, {"bline", "1"}});
+    node.attributes.insert(node.attributes.end(), {{"ecolumn", "9"}, {"eline", "2"}});
+    return node;
+  };
+  EXPECT_TRUE(
+      sameApartFromTheMode(definition({component}), ranged(definition({ranged(component)}))));
+  EXPECT_TRUE(sameApartFromTheMode(definition({component, annotation("element")}),
+                                   definition({component, ranged(annotation("class"))})));
+  EXPECT_TRUE(sameApartFromTheMode(
+      element("modification_equals", {}, {reference("break")}),
+      element("modification_equals", {}, {ranged(element("break", {{"sline", "1"}}))})));
 }
 
 TEST(ModeComparison, RejectsEveryOtherDifference) {

@@ -194,6 +194,10 @@ TEST_F(ToModelica, DocumentsOfVersion3AreCheckedToo) {
        "5: unknown attribute colour of <component>"},
       {version3(equation("<elementwise_mul><integer_literal value=\"1\"/></elementwise_mul>")),
        "5: <elementwise_mul> lacks a right operand"},
+      // The range of an element's text only where it has a position.
+      {version3(statement("<alg_call eline=\"1\" ecolumn=\"4\"><component_reference "
+                          "ident=\"f\"/><function_arguments/></alg_call>")),
+       "5: unknown attribute eline of <alg_call>"},
       {version3(equation("<component_reference ident=\"a\"><component_reference ident=\".b\"/>"
                          "</component_reference>")),
        "5: the attribute ident of <component_reference> is not a name: \".b\""},
@@ -288,6 +292,10 @@ TEST_F(ToModelica, DocumentsOfVersion2HaveNoneOfVersion3) {
       {model("<component ident=\"x\" type=\"Real\" innerouter=\"inner_outer\"/>"),
        "5: innerouter=\"inner_outer\" of <component>" + needs},
       {model("<annotation inside=\"class\"/>"), "5: inside=\"class\" of <annotation>" + needs},
+      {model("<component ident=\"x\" type=\"Real\" eline=\"1\" ecolumn=\"6\"/>"),
+       "5: the attribute eline of <component>" + needs},
+      {model("<component ident=\"x\" type=\"Real\" bline=\"1\" bcolumn=\"1\"/>"),
+       "5: the attribute bline of <component>" + needs},
       {model("<component ident=\"'x'\" type=\"Real\"/>"),
        "5: the attribute ident of <component> is not a name: \"'x'\""},
       {model("<component ident=\"boundary\" type=\"Real\"/>"),

@@ -756,6 +756,19 @@ TEST_F(Version3, QuotedAndGlobalNamesKeepTheirText) {
   });
 }
 
+// The range of an element's text says where it was read from; the printer writes the text
+// afresh whatever the range says.
+TEST_F(Version3, RangesOfTextAreLeftAside) {
+  const std::string range = "bline=\"7\" bcolumn=\"3\" eline=\"9\" ecolumn=\"1\"";
+  expectModels({
+      {element("component", element("modification_equals", number("1"), range),
+               "type=\"Real\" ident=\"x\" " + range),
+       "  Real x = 1;\n"},
+      {equation(element("equ_equal", ref("x") + number("2"), "eline=\"1\" ecolumn=\"1\"")),
+       "equation\n  x = 2;\n"},
+  });
+}
+
 TEST_F(Version3, ComponentsImportsAndExtendsClauses) {
   const std::string bound = element("modification_equals", number("1"));
   expectModels({

@@ -22,7 +22,7 @@ Translation translateText(const std::string& source, const std::string& name, La
 
 /// Checks the round trip of `document`, which a translation in `language` wrote: its
 /// printed text translates (into the file `second`, removed afterwards) to the same
-/// document apart from the `sline`, `scolumn` and `file` attributes, and that second
+/// document apart from the positions, ranges and `file` attributes, and that second
 /// document prints as the same text byte for byte. Answers what breaks it, nothing when it
 /// holds. `printed`, when given, receives the printed text.
 std::vector<std::string> roundTripProblems(const std::string& document, Language language,

@@ -12,7 +12,7 @@ class SyntaxTreeNode : public ::testing::Test {
  protected:
   MyAST* token(int line, int column) {
     MyAST* node = nodes_.create();
-    node->initialize(Token{IDENT, "x", line, column});
+    node->initialize(Token{IDENT, 0, "x", line, column});
     return node;
   }
   MyAST* imaginary() {

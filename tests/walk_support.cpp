@@ -18,6 +18,8 @@
 #include "ModelicaParser.hpp"
 #include "ModelicaTreeWalker.hpp"
 #include "MyAST.hpp"
+#include "document_comparison.hpp"
+#include "source_text.hpp"
 #include "xml_validation.hpp"
 
 namespace quillon::test {
@@ -110,7 +112,8 @@ const XmlNode* step(const XmlNode& from, const std::string& text) {
 
 }  // namespace
 
-Walk::Walk(const std::string& source, Language language, InTheMode inTheMode) {
+Walk::Walk(const std::string& source, Language language, InTheMode inTheMode)
+    : source_(source) {
   NodeArena nodes;
   MyAST* tree = nullptr;
   std::string parseFailure = failureOf([&] { tree = parse(source, nodes, language); });
@@ -179,9 +182,15 @@ std::string Walk::fact(const std::string& path) const {
   std::string out;
   if (attribute == "*") {
     for (const auto& [name, value] : node->attributes) {
-      out += (out.empty() ? "" : " ") + name + "=" + value;
+      if (!isRangeAttribute(name)) out += (out.empty() ? "" : " ") + name + "=" + value;
     }
     return out;
+  }
+  if (attribute == "text") {
+    std::optional<ElementRange> range = rangeOf(*node);
+    if (!range) return "(no range)";
+    std::optional<std::string> text = SourceLines(source_).text(range->begin, range->end);
+    return text ? *text : "(outside the source)";
   }
   if (!attribute.empty()) {
     for (const auto& [name, value] : node->attributes) {
@@ -200,7 +209,7 @@ MyAST* treeNode(int type, const std::string& text, int line, int column,
   static std::deque<std::string> texts;
   texts.push_back(text);
   MyAST* node = nodes.create();
-  node->initialize(Token{type, texts.back(), line, column});
+  node->initialize(Token{type, 0, texts.back(), line, column});
   if (type >= ALGORITHM_STATEMENT && type <= UNQUALIFIED) node->initialize(type, texts.back());
   for (MyAST* child : children) node->addChild(child);
   return node;

@@ -51,7 +51,10 @@ class Walk {
   /// What the path leads to:
   /// - an element: the names of its child elements joined by blanks ("" for none);
   /// - "@name": the attribute's value, or "(absent)";
-  /// - "@*": "name=value" for every attribute in document order, joined by blanks;
+  /// - "@*": "name=value" for every attribute in document order, joined by blanks, but
+  ///   for the range of the element's text (bline, bcolumn, eline, ecolumn);
+  /// - "@text": the source text that range covers, or "(no range)", or "(outside the
+  ///   source)" when a bound is no character of the source;
   /// - "(missing)" when a step finds no element, "(no file)" when the walk failed.
   std::string fact(const std::string& path) const;
 
@@ -71,6 +74,8 @@ class Walk {
  private:
   std::string error_;
   void walkTree(MyAST* tree, const std::string& source, Language language);
+
+  std::string source_;
 
   long printedCount_ = -1;
   bool wroteFile_ = false;

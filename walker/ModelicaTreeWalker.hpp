@@ -102,8 +102,11 @@ class ModelicaTreeWalker {
 
   /// Whether a node of this type can begin a class body; no node is an empty body.
   static bool isCompositionStart(int type);
-  /// #(CLASS_DEFINITION ...): fills and returns the "definition" element handed in.
-  XmlElement* class_definition(MyAST* node, bool isFinal, XmlElement* definition);
+  /// #(CLASS_DEFINITION ...): fills and returns the "definition" element handed in, whose
+  /// text is `text`: the class, with the prefixes and the constraining clause of the
+  /// element it stands for.
+  XmlElement* class_definition(MyAST* node, bool isFinal, XmlElement* definition,
+                               const SourceRange& text);
   /// The CLASS_DEFINITION children after the name: long form, short form or enumeration.
   void class_specifier(NodeCursor& children, ClassSpecifierResult& result);
   /// The items of a long class after its string comment, written into the definition.
@@ -131,8 +134,10 @@ class ModelicaTreeWalker {
   /// In Modelica 3.6, marks the item of an initial section that was appended to `parent`
   /// after `lastBefore`, if one was.
   void markInitial(XmlElement* parent, const XmlElement* lastBefore);
-  /// The children of an "external" node before its annotation, written into "external".
-  XmlElement* external_function_call(NodeCursor& children, XmlElement* external);
+  /// The children of an "external" node before its annotation, written into "external",
+  /// whose text is `clause`.
+  XmlElement* external_function_call(NodeCursor& children, XmlElement* external,
+                                     const SourceRange& clause);
   /// The children of a short class definition's EQUALS node: the "derived" element.
   XmlElement* derived_class(NodeCursor& children);
   /// #("enumeration" ENUMERATION_LITERAL... [COMMENT]): the "enumeration" element.
@@ -159,9 +164,10 @@ class ModelicaTreeWalker {
   /// Sets on `target` every attribute of `source`, with the same names and values.
   void copyAttributes(XmlElement* target, const XmlElement* source);
   /// The children of a DECLARATION from the type prefix on: one "component" per
-  /// declaration, each with the attributes collected on the template.
+  /// declaration, each with the attributes collected on the template. The first one's
+  /// text begins with `clauseStart`, the clause's first token.
   XmlElement* component_clause(NodeCursor& children, XmlElement* parent,
-                               XmlElement* attributes);
+                               XmlElement* attributes, const SourceRange& clauseStart);
   /// Zero to three keyword siblings: flow, variability and direction on the template.
   void type_prefix(NodeCursor& children, XmlElement* attributes);
   /// The type name of a component clause, as dotted text.
@@ -173,11 +179,14 @@ class ModelicaTreeWalker {
   XmlElement* array_subscripts(MyAST* node, bool isTypeSubscripts);
   /// One or more declarations with their comments, appended to the parent.
   XmlElement* component_list(NodeCursor& children, XmlElement* parent,
-                             XmlElement* attributes, XmlElement* typeSubscripts);
-  /// One declaration and its optional comment, appended to the parent.
+                             XmlElement* attributes, XmlElement* typeSubscripts,
+                             const SourceRange& clauseStart);
+  /// One declaration and its optional comment, appended to the parent; its text begins
+  /// with `clauseStart` (empty for any but the first declaration of a clause).
   XmlElement* component_declaration(NodeCursor& children, XmlElement* parent,
-                                    XmlElement* attributes, XmlElement* typeSubscripts);
-  /// #(IDENT [LBRACK] [modification]): the "component" element.
+                                    XmlElement* attributes, XmlElement* typeSubscripts,
+                                    const SourceRange& clauseStart);
+  /// #(IDENT [LBRACK] [modification]): the "component" element, without its position.
   XmlElement* declaration(MyAST* node, XmlElement* attributes, XmlElement* typeSubscripts);
   /// Sets the "visibility" attribute, unless the visibility is None.
   void setVisibility(Visibility visibility, XmlElement* element);
@@ -233,8 +242,10 @@ class ModelicaTreeWalker {
   XmlElement* equation_elseif(MyAST* node);
   /// #("for" ...): "equ_for".
   XmlElement* for_clause_e(MyAST* node);
-  /// The index items of a for loop: "for_indices", without position.
-  XmlElement* for_indices(NodeCursor& children);
+  /// The index items of a for loop: "for_indices", with the position of `keyword`, the
+  /// "for" before the indices, when one is given (the text from there to the last
+  /// index), else without position.
+  XmlElement* for_indices(NodeCursor& children, MyAST* keyword);
   /// #("when" ...): "equ_when".
   XmlElement* when_clause_e(MyAST* node);
   /// #("elsewhen" ...): "equ_elsewhen".
@@ -311,9 +322,9 @@ class ModelicaTreeWalker {
   /// #("if" expression) after a declaration: "condition_attribute".
   XmlElement* condition_attribute(MyAST* node);
   /// #(root name IDENT...): the element `name` with the dotted name as `nameAttribute` and
-  /// one `itemName` element per IDENT.
+  /// one `itemName` element per IDENT; its text is `text`.
   XmlElement* nameWithIdents(MyAST* node, const char* name, const char* nameAttribute,
-                             const char* itemName);
+                             const char* itemName, const SourceRange& text);
   /// #(MULTIPLE_IMPORT name IDENT...): "multiple_import".
   XmlElement* multiple_import(MyAST* node);
   /// The children of a short class definition's EQUALS: "der_class_specifier".
@@ -395,8 +406,21 @@ class ModelicaTreeWalker {
   void setTextAttribute(XmlElement* element, const char* name, MyAST* node);
   /// The node's text converted for the document.
   XmlText textToXml(MyAST* node);
-  /// Sets "sline" and "scolumn" from the node's getLine() and getColumn().
-  void setPositionAttributes(XmlElement* element, MyAST* node);
+  /// Sets "sline" and "scolumn" from the node's getLine() and getColumn(); in Modelica
+  /// 3.6 also the range of the element's text, which is the node's.
+  void setPositionAttributes(XmlElement* element, MyAST* node) {
+    setPositionAttributes(element, node, node->getRange());
+  }
+  /// The same for an element whose text is `text`, not the node's: "eline" and "ecolumn"
+  /// at its last character, "bline" and "bcolumn" at its first where that is not the
+  /// element's position.
+  void setPositionAttributes(XmlElement* element, MyAST* node, const SourceRange& text);
+  /// The range attributes of an element at line:column whose text is `text`.
+  void setRangeAttributes(XmlElement* element, int line, int column, const SourceRange& text);
+  /// The range of a node, empty for none.
+  static SourceRange rangeOf(const MyAST* node) {
+    return node ? node->getRange() : SourceRange{};
+  }
   /// A new element with the given name holding the list's elements, in the order pushed.
   XmlElement* elementFromStack(ElementStack& stack, const char* name);
   /// Whether a class's "definition" element goes into the document: by default only

@@ -112,9 +112,7 @@ XmlElement* ModelicaTreeWalker::for_clause_a(MyAST* node) {
   XmlElement* element = createElement("alg_for");
   match(node, FOR);
   NodeCursor children(*this, node);
-  XmlElement* indices = for_indices(children);
-  setPositionAttributes(indices, node);
-  element->appendChild(indices);
+  element->appendChild(for_indices(children, node));
   algorithm_list(children, element);
   setPositionAttributes(element, node);
   return element;

@@ -57,7 +57,8 @@ bool ModelicaTreeWalker::isCompositionStart(int type) {
 //     <string_comment/>
 //   </definition>
 XmlElement* ModelicaTreeWalker::class_definition(MyAST* node, bool isFinal,
-                                                 XmlElement* definition) {
+                                                 XmlElement* definition,
+                                                 const SourceRange& text) {
   ClassSpecifierResult result;
   result.content = definition;
   match(node, CLASS_DEFINITION);
@@ -88,7 +89,7 @@ XmlElement* ModelicaTreeWalker::class_definition(MyAST* node, bool isFinal,
 
   XmlElement* element = result.content;
   setTextAttribute(element, "ident", name);
-  setPositionAttributes(element, name);
+  setPositionAttributes(element, name, text);
   if (partial) setAttribute(element, "partial", "true");
   if (isFinal) setAttribute(element, "final", "true");
   if (encapsulated) setAttribute(element, "encapsulated", "true");
@@ -162,7 +163,7 @@ XmlElement* ModelicaTreeWalker::composition(NodeCursor& children, XmlElement* de
   if (MyAST* externalNode = children.optional(EXTERNAL)) {
     XmlElement* external = createElement("external");
     NodeCursor clause(*this, externalNode);
-    external_function_call(clause, external);
+    external_function_call(clause, external, externalNode->getRange());
     if (MyAST* annotationNode = clause.optional(ANNOTATION)) {
       annotation(annotationNode, Visibility::None, external, Inside::External);
     }
@@ -271,7 +272,8 @@ void ModelicaTreeWalker::markInitial(XmlElement* parent, const XmlElement* lastB
 //
 // Without a call the language is not written: the element stays bare.
 XmlElement* ModelicaTreeWalker::external_function_call(NodeCursor& children,
-                                                       XmlElement* external) {
+                                                       XmlElement* external,
+                                                       const SourceRange& clause) {
   MyAST* language = children.optional(STRING);
   MyAST* callNode = children.optional(EXTERNAL_FUNCTION_CALL);
   if (!callNode) return external;
@@ -299,7 +301,7 @@ XmlElement* ModelicaTreeWalker::external_function_call(NodeCursor& children,
 
   if (language) setTextAttribute(external, "language_specification", language);
   setTextAttribute(external, "ident", name);
-  setPositionAttributes(external, name);
+  setPositionAttributes(external, name, clause);
   if (result) {
     XmlElement* equal = createElement("external_equal");
     equal->appendChild(result);
@@ -368,7 +370,7 @@ XmlElement* ModelicaTreeWalker::enumeration_literal(MyAST* node) {
 
   XmlElement* element = createElement("enumeration_literal");
   setTextAttribute(element, "ident", name);
-  setPositionAttributes(element, name);
+  setPositionAttributes(element, name, node->getRange());
   if (description) element->appendChild(description);
   return element;
 }

@@ -76,11 +76,14 @@ void ModelicaTreeWalker::walkWithin(MyAST* within) { within_clause(within, quill
 void ModelicaTreeWalker::walkDefinition(MyAST* node) {
   writeStart();
   bool isFinal = false;
+  SourceRange text;  // "final" and the class
   if (typeOf(node) == FINAL) {
     isFinal = true;
+    text = node->getRange();
     node = node->getNextSibling();
   }
-  XmlElement* definition = class_definition(node, isFinal, createElement("definition"));
+  text.widen(rangeOf(node));
+  XmlElement* definition = class_definition(node, isFinal, createElement("definition"), text);
   if (definition && keepsDefinition(definition)) {
     std::size_t written = 0;
     writing_.run([&] { written = writer_->child(definition); });
@@ -170,7 +173,7 @@ XmlText ModelicaTreeWalker::textToXml(MyAST* node) {
 namespace {
 
 // The decimal text of a position, written into `digits`.
-std::string_view decimal(int value, char (&digits)[16]) {
+inline std::string_view decimal(int value, char (&digits)[16]) {
   auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
   (void)error;  // an int always fits
   return {digits, static_cast<std::size_t>(end - digits)};
@@ -178,10 +181,26 @@ std::string_view decimal(int value, char (&digits)[16]) {
 
 }  // namespace
 
-void ModelicaTreeWalker::setPositionAttributes(XmlElement* element, MyAST* node) {
+void ModelicaTreeWalker::setPositionAttributes(XmlElement* element, MyAST* node,
+                                               const SourceRange& text) {
   char digits[16];
-  document.setAttribute(element, "sline", decimal(node->getLine(), digits));
-  document.setAttribute(element, "scolumn", decimal(node->getColumn(), digits));
+  const int line = node->getLine();
+  const int column = node->getColumn();
+  document.setAttribute(element, "sline", decimal(line, digits));
+  document.setAttribute(element, "scolumn", decimal(column, digits));
+  if (modelica36_) setRangeAttributes(element, line, column, text);
+}
+
+void ModelicaTreeWalker::setRangeAttributes(XmlElement* element, int line, int column,
+                                            const SourceRange& text) {
+  if (text.empty()) return;
+  char digits[16];
+  document.setAttribute(element, "eline", decimal(text.endLine, digits));
+  document.setAttribute(element, "ecolumn", decimal(text.endColumn, digits));
+  if (text.beginLine != line || text.beginColumn != column) {
+    document.setAttribute(element, "bline", decimal(text.beginLine, digits));
+    document.setAttribute(element, "bcolumn", decimal(text.beginColumn, digits));
+  }
 }
 
 void ModelicaTreeWalker::copyAttributes(XmlElement* target, const XmlElement* source) {

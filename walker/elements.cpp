@@ -62,9 +62,9 @@ XmlElement* ModelicaTreeWalker::element(MyAST* node, Visibility visibility,
   if (type == DECLARATION) {
     if (replaceable) setAttribute(target, "replaceable", "true");
     if (!isTypePrefixStart(children.nextType())) noViableAlt(children.peek());
-    component_clause(children, parent, target);
+    component_clause(children, parent, target, node->getRange().beginning());
   } else {
-    definition = class_definition(children.take(), final != nullptr, target);
+    definition = class_definition(children.take(), final != nullptr, target, node->getRange());
   }
 
   if (replaceable) {
@@ -134,7 +134,7 @@ XmlElement* ModelicaTreeWalker::named_import(MyAST* node) {
 
   XmlElement* element = createElement("named_import");
   setTextAttribute(element, "ident", alias);
-  setPositionAttributes(element, alias);
+  setPositionAttributes(element, alias, node->getRange());
   setAttribute(element, "name", name);
   return element;
 }
@@ -205,7 +205,8 @@ XmlElement* ModelicaTreeWalker::constraining_clause(MyAST* node) {
 
 // component_clause: type_prefix type_specifier [array_subscripts] component_list
 XmlElement* ModelicaTreeWalker::component_clause(NodeCursor& children, XmlElement* parent,
-                                                 XmlElement* attributes) {
+                                                 XmlElement* attributes,
+                                                 const SourceRange& clauseStart) {
   type_prefix(children, attributes);
   setAttribute(attributes, "type", type_specifier(children.take()));
   XmlElement* typeSubscripts = nullptr;
@@ -214,7 +215,7 @@ XmlElement* ModelicaTreeWalker::component_clause(NodeCursor& children, XmlElemen
   } else if (children.nextType() != IDENT) {
     noViableAlt(children.peek());
   }
-  return component_list(children, parent, attributes, typeSubscripts);
+  return component_list(children, parent, attributes, typeSubscripts, clauseStart);
 }
 
 // type_prefix: ["flow"] ["discrete" | "parameter" | "constant"] ["input" | "output"]
@@ -278,12 +279,16 @@ XmlElement* ModelicaTreeWalker::array_subscripts(MyAST* node, bool isTypeSubscri
 }
 
 // component_list: component_declaration ( component_declaration )*
+//
+// The first component's text begins with the clause, its prefixes and type; each further
+// one's with its own name, so that no two overlap.
 XmlElement* ModelicaTreeWalker::component_list(NodeCursor& children, XmlElement* parent,
                                                XmlElement* attributes,
-                                               XmlElement* typeSubscripts) {
-  component_declaration(children, parent, attributes, typeSubscripts);
+                                               XmlElement* typeSubscripts,
+                                               const SourceRange& clauseStart) {
+  component_declaration(children, parent, attributes, typeSubscripts, clauseStart);
   while (children.nextType() == IDENT) {
-    component_declaration(children, parent, attributes, typeSubscripts);
+    component_declaration(children, parent, attributes, typeSubscripts, SourceRange{});
   }
   return parent;
 }
@@ -291,14 +296,20 @@ XmlElement* ModelicaTreeWalker::component_list(NodeCursor& children, XmlElement*
 // component_declaration: declaration [condition_attribute] [comment]
 XmlElement* ModelicaTreeWalker::component_declaration(NodeCursor& children, XmlElement* parent,
                                                       XmlElement* attributes,
-                                                      XmlElement* typeSubscripts) {
-  XmlElement* component = declaration(children.take(), attributes, typeSubscripts);
+                                                      XmlElement* typeSubscripts,
+                                                      const SourceRange& clauseStart) {
+  MyAST* declared = children.take();
+  XmlElement* component = declaration(declared, attributes, typeSubscripts);
+  SourceRange text = clauseStart;
+  text.widen(declared->getRange());
   if (MyAST* condition = children.optional(IF)) {  // Modelica 3.6
     component->appendChild(condition_attribute(condition));
+    text.widen(condition->getRange());
   }
   XmlElement* description = nullptr;
   switch (children.nextType()) {
     case COMMENT:
+      text.widen(children.peek()->getRange());
       description = comment(children.take());
       break;
     case NULL_TREE_LOOKAHEAD:
@@ -309,6 +320,7 @@ XmlElement* ModelicaTreeWalker::component_declaration(NodeCursor& children, XmlE
       noViableAlt(children.peek());
   }
   if (description) component->appendChild(description);
+  setPositionAttributes(component, declared, text);
   parent->appendChild(component);
   return parent;
 }
@@ -339,7 +351,6 @@ XmlElement* ModelicaTreeWalker::declaration(MyAST* node, XmlElement* attributes,
 
   XmlElement* component = createElement("component");
   setTextAttribute(component, "ident", node);
-  setPositionAttributes(component, node);
   copyAttributes(component, attributes);
   if (typeSubscripts) {
     // The first component takes the element itself, every further one a deep copy.

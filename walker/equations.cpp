@@ -78,7 +78,7 @@ XmlElement* ModelicaTreeWalker::for_clause_e(MyAST* node) {
   XmlElement* element = createElement("equ_for");
   match(node, FOR);
   NodeCursor children(*this, node);
-  element->appendChild(for_indices(children));
+  element->appendChild(for_indices(children, nullptr));
   equation_list(children, element);
   setPositionAttributes(element, node);
   return element;
@@ -89,10 +89,14 @@ XmlElement* ModelicaTreeWalker::for_clause_e(MyAST* node) {
 // An index written without "in" arrives as a bare IDENT. It is written as a "for_index"
 // without range; were it to end the list instead, the loop body after it would be left
 // unwalked and its equations or statements would vanish from the output unreported.
-XmlElement* ModelicaTreeWalker::for_indices(NodeCursor& children) {
+XmlElement* ModelicaTreeWalker::for_indices(NodeCursor& children, MyAST* keyword) {
   ElementStack indices;
+  SourceRange text;  // from the keyword to the last index
+  if (keyword) text = SourceRange::at(keyword->getLine(), keyword->getColumn());
   while (children.nextType() == IN || children.nextType() == IDENT) {
     MyAST* index = children.take();
+    const SourceRange indexText = index->getRange();
+    text.widen(indexText);
     XmlElement* range = nullptr;
     if (typeOf(index) == IN) {
       NodeCursor parts(*this, index);
@@ -106,11 +110,13 @@ XmlElement* ModelicaTreeWalker::for_indices(NodeCursor& children) {
 
     XmlElement* forIndex = createElement("for_index");
     setTextAttribute(forIndex, "ident", index);
-    setPositionAttributes(forIndex, index);
+    setPositionAttributes(forIndex, index, indexText);
     if (range) forIndex->appendChild(range);
     indices.push(forIndex);
   }
-  return elementFromStack(indices, "for_indices");
+  XmlElement* element = elementFromStack(indices, "for_indices");
+  if (keyword) setPositionAttributes(element, keyword, text);
+  return element;
 }
 
 // when_clause_e: #("when" condition EQUATION_STATEMENT* else_when_e*)
@@ -156,6 +162,8 @@ XmlElement* ModelicaTreeWalker::call_equation(NodeCursor& children) {
   } else {
     children.expect(IDENT);
   }
+  SourceRange text = node->getRange();  // the name and the arguments
+  text.widen(rangeOf(children.peek()));
   XmlElement* arguments = function_call(children.take());
   XmlElement* element = createElement("equ_call");
   if (reference) {
@@ -163,7 +171,7 @@ XmlElement* ModelicaTreeWalker::call_equation(NodeCursor& children) {
   } else {
     setTextAttribute(element, "ident", node);
   }
-  setPositionAttributes(element, node);
+  setPositionAttributes(element, node, text);
   element->appendChild(arguments);
   return element;
 }

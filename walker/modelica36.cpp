@@ -22,7 +22,7 @@ XmlElement* ModelicaTreeWalker::condition_attribute(MyAST* node) {
 // `nameAttribute`, at the root's position, holding one `itemName` element per IDENT.
 XmlElement* ModelicaTreeWalker::nameWithIdents(MyAST* node, const char* name,
                                                const char* nameAttribute,
-                                               const char* itemName) {
+                                               const char* itemName, const SourceRange& text) {
   NodeCursor children(*this, node);
   std::string dotted = name_path(children.take());
   ElementStack items;
@@ -35,7 +35,7 @@ XmlElement* ModelicaTreeWalker::nameWithIdents(MyAST* node, const char* name,
   children.finish();
   XmlElement* element = elementFromStack(items, name);
   setAttribute(element, nameAttribute, dotted);
-  setPositionAttributes(element, node);
+  setPositionAttributes(element, node, text);
   return element;
 }
 
@@ -46,7 +46,7 @@ XmlElement* ModelicaTreeWalker::nameWithIdents(MyAST* node, const char* name,
 //                       </multiple_import>
 XmlElement* ModelicaTreeWalker::multiple_import(MyAST* node) {
   match(node, MULTIPLE_IMPORT);
-  return nameWithIdents(node, "multiple_import", "name", "import_item");
+  return nameWithIdents(node, "multiple_import", "name", "import_item", node->getRange());
 }
 
 // der_class_specifier: #(DER name IDENT IDENT*) [COMMENT], the children of EQUALS
@@ -54,7 +54,9 @@ XmlElement* ModelicaTreeWalker::multiple_import(MyAST* node) {
 //   = der(f, x)  <der_class_specifier type="f" ...> <der_ident ident="x" .../> </der_class_specifier>
 XmlElement* ModelicaTreeWalker::der_class_specifier(NodeCursor& children) {
   MyAST* der = children.expect(DER);
-  XmlElement* element = nameWithIdents(der, "der_class_specifier", "type", "der_ident");
+  SourceRange text = der->getRange();  // with the comment
+  if (children.nextType() == COMMENT) text.widen(children.peek()->getRange());
+  XmlElement* element = nameWithIdents(der, "der_class_specifier", "type", "der_ident", text);
   if (MyAST* commentNode = children.optional(COMMENT)) {
     if (XmlElement* description = comment(commentNode)) element->appendChild(description);
   }
@@ -128,9 +130,8 @@ XmlElement* ModelicaTreeWalker::iterator_arguments(MyAST* node, XmlElement* argu
   match(node, FOR);
   NodeCursor children(*this, node);
   arguments->appendChild(expression(children.take()));
-  XmlElement* indices = for_indices(children);
+  XmlElement* indices = for_indices(children, node);
   children.finish();
-  setPositionAttributes(indices, node);
   arguments->appendChild(indices);
   return arguments;
 }

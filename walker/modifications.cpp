@@ -177,7 +177,8 @@ XmlElement* ModelicaTreeWalker::redeclaredElement(NodeCursor& children, const ch
   MyAST* replaceable = children.optional(REPLACEABLE);
   if (!replaceable && mustBeReplaceable) children.expect(REPLACEABLE);  // fails
   if (children.nextType() == CLASS_DEFINITION) {
-    redeclared = class_definition(children.take(), false, definition);
+    MyAST* classNode = children.take();
+    redeclared = class_definition(classNode, false, definition, classNode->getRange());
     element = createElement(name);
   } else if (isTypePrefixStart(children.nextType())) {
     element = createElement(name);
@@ -201,11 +202,14 @@ XmlElement* ModelicaTreeWalker::redeclaredElement(NodeCursor& children, const ch
 }
 
 // component_clause1: type_prefix type_specifier component_declaration
+//
+// The component's text begins with the clause's first token, a prefix or the type.
 XmlElement* ModelicaTreeWalker::component_clause1(NodeCursor& children, XmlElement* target) {
+  const SourceRange first = rangeOf(children.peek());
   XmlElement* attributes = createAttributeTemplate();
   type_prefix(children, attributes);
   setAttribute(attributes, "type", type_specifier(children.take()));
-  return component_declaration(children, target, attributes, nullptr);
+  return component_declaration(children, target, attributes, nullptr, first.beginning());
 }
 
 }  // namespace quillon

@@ -123,38 +123,42 @@ XmlElement* ModelicaTreeWalker::component_reference_function_call(MyAST* node) {
 // The leaf writes its position before its ident, a dotted part its ident first. The DOT
 // nodes nest to the right, one per part of the source, so the parts are collected in a
 // loop and the elements built from the last part outwards.
+//
+// A part's element stands for the text from the part to the end of the reference: that of
+// the DOT node the part begins, or the last part's own.
 XmlElement* ModelicaTreeWalker::component_reference(MyAST* node) {
   struct Part {
     MyAST* ident = nullptr;
     XmlElement* subscripts = nullptr;
+    MyAST* whole = nullptr;  // the part and the parts after it
   };
-  auto walkPart = [this](MyAST* ident) {
+  auto walkPart = [this](MyAST* ident, MyAST* whole) {
     match(ident, IDENT);
     MyAST* child = ident->getFirstChild();
     XmlElement* subscripts =
         typeOf(child) == LBRACK ? array_subscripts(child, false) : nullptr;
-    return Part{ident, subscripts};
+    return Part{ident, subscripts, whole};
   };
 
   std::vector<Part> dotted;
   MyAST* rest = node;
   while (typeOf(rest) == DOT) {
     NodeCursor parts(*this, rest);
-    dotted.push_back(walkPart(parts.take()));
+    dotted.push_back(walkPart(parts.take(), rest));
     rest = parts.take();
   }
   if (typeOf(rest) != IDENT) noViableAlt(rest);
-  Part last = walkPart(rest);
+  Part last = walkPart(rest, rest);
 
   XmlElement* result = createElement("component_reference");
-  setPositionAttributes(result, last.ident);
+  setPositionAttributes(result, last.ident, last.whole->getRange());
   setTextAttribute(result, "ident", last.ident);
   if (last.subscripts) result->appendChild(last.subscripts);
   for (auto part = dotted.rbegin(); part != dotted.rend(); ++part) {
     XmlElement* inner = result;
     result = createElement("component_reference");
     setTextAttribute(result, "ident", part->ident);
-    setPositionAttributes(result, part->ident);
+    setPositionAttributes(result, part->ident, part->whole->getRange());
     if (part->subscripts) result->appendChild(part->subscripts);
     result->appendChild(inner);
   }
@@ -221,7 +225,7 @@ XmlElement* ModelicaTreeWalker::named_argument(MyAST* node) {
   XmlElement* value = function_argument(children.take());
   XmlElement* argument = createElement("named_argument");
   setTextAttribute(argument, "ident", name);
-  setPositionAttributes(argument, name);
+  setPositionAttributes(argument, name, node->getRange());
   argument->appendChild(value);
   return argument;
 }
