@@ -365,14 +365,34 @@ TEST_P(Corpus, RoundTripOfEveryFileThatTranslates) {
   EXPECT_EQ(temporaryFiles(scratch_), std::vector<std::string>{});
 }
 
+// Every `every`-th file of the corpus, by path.
+std::vector<std::string> sampledFiles(std::size_t every) {
+  std::vector<std::string> files;
+  const std::vector<std::string> corpus = modelicaFiles(kCorpus);
+  for (std::size_t i = 0; i < corpus.size(); i += every) files.push_back(corpus[i]);
+  return files;
+}
+
+// "PATH: PROBLEMS" for each file with problems (problems[i] belongs to files[i]), and
+// how many files those are.
+std::pair<std::size_t, std::string> problemReport(const std::vector<std::string>& files,
+                                                  const std::vector<std::string>& problems) {
+  std::ostringstream report;
+  std::size_t broken = 0;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (problems[i].empty()) continue;
+    ++broken;
+    report << files[i] << ": " << problems[i] << "\n";
+  }
+  return {broken, report.str()};
+}
+
 // Every file that translates comes back byte for byte from its own document printed with
 // --source: the document as written (compared byte for byte), and the same document
 // without the indentation between its tags, as an XML tool may write it (merged token by
 // token). Files sampled as for the round trip.
 TEST_P(Corpus, SourcePrintingGivesEveryFileBack) {
-  std::vector<std::string> files;
-  const std::vector<std::string> corpus = modelicaFiles(kCorpus);
-  for (std::size_t i = 0; i < corpus.size(); i += kRoundTripOfEvery) files.push_back(corpus[i]);
+  const std::vector<std::string> files = sampledFiles(kRoundTripOfEvery);
   std::vector<std::string> problems(files.size());
   std::atomic<std::size_t> translated{0};
   onThreads(files.size(), [&](const std::string& folder, std::size_t i) {
@@ -387,23 +407,17 @@ TEST_P(Corpus, SourcePrintingGivesEveryFileBack) {
       try {
         merge::SourcedText text = merge::printWithSource(document, path);
         if (text.text != source || !text.layoutKept)
-          problems[i] += std::string(form == written ? " as written" : " rewritten") +
-                         (text.layoutKept ? ": other bytes" : ": printed afresh");
+          problems[i] += std::string(form == written ? "as written" : "rewritten") +
+                         (text.layoutKept ? ": other bytes; " : ": printed afresh; ");
       } catch (const std::exception& e) {
-        problems[i] += std::string(" failed: ") + e.what();
+        problems[i] += std::string("failed: ") + e.what() + "; ";
       }
     }
     std::remove(document.c_str());
   });
-  std::ostringstream report;
-  std::size_t broken = 0;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    if (problems[i].empty()) continue;
-    ++broken;
-    report << files[i] << problems[i] << "\n";
-  }
+  const auto [broken, report] = problemReport(files, problems);
   EXPECT_GT(translated.load(), 0u);
-  EXPECT_EQ(broken, 0u) << report.str() << broken << " of the " << translated.load()
+  EXPECT_EQ(broken, 0u) << report << broken << " of the " << translated.load()
                         << " files that translate do not come back";
 }
 
@@ -436,9 +450,7 @@ std::vector<xmlNode*> elementsNamed(xmlNode* node, const char* name, const char*
 // class only removes lines; the merged text is never given up for a fresh printing.
 TEST_P(Corpus, SourcePrintingOfEditsChangesFewLines) {
   constexpr std::size_t kOfEvery = 10 * kRoundTripOfEvery;
-  std::vector<std::string> files;
-  const std::vector<std::string> corpus = modelicaFiles(kCorpus);
-  for (std::size_t i = 0; i < corpus.size(); i += kOfEvery) files.push_back(corpus[i]);
+  const std::vector<std::string> files = sampledFiles(kOfEvery);
   std::vector<std::string> problems(files.size());
   std::atomic<std::size_t> edited{0};
   onThreads(files.size(), [&](const std::string& folder, std::size_t i) {
@@ -478,23 +490,17 @@ TEST_P(Corpus, SourcePrintingOfEditsChangesFewLines) {
         std::size_t added = linesNotIn(text.text, source), removed = linesNotIn(source, text.text);
         bool fits = edit.removes ? added <= 1 && removed >= 1 : added == 1 && removed == 1;
         if (!text.layoutKept || !fits)
-          problems[i] += std::string(" ") + edit.what + ": " +
+          problems[i] += std::string(edit.what) + ": " +
                          (text.layoutKept ? "" : "printed afresh, ") + std::to_string(added) +
-                         " lines added, " + std::to_string(removed) + " removed;";
+                         " lines added, " + std::to_string(removed) + " removed; ";
       } catch (const std::exception& e) {
-        problems[i] += std::string(" ") + edit.what + ": " + e.what() + ";";
+        problems[i] += std::string(edit.what) + ": " + e.what() + "; ";
       }
     }
   });
-  std::ostringstream report;
-  std::size_t broken = 0;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    if (problems[i].empty()) continue;
-    ++broken;
-    report << files[i] << problems[i] << "\n";
-  }
+  const auto [broken, report] = problemReport(files, problems);
   EXPECT_GT(edited.load(), 0u);
-  EXPECT_EQ(broken, 0u) << report.str() << broken << " of " << files.size() << " files";
+  EXPECT_EQ(broken, 0u) << report << broken << " of " << files.size() << " files";
 }
 
 bool contains(const ElementRange& outer, const ElementRange& inner) {
@@ -612,9 +618,7 @@ std::vector<std::string> rangeProblems(const XmlNode& root, const SourceLines& l
 // The mode writes the range of every element's text; the default writes none. Files
 // sampled as for the round trip.
 TEST_P(Corpus, RangesOfElementsFitTheirSource) {
-  std::vector<std::string> files;
-  const std::vector<std::string> corpus = modelicaFiles(kCorpus);
-  for (std::size_t i = 0; i < corpus.size(); i += kRoundTripOfEvery) files.push_back(corpus[i]);
+  const std::vector<std::string> files = sampledFiles(kRoundTripOfEvery);
   std::vector<std::string> problems(files.size());
   std::atomic<std::size_t> translated{0};
   onThreads(files.size(), [&](const std::string& folder, std::size_t i) {
@@ -638,15 +642,9 @@ TEST_P(Corpus, RangesOfElementsFitTheirSource) {
     }
     std::remove(document.c_str());
   });
-  std::ostringstream report;
-  std::size_t broken = 0;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    if (problems[i].empty()) continue;
-    ++broken;
-    report << files[i] << ": " << problems[i] << "\n";
-  }
+  const auto [broken, report] = problemReport(files, problems);
   EXPECT_GT(translated.load(), 0u);
-  EXPECT_EQ(broken, 0u) << report.str() << broken << " of the " << translated.load()
+  EXPECT_EQ(broken, 0u) << report << broken << " of the " << translated.load()
                         << " files that translate have faults in their ranges";
 }
 

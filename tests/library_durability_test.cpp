@@ -8,6 +8,7 @@
 #include <map>
 #include <regex>
 #include <sstream>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ class LibraryDurability : public ProgramRun {
     }
     mkdir(path("lib").c_str(), 0777);
     mkdir(path("lib/sub").c_str(), 0777);
+    // LeakSanitizer cannot run under ptrace, and says so on standard error.
+    if (kSanitized) setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
   }
 
   // Index of the first call at or after `from` that matches; calls.size() when none.
