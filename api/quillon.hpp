@@ -97,6 +97,11 @@ std::string translateText(std::string_view source, const std::string& sourceName
 std::size_t translateFileTo(const std::string& sourcePath, const std::string& outputPath,
                             const TranslateOptions& options = {}, std::ostream* console = nullptr);
 
+/// Translates the source file at `sourcePath` in full and drops the document: a syntax
+/// check that writes nothing. Answers the number of elements. Throws CannotOpen,
+/// SyntaxError, and std::runtime_error for other failures.
+std::size_t checkFile(const std::string& sourcePath, Language language = Language::Default);
+
 /// The Modelica text of the document `document`, named `documentName` in errors. Throws
 /// DocumentError, and std::runtime_error for other failures.
 std::string printModelica(std::string_view document, const std::string& documentName);

@@ -108,4 +108,9 @@ std::size_t translateFileTo(const std::string& sourcePath, const std::string& ou
   });
 }
 
+std::size_t checkFile(const std::string& sourcePath, Language language) {
+  std::ifstream input = openSource(sourcePath);
+  return translating([&] { return checkSyntax(input, sourcePath, internal(language)); });
+}
+
 }  // namespace quillon::api

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "check_command.hpp"
 #include "library_run.hpp"
 #include "output.hpp"
 
@@ -49,15 +50,40 @@ std::string field(std::string text) {
   return text;
 }
 
-std::string reportText(const std::vector<library::Source>& sources,
+// The failure of the source at `path` as the console and the report show it: with
+// --check in the compiler form.
+std::string failureLine(const Options& options, const std::string& path,
+                        const library::FileResult& file) {
+  return options.check ? compilerForm(path, file.message) : file.message;
+}
+
+std::string reportText(const Options& options, const std::vector<library::Source>& sources,
                        const library::RunResult& run) {
+  const char* success = options.check ? "passed" : "translated";
   std::string report = "path\tstatus\telements\tmessage\n";
   for (std::size_t i = 0; i < sources.size(); ++i) {
     const library::FileResult& file = run.files[i];
-    report += field(sources[i].path) + '\t' + (file.translated ? "translated" : "failed") + '\t' +
-              std::to_string(file.elements) + '\t' + field(file.message) + '\n';
+    const std::string message = file.translated ? "" : failureLine(options, sources[i].path, file);
+    report += field(sources[i].path) + '\t' + (file.translated ? success : "failed") + '\t' +
+              std::to_string(file.elements) + '\t' + field(message) + '\n';
   }
   return report;
+}
+
+// "N files translated, M failed, E elements written, S s"; with --check
+// "N files passed, M failed, S s", since nothing is written.
+std::string summaryText(const Options& options, const library::RunResult& run) {
+  std::ostringstream summary;
+  summary.setf(std::ios::fixed);
+  summary.precision(1);
+  if (options.check) {
+    summary << run.translated << " files passed, " << run.failed << " failed, ";
+  } else {
+    summary << run.translated << " files translated, " << run.failed << " failed, "
+            << run.elements << " elements written, ";
+  }
+  summary << run.seconds << " s\n";
+  return summary.str();
 }
 
 // Writes `text` to `outputName` ("-" for standard output); false, with the message on
@@ -109,7 +135,8 @@ int runAll(const Options& options, const std::string& dtdSystemId) {
   try {
     sources = sourcesOf(options);
   } catch (const library::UnreadablePath& e) {
-    std::cerr << e.what() << std::endl;
+    // It names its path itself; with --check, as a compiler reports a fatal error.
+    std::cerr << (options.check ? "quillon: error: " : "") << e.what() << std::endl;
     return kCannotRead;
   } catch (const library::ClashingOutputs& e) {
     std::cerr << e.what() << std::endl;
@@ -128,6 +155,7 @@ int runAll(const Options& options, const std::string& dtdSystemId) {
   settings.timeLimit = options.timeLimit.value_or(kDefaultTimeLimit);
   settings.dtdSystemId = dtdSystemId;
   settings.language = options.language;
+  settings.check = options.check;
 
   const bool showProgress = !options.quiet && isatty(STDERR_FILENO);
   library::RunResult run;
@@ -145,16 +173,12 @@ int runAll(const Options& options, const std::string& dtdSystemId) {
               << " worker processes; no more could be started: " << run.fewerWorkers << "\n";
   }
 
-  for (const library::FileResult& file : run.files) {
-    if (!file.translated) std::cerr << file.message << "\n";
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const library::FileResult& file = run.files[i];
+    if (!file.translated) std::cerr << failureLine(options, sources[i].path, file) << "\n";
   }
-  std::ostringstream summary;
-  summary.setf(std::ios::fixed);
-  summary.precision(1);
-  summary << run.translated << " files translated, " << run.failed << " failed, "
-          << run.elements << " elements written, " << run.seconds << " s\n";
-  bool written = writeOutput("-", summary.str());
-  if (!report.empty()) written = writeOutput(report, reportText(sources, run)) && written;
+  bool written = writeOutput("-", summaryText(options, run));
+  if (!report.empty()) written = writeOutput(report, reportText(options, sources, run)) && written;
   return run.failed == 0 && written ? kCompleted : kFailed;
 }
 

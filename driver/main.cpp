@@ -1,6 +1,7 @@
 // The program entry: quillon SOURCE [DTD-SYSTEM-ID] runs lexer, parser and tree walker
 // over one file, reports the outcome and sets the exit status; quillon --all PATH...
-// translates many; quillon --to-modelica DOCUMENT prints a document back as Modelica text.
+// translates many; quillon --to-modelica DOCUMENT prints a document back as Modelica text;
+// quillon --check checks sources and writes nothing.
 #include <unistd.h>
 
 #include <csignal>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "check_command.hpp"
 #include "library_command.hpp"
 #include "options.hpp"
 #include "pipeline.hpp"
@@ -66,6 +68,7 @@ int main(int argc, char* argv[]) {
     }
     return quillon::runPrinterProgram(operands[0], options.output, options.source);
   }
+  if (options.check && !options.all) return quillon::runCheck(options);
   if (operands.empty() && options.filesFrom.empty()) {
     std::cerr << "Incorrect number of arguments\n";
     return kFailed;

@@ -52,6 +52,7 @@ const OptionEntry kOptions[] = {
     {"source", 0, "needs a file name", [](Options& o, const std::string& v) { o.source = v; }},
     {"modelica", 0, kModelicaVersion, setLanguage},
     {"output", 'o', "needs a file name", [](Options& o, const std::string& v) { o.output = v; }},
+    {"check", 0, nullptr, [](Options& o, const std::string&) { o.check = true; }},
     {"all", 0, nullptr, [](Options& o, const std::string&) { o.all = true; }},
     {"jobs", 'j', "needs a value", [](Options& o, const std::string& v) { o.jobs = parseJobs(v); }},
     {"time-limit", 0, "needs a value",
@@ -115,7 +116,20 @@ std::string unknownOption(const char* argument) {
   return std::string("unknown option -") + char(optopt);
 }
 
+void checkCheck(const Options& options) {
+  if (options.toModelica) {
+    throw UsageError("option --check reads sources, not with --to-modelica");
+  }
+  if (!options.output.empty() || !options.outputDir.empty()) {
+    throw UsageError("option --check writes no document, not with -o or --output-dir");
+  }
+  if (!options.all && options.operands.size() != 1) {
+    throw UsageError("option --check takes one SOURCE; for several, --check --all PATH...");
+  }
+}
+
 void checkCombination(const Options& options) {
+  if (options.check) checkCheck(options);
   if (options.language == Language::Modelica36 && options.toModelica) {
     throw UsageError("option --modelica is for translating a source, not with --to-modelica");
   }
@@ -184,6 +198,8 @@ std::string usageText() {
          "               [--time-limit SECONDS] [--modelica=3.6] PATH...\n"
          "       quillon --all --files-from FILE [--null] [OPTION...]\n"
          "       quillon --to-modelica [--source FILE] [-o FILE] DOCUMENT\n"
+         "       quillon --check [--modelica=3.6] SOURCE\n"
+         "       quillon --check --all [--jobs N] [--report FILE] [OPTION...] PATH...\n"
          "\n"
          "Translates the Modelica file SOURCE into the XML document SOURCE.xml, whose\n"
          "DOCTYPE names DTD-SYSTEM-ID (by default the program's own DTD).\n"
@@ -235,6 +251,15 @@ std::string usageText() {
          "                   read fails alone; reports of several runs concatenate\n"
          "  --null           with --files-from, the names end with a NUL byte instead of a\n"
          "                   new line\n"
+         "  --check          check the syntax of SOURCE (with --all, of every PATH):\n"
+         "                   translate it in full and write no document. Each failure is\n"
+         "                   one line on standard error, FILE:LINE:COLUMN: error: MESSAGE\n"
+         "                   (FILE: error: MESSAGE without a place); nothing else is\n"
+         "                   printed for SOURCE, and nothing waits for a key. With --all,\n"
+         "                   the failures sorted by path, then \"N files passed, M failed,\n"
+         "                   S s\" on standard output. Exit status 0 when all pass, 1 when\n"
+         "                   any fails, 2 when SOURCE or a PATH cannot be read. Not with\n"
+         "                   -o, --output-dir or --to-modelica\n"
          "  --to-modelica    read DOCUMENT, an XML document of the program's vocabulary,\n"
          "                   and write it back as Modelica source text on standard output;\n"
          "                   comments, blank lines and the layout of the original source\n"

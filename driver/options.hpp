@@ -29,6 +29,7 @@ struct Options {
   bool toModelica = false;  ///< --to-modelica: print a document as Modelica text
   std::string source;       ///< --source FILE: the source whose layout --to-modelica keeps
   std::string output;       ///< -o FILE, --output=FILE; "-" for standard output
+  bool check = false;       ///< --check: translate, write nothing, report the failures
   bool all = false;         ///< --all: translate every PATH of the operands
   unsigned jobs = 0;        ///< --jobs N; 0 for the number of processors
   std::string outputDir;    ///< --output-dir DIR

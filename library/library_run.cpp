@@ -39,19 +39,24 @@ std::size_t batchFilesFor(std::size_t workers) {
   return std::clamp(kWaitingDocuments / workers, kFewestBatchFiles, kMostBatchFiles);
 }
 
-// Translates one source as a single run would, its console line discarded.
+// Translates one source as a single run would, its console line discarded; with
+// `settings.check` its document too.
 FileResult translateOne(const Source& source, const RunSettings& settings) {
   FileResult result;
   std::ifstream input(source.path, std::ios::binary);
   if (!input.is_open()) {
-    result.message = source.path + ": could not open the file";
+    result.message = cannotOpenFailure(source.path);
     return result;
   }
   std::ostream discarded(nullptr);
   try {
-    if (source.output != source.path + ".xml") createFoldersFor(source.output);
-    result.elements = translate(input, source.path, source.output, settings.dtdSystemId,
-                                settings.language, discarded);
+    if (settings.check) {
+      result.elements = checkSyntax(input, source.path, settings.language);
+    } else {
+      if (source.output != source.path + ".xml") createFoldersFor(source.output);
+      result.elements = translate(input, source.path, source.output, settings.dtdSystemId,
+                                  settings.language, discarded);
+    }
     result.translated = true;
   } catch (...) {
     result.message = describeCurrentFailure(source.path);

@@ -18,6 +18,7 @@ struct RunSettings {
   unsigned timeLimit = 0;  ///< seconds that one file may take; 0 for no limit
   std::string dtdSystemId;
   Language language = Language::Subset;
+  bool check = false;      ///< translate in full but write no document
 };
 
 /// How one source ended: translated with its element count, or failed with the

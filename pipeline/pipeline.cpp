@@ -74,6 +74,12 @@ std::string translateToText(std::string_view source, const std::string& sourcePa
   return text;
 }
 
+std::size_t checkSyntax(std::istream& input, const std::string& sourcePath, Language language) {
+  std::ostream silent(nullptr);
+  return translateTo(DocumentTarget::discarding(), input, sourcePath,
+                     defaultDtdSystemId(language), language, silent);
+}
+
 std::string describeCurrentException() {
   try {
     throw;
@@ -98,6 +104,10 @@ std::string describeCurrentFailure(const std::string& sourcePath) {
   } catch (...) {
     return sourcePath + ": unknown error";
   }
+}
+
+std::string cannotOpenFailure(const std::string& sourcePath) {
+  return sourcePath + ": could not open the file";
 }
 
 }  // namespace quillon

@@ -30,6 +30,11 @@ std::size_t translate(std::istream& input, const std::string& sourcePath,
 std::string translateToText(std::string_view source, const std::string& sourcePath,
                             const std::string& dtdSystemId, Language language);
 
+/// The same translation of `input` with the document discarded: nothing is written and
+/// nothing is printed; every failure leaves as translate() lets it. Answers the element
+/// count.
+std::size_t checkSyntax(std::istream& input, const std::string& sourcePath, Language language);
+
 /// The report of the exception being handled, for the console:
 /// "Parser/Lexer/Walker Exception: ..." for lexer, parser and walker errors,
 /// "Exception: ..." for the standard family and "Exception: unknown error" for anything
@@ -40,5 +45,8 @@ std::string describeCurrentException();
 /// for lexer, parser and walker errors, "FILE: out of memory" for std::bad_alloc, "FILE:
 /// text" for others. Call it only inside a catch block.
 std::string describeCurrentFailure(const std::string& sourcePath);
+
+/// "FILE: could not open the file": a source that cannot be opened, as one line.
+std::string cannotOpenFailure(const std::string& sourcePath);
 
 }  // namespace quillon

@@ -288,7 +288,7 @@ DocumentWriter::DocumentWriter(const DocumentTarget& target, const XmlDocument& 
     : memory_(target.text), document_(document) {
   if (memory_) {
     memory_->clear();
-  } else {
+  } else if (!target.discard) {
     file_.emplace(target.path);
   }
 }
@@ -333,7 +333,7 @@ void DocumentWriter::finish() {
   out_ += ">\n";
   if (memory_) {
     *memory_ += out_.view();
-  } else {
+  } else if (file_) {
     file_->commit(out_.view());
   }
   out_.clear();
@@ -401,7 +401,7 @@ void DocumentWriter::flushIfFull() {
   if (out_.size() < kChunk) return;
   if (memory_) {
     *memory_ += out_.view();
-  } else {
+  } else if (file_) {
     file_->write(out_.view());
   }
   out_.clear();

@@ -113,12 +113,19 @@ class TextBuffer {
 };
 
 /// Where a DocumentWriter puts the document: the output file `path` (through
-/// OutputFile), or the string `text` when it is set.
+/// OutputFile), the string `text` when it is set, or nowhere when `discard` is set.
 struct DocumentTarget {
   DocumentTarget(std::string outputName) : path(std::move(outputName)) {}  // NOLINT: a file
   explicit DocumentTarget(std::string* memory) : text(memory) {}
+  /// A target that drops the document: the whole translation runs, nothing is written.
+  static DocumentTarget discarding() {
+    DocumentTarget target(nullptr);
+    target.discard = true;
+    return target;
+  }
   std::string path;
   std::string* text = nullptr;
+  bool discard = false;
 };
 
 /// Writes a document pretty-printed in UTF-8: the XML declaration, the DOCTYPE, then one
@@ -152,7 +159,7 @@ class DocumentWriter {
   void indent(std::size_t depth);
   void flushIfFull();
 
-  std::optional<OutputFile> file_;  // unless the document goes to memory_
+  std::optional<OutputFile> file_;  // unless the document goes to memory_ or is discarded
   std::string* memory_ = nullptr;
   const XmlDocument& document_;
   TextBuffer out_;
