@@ -107,10 +107,11 @@ TEST_F(LibraryDurability, EachDocumentIsOnDiskBeforeItReplacesItsOutputAndBefore
     EXPECT_LT(flush, rename) << "the data is on disk before the rename";
     EXPECT_LT(folderFlush, summary) << "the rename is on disk before the summary";
   }
-  // One worker with files always waiting for it commits once or twice near the end, not
-  // once per document.
-  EXPECT_LE(folderFlushes[path("lib")], 3) << "30 documents";
-  EXPECT_LE(folderFlushes[path("lib/sub")], 3) << "10 documents";
+  // One worker commits when no file waits for it: on a quiet machine once or twice near
+  // the end, on a loaded one (when the run is slow to send the next file) a few times
+  // more, never once per document.
+  EXPECT_LE(folderFlushes[path("lib")], 10) << "30 documents";
+  EXPECT_LE(folderFlushes[path("lib/sub")], 5) << "10 documents";
 }
 
 // The worker is killed while it waits for a.mo, a pipe, after it translated lib/A.mo:
