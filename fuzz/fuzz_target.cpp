@@ -91,8 +91,10 @@ void checkSourcePrinting(const std::string& source, Language language) {
   std::remove(sourcePath.c_str());
 }
 
-// What the default writes, the mode writes too, apart from its own differences.
-void checkSuperset() {
+// What the default writes, the mode writes too, apart from its own differences, unless
+// the default reads the source in a way no version of Modelica has (`not.a(b)` is a call
+// of the function "not.a" there, `not .a(b)` in the mode).
+void checkSuperset(const std::string& source) {
   quillon::test::XmlNode bySubset, byModelica36;
   std::string unread = quillon::test::readDocument(documentPath(Language::Subset), bySubset);
   if (unread.empty()) {
@@ -100,7 +102,7 @@ void checkSuperset() {
   }
   if (!unread.empty()) finding("a written document cannot be read", {unread});
   std::vector<std::string> problems = quillon::test::modeDifferences(bySubset, byModelica36);
-  if (!problems.empty()) {
+  if (!problems.empty() && !quillon::test::onlyTheDefaultReadsIt(source, "")) {
     finding("--modelica=3.6 writes another document than the default", problems);
   }
 }
@@ -153,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     removeDocuments();
     return 0;
   }
-  if (bySubset) checkSuperset();
+  if (bySubset) checkSuperset(source);
   if (bySubset) checkRoundTrip(Language::Subset);
   if (byModelica36) checkRoundTrip(Language::Modelica36);
   if (bySubset) checkSourcePrinting(source, Language::Subset);

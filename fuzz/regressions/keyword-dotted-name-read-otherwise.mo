@@ -1,0 +1,3 @@
+model M
+  Boolean x = not.a(b);
+end M;
