@@ -29,9 +29,10 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 
 // The documents a worker commits at once, at most: enough that the flushes cost little
-// beside the translations, few enough that the table of temporary files, which holds
-// each waiting document of every worker, stays small with many workers.
-constexpr std::size_t kMostBatchFiles = 256;
+// beside the translations (on the corpus with 8 jobs, 1024 took 0.35 s where 256 took
+// 0.44 s), few enough that the table of temporary files, which holds each waiting
+// document of every worker, stays small with many workers.
+constexpr std::size_t kMostBatchFiles = 1024;
 constexpr std::size_t kFewestBatchFiles = 8;
 constexpr std::size_t kWaitingDocuments = 16384;  // of all workers together
 
