@@ -52,6 +52,10 @@ class LibraryDurability : public ProgramRun {
     if (shell("command -v strace").status != 0) {
       GTEST_SKIP() << "strace is not installed (./setup.sh installs it)";
     }
+    // A container may forbid tracing even to root.
+    if (shell("strace -f -qq -o /dev/null true").status != 0) {
+      GTEST_SKIP() << "strace cannot trace here (ptrace is not permitted)";
+    }
     mkdir(path("lib").c_str(), 0777);
     mkdir(path("lib/sub").c_str(), 0777);
     // LeakSanitizer cannot run under ptrace, and says so on standard error.
