@@ -3,6 +3,7 @@
 // broken ones, and finds the installed schemas through the catalog by their names.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -50,19 +51,22 @@ std::string quote(const std::string& text) {
 
 std::string schemaPath(const Schema& schema) { return kBuildDir + "/dtd/" + schema.file; }
 
+bool haveXmllint() { return std::system("command -v xmllint >/dev/null 2>&1") == 0; }
+
 // The schemas exist only where trang was found when the build was configured.
-#define REQUIRE_SCHEMAS()                                                                 \
-  if (!QUILLON_SCHEMAS_BUILT)                                                             \
-    GTEST_SKIP() << "schema tests skipped: trang was not found when the build was "       \
-                    "configured, so no schemas were built (install the Debian packages "  \
-                    "libtrang-java and default-jre-headless, then configure again)";      \
-  if (std::system("command -v xmllint >/dev/null 2>&1") != 0)                             \
-  GTEST_SKIP() << "schema tests skipped: xmllint is not installed (Debian package "       \
-                  "libxml2-utils)"
+#define REQUIRE_SCHEMAS()                                                                  \
+  if (!QUILLON_SCHEMAS_BUILT)                                                              \
+    GTEST_SKIP() << "schema tests skipped: trang was not found when the build was "        \
+                    "configured, so no schemas were built (install the Debian packages "   \
+                    "libtrang-java and default-jre-headless, then configure again)";       \
+  if (!haveXmllint())                                                                      \
+    GTEST_SKIP() << "schema tests skipped: xmllint is not installed (Debian package "      \
+                    "libxml2-utils)"
 
 class SchemaTest : public ProgramRun {
  protected:
-  // Validates with the schema alone: no catalog, so the DTD the document names is not read.
+  // Validates with the schema alone: without a catalog xmllint finds no DTD for the
+  // document (and warns), so the schema decides.
   RunResult validate(const std::string& schema, const char* option, const std::string& document) {
     return shell("XML_CATALOG_FILES= xmllint --noout --nonet " + std::string(option) + " " +
                  quote(schema) + " " + quote(document));
