@@ -3,9 +3,9 @@
 #include "print_with_source.hpp"
 
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string_view>
-#include <iterator>
 #include <utility>
 
 #include "ModelicaPrinter.hpp"

@@ -177,7 +177,8 @@ class Assembly {
   // In place of ours's tokens: their layout around theirs's tokens.
   void replace(const Piece& piece) {
     out_ += ours_.leading(piece.oursBegin);
-    tokens(piece.theirsBegin, piece.theirsEnd, ours_.indentation(piece.oursBegin));
+    tokensFrom(piece.theirsBegin, piece.theirsEnd,
+               std::string(ours_.indentation(piece.oursBegin)));
     out_ += ours_.trailing(piece.oursEnd - 1);
     lastOurs_ = piece.oursEnd - 1;
     haveOurs_ = true;
@@ -210,10 +211,6 @@ class Assembly {
   void drop(const Piece& piece) {
     if (piece.oursBegin == 0) out_ += ours_.leading(0);  // the file's head stays
     if (!endsLine(out_) && hasLineBreak(ours_.trailing(piece.oursEnd - 1))) out_ += lineBreak_;
-  }
-
-  void tokens(std::size_t t0, std::size_t t1, std::string_view sourceIndentation) {
-    tokensFrom(t0, t1, std::string(sourceIndentation));
   }
 
   // theirs[t0, t1): the first token as it is, each later one after the printer's layout,

@@ -115,7 +115,8 @@ class TextBuffer {
 /// Where a DocumentWriter puts the document: the output file `path` (through
 /// OutputFile), the string `text` when it is set, or nowhere when `discard` is set.
 struct DocumentTarget {
-  DocumentTarget(std::string outputName) : path(std::move(outputName)) {}  // NOLINT: a file
+  /// An output file; implicit, so that a file name stands for its target.
+  DocumentTarget(std::string outputName) : path(std::move(outputName)) {}
   explicit DocumentTarget(std::string* memory) : text(memory) {}
   /// A target that drops the document: the whole translation runs, nothing is written.
   static DocumentTarget discarding() {
