@@ -19,26 +19,47 @@ namespace {
 
 const char* const kValid = "model A\n  Real x;\nequation\n  x = 1;\nend A;\n";
 
-// One system call of the record: the process, the call, and the first path it names
-// (through a file descriptor or as a string); `second` is a rename's new name.
+// One system call of the record: the call, the first path it names (through a file
+// descriptor or as a string), `second` a rename's new name, and the lines of the record
+// where it began and where it returned.
 struct Call {
-  std::string pid;
   std::string name;
   std::string path;
   std::string second;
+  std::size_t start = 0;
+  std::size_t end = 0;
 };
 
-// The calls of `strace -f -y` output that succeeded, in order.
+// The calls of `strace -f -y` output that succeeded, in the order they returned. A call
+// that another thread's call interrupted in the record ("<unfinished ...>", then
+// "<... fsync resumed>") is joined again.
 std::vector<Call> readCalls(const std::string& record) {
   static const std::regex call(
-      R"re(^(\d+) +(\w+)\((?:\d+<([^>]*)>|"([^"]*)")(?:, "([^"]*)")?.*\) += (\d+)$)re");
+      R"re(^(\w+)\((?:\d+<([^>]*)>|"([^"]*)")(?:, "([^"]*)")?.*\) += (\d+)$)re");
+  static const std::regex unfinished(R"re(^(\d+) +(.*) <unfinished \.\.\.>$)re");
+  static const std::regex resumed(R"re(^(\d+) +<\.\.\. \w+ resumed>(.*)$)re");
+  static const std::regex whole(R"re(^(\d+) +(.*)$)re");
   std::vector<Call> calls;
+  std::map<std::string, std::pair<std::string, std::size_t>> begun;  // thread: text, line
   std::istringstream lines(record);
   std::string line;
   std::smatch match;
-  while (std::getline(lines, line)) {
-    if (!std::regex_match(line, match, call)) continue;
-    calls.push_back({match[1], match[2], match[3].matched ? match[3] : match[4], match[5]});
+  for (std::size_t number = 0; std::getline(lines, line); ++number) {
+    std::string text;
+    std::size_t start = number;
+    if (std::regex_match(line, match, unfinished)) {
+      begun[match[1]] = {match[2], number};
+      continue;
+    }
+    if (std::regex_match(line, match, resumed)) {
+      const auto& [head, began] = begun[match[1]];
+      text = head + match[2].str();
+      start = began;
+    } else if (std::regex_match(line, match, whole)) {
+      text = match[2];
+    }
+    if (!std::regex_match(text, match, call)) continue;
+    calls.push_back({match[1], match[2].matched ? match[2] : match[3], match[4], start, number});
   }
   return calls;
 }
@@ -62,15 +83,14 @@ class LibraryDurability : public ProgramRun {
     if (kSanitized) setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
   }
 
-  // Index of the first call at or after `from` that matches; calls.size() when none.
-  static std::size_t find(const std::vector<Call>& calls, std::size_t from, const std::string& pid,
-                          const std::string& name, const std::string& path,
-                          const std::string& second = "") {
-    for (std::size_t i = from; i < calls.size(); ++i) {
-      const Call& c = calls[i];
-      if (c.pid == pid && c.name == name && c.path == path && c.second == second) return i;
+  // The first call `name` of `path` that began at line `from` or later, in any thread
+  // (a worker flushes on several at once); nullptr when there is none.
+  static const Call* find(const std::vector<Call>& calls, const std::string& name,
+                          const std::string& path, std::size_t from = 0) {
+    for (const Call& c : calls) {
+      if (c.name == name && c.path == path && c.start >= from) return &c;
     }
-    return calls.size();
+    return nullptr;
   }
 };
 
@@ -86,30 +106,31 @@ TEST_F(LibraryDurability, EachDocumentIsOnDiskBeforeItReplacesItsOutputAndBefore
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<Call> calls = readCalls(readFile(path("trace.txt")));
 
-  std::size_t summary = calls.size();
-  for (std::size_t i = 0; i < calls.size(); ++i) {
-    if (calls[i].name == "write" && calls[i].path.find(".tmp-") == std::string::npos) summary = i;
+  const Call* summary = nullptr;
+  for (const Call& c : calls) {
+    if (c.name == "write" && c.path.find(".tmp-") == std::string::npos) summary = &c;
   }
-  ASSERT_LT(summary, calls.size()) << "no summary in the record";
+  ASSERT_NE(summary, nullptr) << "no summary in the record";
   std::map<std::string, int> folderFlushes;
   for (const Call& c : calls) {
     if (c.name == "fsync" && c.path.find(".tmp-") == std::string::npos) ++folderFlushes[c.path];
   }
   for (const std::string& output : outputs) {
     SCOPED_TRACE(output);
-    std::size_t rename = calls.size();
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-      if (calls[i].name == "rename" && calls[i].second == output) rename = i;
+    const Call* rename = nullptr;
+    for (const Call& c : calls) {
+      if (c.name == "rename" && c.second == output) rename = &c;
     }
-    ASSERT_LT(rename, calls.size()) << "never renamed into place";
-    const Call& renamed = calls[rename];
-    const std::string& worker = renamed.pid;
-    const std::size_t writeOut = find(calls, 0, worker, "sync_file_range", renamed.path);
-    const std::size_t flush = find(calls, writeOut, worker, "fsync", renamed.path);
-    const std::size_t folderFlush = find(calls, rename, worker, "fsync", folderOf(output));
-    EXPECT_LT(writeOut, flush) << "the write-out starts as the file is closed";
-    EXPECT_LT(flush, rename) << "the data is on disk before the rename";
-    EXPECT_LT(folderFlush, summary) << "the rename is on disk before the summary";
+    ASSERT_NE(rename, nullptr) << "never renamed into place";
+    // The temporary file's name is unique: mkstemp made it.
+    const Call* writeOut = find(calls, "sync_file_range", rename->path);
+    ASSERT_NE(writeOut, nullptr) << "the write-out starts as the file is closed";
+    const Call* flush = find(calls, "fsync", rename->path, writeOut->end + 1);
+    ASSERT_NE(flush, nullptr) << "the file is flushed after its write-out began";
+    EXPECT_LT(flush->end, rename->start) << "the data is on disk before the rename";
+    const Call* folderFlush = find(calls, "fsync", folderOf(output), rename->end + 1);
+    ASSERT_NE(folderFlush, nullptr) << "the folder is flushed after the rename";
+    EXPECT_LT(folderFlush->end, summary->start) << "the rename is on disk before the summary";
   }
   // One worker commits when no file waits for it: on a quiet machine once or twice near
   // the end, on a loaded one (when the run is slow to send the next file) a few times

@@ -6,10 +6,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "output.hpp"
@@ -21,21 +26,45 @@ namespace {
 
 CommitBatch* currentBatch = nullptr;
 
+// Flushes waiting on the disk at once: a disk serves many waiting flushes with one write
+// of its cache, where flushes one after the other wait for one write each.
+constexpr std::size_t kFlushesAtOnce = 16;
+
 std::string folderOf(const std::string& path) {
   std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-}  // namespace
+// Runs step(i) for every i below `count`, on up to kFlushesAtOnce threads; on this one
+// alone when no other can be started.
+void inParallel(std::size_t count, const std::function<void(std::size_t)>& step) {
+  std::atomic<std::size_t> next{0};
+  auto steps = [&] {
+    for (std::size_t i = next++; i < count; i = next++) step(i);
+  };
+  std::vector<std::thread> helpers;
+  try {
+    while (helpers.size() + 1 < std::min(count, kFlushesAtOnce)) helpers.emplace_back(steps);
+  } catch (const std::system_error&) {
+    // the threads started share the steps
+  }
+  steps();
+  for (std::thread& helper : helpers) helper.join();
+}
 
-int flushFolderOf(const std::string& path) {
-  int fd = open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// Flushes `folder` to disk; answers 0 or the error.
+int flushFolder(const std::string& folder) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
   // Some file systems cannot flush a folder and say so with EINVAL; nothing more to do there.
   int error = fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
   close(fd);
   return error;
 }
+
+}  // namespace
+
+int flushFolderOf(const std::string& path) { return flushFolder(folderOf(path)); }
 
 CommitBatch::CommitBatch() { currentBatch = this; }
 
@@ -61,14 +90,15 @@ std::vector<std::string> CommitBatch::commit() {
 }
 
 // Their write-out began as each was closed; by now most of it is done, and the first
-// flush makes the file system's journal commit for all of them.
+// flushes make the file system's journal commit for all of them. Each file still gets its
+// own flush, which is what reports an error in writing it.
 void CommitBatch::flushFiles(std::vector<std::string>& failures) {
-  for (std::size_t i = 0; i < files_.size(); ++i) {
+  inParallel(files_.size(), [&](std::size_t i) {
     int fd = open(files_[i].temporary.c_str(), O_RDONLY | O_CLOEXEC);
     int error = fd < 0 ? errno : fsync(fd) == 0 ? 0 : errno;
     if (fd >= 0) close(fd);
     if (error) failures[i] = outputFailure(files_[i].output, std::strerror(error));
-  }
+  });
 }
 
 void CommitBatch::renameFiles(std::vector<std::string>& failures) {
@@ -87,10 +117,17 @@ void CommitBatch::renameFiles(std::vector<std::string>& failures) {
 void CommitBatch::flushFolders(std::vector<std::string>& failures) {
   std::map<std::string, int> errors;  // folder, error of its flush
   for (std::size_t i = 0; i < files_.size(); ++i) {
+    if (failures[i].empty()) errors.emplace(folderOf(files_[i].output), 0);
+  }
+  std::vector<std::pair<const std::string, int>*> folders;
+  for (auto& folder : errors) folders.push_back(&folder);
+  inParallel(folders.size(), [&](std::size_t i) {
+    folders[i]->second = flushFolder(folders[i]->first);
+  });
+  for (std::size_t i = 0; i < files_.size(); ++i) {
     if (!failures[i].empty()) continue;
-    auto [at, added] = errors.emplace(folderOf(files_[i].output), 0);
-    if (added) at->second = flushFolderOf(files_[i].output);
-    if (at->second) failures[i] = outputFailure(files_[i].output, std::strerror(at->second));
+    int error = errors[folderOf(files_[i].output)];
+    if (error) failures[i] = outputFailure(files_[i].output, std::strerror(error));
   }
 }
 
