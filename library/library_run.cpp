@@ -14,8 +14,10 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <ostream>
 
+#include "hand_out.hpp"
 #include "pipeline.hpp"
 #include "temporary_files.hpp"
 #include "workers.hpp"
@@ -91,12 +93,15 @@ class Run {
   void startWorkers(unsigned count);
   void handOutFiles();
   void handOut(Worker& worker);
-  bool filesLeft() const { return !returned_.empty() || next_ < sources_.size(); }
+  bool filesLeft() const { return handOut_ && handOut_->left() > 0; }
   void waitForWorkers();
   void collectAnswer(Worker& worker);
   void enforceTimeLimit();
   void retire(Worker& worker, bool kill, const std::string& reason);
   void redoOrFail(std::size_t at, const std::string& why);
+  std::size_t workerIndex(const Worker& worker) const {
+    return static_cast<std::size_t>(&worker - workers_.data());
+  }
   static bool busy(const Worker& worker) { return !worker.files.empty() || !worker.written.empty(); }
   void record(std::size_t at, FileResult file);
   void failUnstarted();
@@ -109,8 +114,7 @@ class Run {
   const Task task_;
   RunResult result_;
   std::vector<Worker> workers_;       // a worker that ended has pid -1 until it is replaced
-  std::size_t next_ = 0;              // the first file not handed out yet
-  std::vector<std::size_t> returned_; // files handed out to a worker that ended before them
+  std::optional<HandOut> handOut_;    // the files not sent to a worker yet
   std::vector<bool> redone_;          // translated again after their worker ended uncommitted
   std::size_t batchFiles_ = kMostBatchFiles;
   std::size_t done_ = 0;
@@ -133,6 +137,9 @@ RunResult Run::run() {
     if (workers_.empty()) {
       throw CannotStartWorkers("cannot start a worker process: " + result_.fewerWorkers);
     }
+    std::vector<std::uintmax_t> sizes;
+    for (const Source& source : sources_) sizes.push_back(source.size);
+    handOut_.emplace(sizes, workers_.size());
   }
   while (done_ < sources_.size()) {
     handOutFiles();
@@ -182,7 +189,7 @@ void Run::handOutFiles() {
     failUnstarted();
     return;
   }
-  const std::size_t depth = sources_.size() - next_ >= 2 * alive ? 2 : 1;
+  const std::size_t depth = handOut_->left() >= 2 * alive ? 2 : 1;
   for (std::size_t round = 1; round <= depth; ++round) {
     for (Worker& worker : workers_) {
       if (worker.pid > 0 && worker.files.size() < round && filesLeft()) handOut(worker);
@@ -190,18 +197,16 @@ void Run::handOutFiles() {
   }
 }
 
-// Sends the worker the next file. When the worker has ended, the file stays to be handed
+// Sends the worker its next file. When the worker has ended, the file stays to be handed
 // out to another.
 void Run::handOut(Worker& worker) {
-  const std::size_t file = returned_.empty() ? next_ : returned_.back();
+  const std::optional<std::size_t> next = handOut_->next(workerIndex(worker));
+  if (!next) return;
+  const std::size_t file = *next;
   if (!sendFile(worker, file)) {
+    handOut_->giveBack(file);
     retire(worker, false, "");
     return;
-  }
-  if (returned_.empty()) {
-    ++next_;
-  } else {
-    returned_.pop_back();
   }
   if (worker.files.empty()) worker.since = Clock::now();
   worker.files.push_back(file);
@@ -280,10 +285,13 @@ void Run::retire(Worker& worker, bool kill, const std::string& reason) {
   worker.written.clear();
   worker.committing = false;
   std::string ending = endWorker(worker, kill);
+  handOut_->release(workerIndex(worker));
   const std::string why = !reason.empty() ? reason : !ending.empty() ? ending : "ended unexpectedly";
   for (std::size_t at : written) redoOrFail(at, why);
   if (files.empty()) return;
-  returned_.insert(returned_.end(), files.rbegin(), committing ? files.rend() : files.rend() - 1);
+  for (auto file = files.rbegin(); file != (committing ? files.rend() : files.rend() - 1); ++file) {
+    handOut_->giveBack(*file);
+  }
   if (committing) return;
   FileResult failure;
   failure.message = sources_[files.front()].path + ": " + why;
@@ -295,7 +303,7 @@ void Run::retire(Worker& worker, bool kill, const std::string& reason) {
 void Run::redoOrFail(std::size_t at, const std::string& why) {
   if (!redone_[at]) {
     redone_[at] = true;
-    returned_.push_back(at);
+    handOut_->giveBack(at);
     return;
   }
   FileResult failure;
@@ -317,9 +325,7 @@ void Run::failUnstarted() {
         sources_[at].path + ": not translated: cannot start a worker process: " + startError_;
     record(at, std::move(failure));
   };
-  for (std::size_t at : returned_) fail(at);
-  returned_.clear();
-  for (; next_ < sources_.size(); ++next_) fail(next_);
+  for (std::size_t at : handOut_->takeAll()) fail(at);
 }
 
 void Run::reportProgress() {

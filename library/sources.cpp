@@ -54,10 +54,12 @@ void addFolder(const std::string& folder, const std::string& relative,
   }
 }
 
-// The file at `path` as "device:inode"; empty when it cannot be reached.
-std::string identity(const std::string& path) {
+// The file at `path` as "device:inode"; empty when it cannot be reached. Sets `size` to
+// its size when given.
+std::string identity(const std::string& path, std::uintmax_t* size = nullptr) {
   struct stat status;
   if (stat(path.c_str(), &status) != 0) return "";
+  if (size) *size = static_cast<std::uintmax_t>(status.st_size);
   return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
 }
 
@@ -91,11 +93,11 @@ class OutputPlaces {
 
 // The sources without those named twice; throws ClashingOutputs when two sources share
 // an output or an output is a source.
-std::vector<Source> distinctOutputs(const std::vector<Source>& sources) {
+std::vector<Source> distinctOutputs(std::vector<Source>& sources) {
   std::vector<std::string> identities;
   std::map<std::string, std::string> sourceAt;  // identity, path
-  for (const Source& source : sources) {
-    identities.push_back(identity(source.path));
+  for (Source& source : sources) {
+    identities.push_back(identity(source.path, &source.size));
     if (!identities.back().empty()) sourceAt.emplace(identities.back(), source.path);
   }
   OutputPlaces places;
@@ -204,6 +206,13 @@ std::vector<Source> findSources(const std::vector<std::string>& paths,
 }
 
 void createFoldersFor(const std::string& file) {
+  // Most files of a run go to a folder that is there already: one look, no lock on it.
+  const std::size_t last = file.find_last_of('/');
+  struct stat status;
+  if (last != std::string::npos && last > 0 &&
+      stat(file.substr(0, last).c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    return;
+  }
   for (std::size_t slash = file.find('/', 1); slash != std::string::npos;
        slash = file.find('/', slash + 1)) {
     std::string folder = file.substr(0, slash);

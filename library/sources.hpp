@@ -1,6 +1,7 @@
 // The sources of a library run: the Modelica files that the named paths hold.
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,7 @@ namespace quillon::library {
 struct Source {
   std::string path;
   std::string output;
+  std::uintmax_t size = 0;  ///< bytes, 0 when the file cannot be read
 };
 
 /// A path of the command line that cannot be read; what() names it.

@@ -91,8 +91,13 @@ char* claimTemporaryFile(std::string_view name) {
     Chunk* chunk = chunkAt(index, size);
     if (!chunk) break;
     for (std::size_t i = 0; i < chunk->size; ++i) {
+      // Read first: a failed exchange takes the place's cache line from the processes
+      // that own the places around it.
       pid_t expected = 0;
-      if (!chunk->owners[i].compare_exchange_strong(expected, -self)) continue;
+      if (chunk->owners[i].load(std::memory_order_relaxed) != 0 ||
+          !chunk->owners[i].compare_exchange_strong(expected, -self)) {
+        continue;
+      }
       char* copy = chunk->name(i);
       std::memcpy(copy, name.data(), name.size());
       copy[name.size()] = '\0';
