@@ -2,6 +2,7 @@
 #include "sources.hpp"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <system_error>
+#include <utility>
 
 #include "output.hpp"
 
@@ -26,53 +28,83 @@ std::string joined(const std::string& folder, const std::string& name) {
   return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
+// The file of `status` as "device:inode".
+std::string identity(const struct stat& status) {
+  return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
+}
+
+// A source, and the file it is as identity() gives it (empty when it cannot be reached).
+struct Found {
+  Source source;
+  std::string identity;
+};
+
+// `source` as a Found, its size and identity from `status` (the file at the end of its
+// links) unless that is nullptr.
+Found found(Source source, const struct stat* status) {
+  if (!status) return {std::move(source), ""};
+  source.size = static_cast<std::uintmax_t>(status->st_size);
+  return {std::move(source), identity(*status)};
+}
+
+// `source` as a Found, its file looked up.
+Found lookedUp(Source source) {
+  struct stat status;
+  const bool reached = stat(source.path.c_str(), &status) == 0;
+  return found(std::move(source), reached ? &status : nullptr);
+}
+
 // Adds the "*.mo" files below `folder` (`relative` is its path below the named path).
+// Names are looked up in the open folder, not through their whole paths.
 void addFolder(const std::string& folder, const std::string& relative,
-               const std::string& outputDir, std::vector<Source>& sources) {
+               const std::string& outputDir, std::vector<Found>& sources) {
   DIR* directory = opendir(folder.c_str());
   if (!directory) throw UnreadablePath("Could not open folder: " + folder + ": " + std::strerror(errno));
   std::vector<std::string> names;
   while (dirent* entry = readdir(directory)) {
     if (entry->d_name[0] != '.') names.push_back(entry->d_name);
   }
-  closedir(directory);
   for (const std::string& name : names) {
     std::string path = joined(folder, name);
     std::string below = relative.empty() ? name : relative + "/" + name;
-    struct stat link;
-    if (lstat(path.c_str(), &link) != 0) continue;
-    if (S_ISDIR(link.st_mode)) {
+    struct stat status;
+    if (fstatat(dirfd(directory), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(status.st_mode)) {
       addFolder(path, below, outputDir, sources);
       continue;
     }
     if (!endsWith(name, ".mo")) continue;
     // A name that cannot be followed (a dangling link, a loop of links) stays, so that
     // its run fails and says so.
-    struct stat target;
-    if (stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) continue;
-    sources.push_back({path, outputDir.empty() ? path + ".xml" : joined(outputDir, below) + ".xml"});
+    bool reached = true;
+    if (S_ISLNK(status.st_mode)) reached = fstatat(dirfd(directory), name.c_str(), &status, 0) == 0;
+    if (reached && !S_ISREG(status.st_mode)) continue;
+    Source source{path, outputDir.empty() ? path + ".xml" : joined(outputDir, below) + ".xml"};
+    sources.push_back(found(std::move(source), reached ? &status : nullptr));
   }
-}
-
-// The file at `path` as "device:inode"; empty when it cannot be reached. Sets `size` to
-// its size when given.
-std::string identity(const std::string& path, std::uintmax_t* size = nullptr) {
-  struct stat status;
-  if (stat(path.c_str(), &status) != 0) return "";
-  if (size) *size = static_cast<std::uintmax_t>(status.st_size);
-  return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
+  closedir(directory);
 }
 
 // Where a document lands, the same for every spelling of it: the real path of the
 // folder at the end of its links, and its name there.
 class OutputPlaces {
  public:
-  std::string of(const std::string& output) {
+  /// The place of `output`; sets `there` to the identity of the file there now, empty
+  /// when there is none.
+  std::string of(const std::string& output, std::string& there) {
     std::string target = output;
-    try {
-      target = linkTarget(output);
-    } catch (const std::system_error&) {
-      // a loop of links: writing it fails on its own
+    struct stat status;
+    if (lstat(output.c_str(), &status) != 0) {
+      there.clear();  // nothing there, so no link to follow
+    } else if (!S_ISLNK(status.st_mode)) {
+      there = identity(status);
+    } else {
+      try {
+        target = linkTarget(output);
+      } catch (const std::system_error&) {
+        // a loop of links: writing it fails on its own
+      }
+      there = stat(output.c_str(), &status) == 0 ? identity(status) : "";
     }
     std::size_t slash = target.find_last_of('/');
     std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
@@ -93,31 +125,30 @@ class OutputPlaces {
 
 // The sources without those named twice; throws ClashingOutputs when two sources share
 // an output or an output is a source.
-std::vector<Source> distinctOutputs(std::vector<Source>& sources) {
-  std::vector<std::string> identities;
+std::vector<Source> distinctOutputs(const std::vector<Found>& sources) {
   std::map<std::string, std::string> sourceAt;  // identity, path
-  for (Source& source : sources) {
-    identities.push_back(identity(source.path, &source.size));
-    if (!identities.back().empty()) sourceAt.emplace(identities.back(), source.path);
+  for (const Found& found : sources) {
+    if (!found.identity.empty()) sourceAt.emplace(found.identity, found.source.path);
   }
   OutputPlaces places;
   std::map<std::string, std::size_t> writerOf;  // output place, source
   std::vector<Source> distinct;
   std::string problems;
+  std::string there;
   for (std::size_t i = 0; i < sources.size(); ++i) {
-    const Source& source = sources[i];
-    auto [at, added] = writerOf.emplace(places.of(source.output), i);
+    const Source& source = sources[i].source;
+    auto [at, added] = writerOf.emplace(places.of(source.output, there), i);
     if (!added) {
-      const Source& first = sources[at->second];
-      bool sameFile = identities[i].empty() ? first.path == source.path
-                                            : identities[i] == identities[at->second];
+      const Found& first = sources[at->second];
+      bool sameFile = sources[i].identity.empty() ? first.source.path == source.path
+                                                  : sources[i].identity == first.identity;
       if (!sameFile) {
-        problems += outputFailure(source.output, "it is the output of both " + first.path +
-                                                     " and " + source.path) + "\n";
+        problems += outputFailure(source.output, "it is the output of both " +
+                                                     first.source.path + " and " + source.path) + "\n";
       }
       continue;
     }
-    auto onto = sourceAt.find(identity(source.output));
+    auto onto = there.empty() ? sourceAt.end() : sourceAt.find(there);
     if (onto != sourceAt.end()) {
       problems += outputFailure(source.output, "it is the source file " + onto->second) + "\n";
     }
@@ -148,27 +179,27 @@ bool leadsUp(const std::string& name) {
          name.find("/../") != std::string::npos;
 }
 
-void sortByPath(std::vector<Source>& sources) {
+void sortByPath(std::vector<Found>& sources) {
   std::sort(sources.begin(), sources.end(),
-            [](const Source& a, const Source& b) { return a.path < b.path; });
+            [](const Found& a, const Found& b) { return a.source.path < b.source.path; });
 }
 
 }  // namespace
 
 std::vector<Source> listedSources(const std::vector<std::string>& names,
                                   const std::string& outputDir) {
-  std::vector<Source> sources;
+  std::vector<Found> sources;
   std::string problems;
   for (const std::string& name : names) {
     if (outputDir.empty()) {
-      sources.push_back({name, name + ".xml"});
+      sources.push_back(lookedUp({name, name + ".xml"}));
       continue;
     }
     const std::string output = joined(outputDir, belowFolder(name)) + ".xml";
     if (leadsUp(name)) {
       problems += outputFailure(output, "the listed name " + name + " leads out of " + outputDir) + "\n";
     }
-    sources.push_back({name, output});
+    sources.push_back(lookedUp({name, output}));
   }
   if (!problems.empty()) {
     problems.pop_back();
@@ -188,7 +219,7 @@ std::vector<std::string> readNames(std::istream& list, char end) {
 
 std::vector<Source> findSources(const std::vector<std::string>& paths,
                                 const std::string& outputDir) {
-  std::vector<Source> sources;
+  std::vector<Found> sources;
   for (const std::string& path : paths) {
     struct stat status;
     if (stat(path.c_str(), &status) != 0) {
@@ -198,7 +229,8 @@ std::vector<Source> findSources(const std::vector<std::string>& paths,
       addFolder(path, "", outputDir, sources);
     } else {
       std::string name = path.substr(path.find_last_of('/') + 1);
-      sources.push_back({path, outputDir.empty() ? path + ".xml" : joined(outputDir, name) + ".xml"});
+      Source source{path, outputDir.empty() ? path + ".xml" : joined(outputDir, name) + ".xml"};
+      sources.push_back(found(std::move(source), &status));
     }
   }
   sortByPath(sources);
