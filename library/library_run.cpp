@@ -95,7 +95,8 @@ class Run {
   void handOut(Worker& worker);
   bool filesLeft() const { return handOut_ && handOut_->left() > 0; }
   void waitForWorkers();
-  void collectAnswer(Worker& worker);
+  void collectAnswers(Worker& worker);
+  bool take(Worker& worker, Answer& answer);
   void enforceTimeLimit();
   void retire(Worker& worker, bool kill, const std::string& reason);
   void redoOrFail(std::size_t at, const std::string& why);
@@ -225,18 +226,27 @@ void Run::waitForWorkers() {
   if (ready.empty()) return;
   if (poll(ready.data(), ready.size(), pollTimeout()) <= 0) return;  // timeout, or EINTR
   for (std::size_t i = 0; i < ready.size(); ++i) {
-    if (ready[i].revents != 0) collectAnswer(*owners[i]);
+    if (ready[i].revents != 0) collectAnswers(*owners[i]);
   }
 }
 
-void Run::collectAnswer(Worker& worker) {
-  Answer answer;
-  const bool expected = receiveAnswer(worker, answer) &&
-                        (answer.kind == AnswerKind::Committing ||
-                         !(answer.kind == AnswerKind::Committed ? worker.written : worker.files).empty());
+void Run::collectAnswers(Worker& worker) {
+  std::vector<Answer> answers;
+  const bool alive = receiveAnswers(worker, answers);
+  for (Answer& answer : answers) {
+    if (!take(worker, answer)) return;
+  }
+  if (!alive) retire(worker, false, "");
+}
+
+// Takes in one answer of the worker; false when the worker did not keep to the order of
+// its answers and was retired.
+bool Run::take(Worker& worker, Answer& answer) {
+  const bool expected = answer.kind == AnswerKind::Committing ||
+                        !(answer.kind == AnswerKind::Committed ? worker.written : worker.files).empty();
   if (!expected) {
     retire(worker, false, "");
-    return;
+    return false;
   }
   worker.since = Clock::now();  // it goes on with its next step at once
   switch (answer.kind) {
@@ -260,6 +270,7 @@ void Run::collectAnswer(Worker& worker) {
       break;
     }
   }
+  return true;
 }
 
 void Run::enforceTimeLimit() {

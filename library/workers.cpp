@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "commit_batch.hpp"
 #include "temporary_files.hpp"
@@ -77,16 +78,40 @@ struct AnswerHead {
   std::uint64_t messageSize;
 };
 
-bool writeAnswer(int socket, AnswerKind kind, const FileResult& result) {
+// Appends the answer to `bytes`.
+void addAnswer(std::string& bytes, AnswerKind kind, const FileResult& result) {
   AnswerHead head;
   std::memset(&head, 0, sizeof head);  // no stray bytes of padding on the socket
   head.kind = static_cast<std::uint8_t>(kind);
   head.translated = result.translated;
   head.elements = result.elements;
   head.messageSize = result.message.size();
-  std::string bytes(reinterpret_cast<const char*>(&head), sizeof head);
+  bytes.append(reinterpret_cast<const char*>(&head), sizeof head);
   bytes += result.message;
+}
+
+bool writeAnswer(int socket, AnswerKind kind, const FileResult& result) {
+  std::string bytes;
+  addAnswer(bytes, kind, result);
   return writeFully(socket, bytes.data(), bytes.size());
+}
+
+enum class Parsed { Whole, Partial, Malformed };
+
+// Reads the answer that starts at `at` in `bytes` into `answer` and moves `at` past it,
+// when it is there whole.
+Parsed parseAnswer(const std::string& bytes, std::size_t& at, Answer& answer) {
+  AnswerHead head;
+  if (bytes.size() - at < sizeof head) return Parsed::Partial;
+  std::memcpy(&head, bytes.data() + at, sizeof head);
+  if (head.kind > static_cast<std::uint8_t>(AnswerKind::Committed)) return Parsed::Malformed;
+  if (bytes.size() - at - sizeof head < head.messageSize) return Parsed::Partial;
+  answer.kind = static_cast<AnswerKind>(head.kind);
+  answer.file.translated = head.translated != 0;
+  answer.file.elements = static_cast<std::size_t>(head.elements);
+  answer.file.message = bytes.substr(at + sizeof head, static_cast<std::size_t>(head.messageSize));
+  at += sizeof head + static_cast<std::size_t>(head.messageSize);
+  return Parsed::Whole;
 }
 
 // Whether the run has sent another file (or closed the socket) that waits to be read.
@@ -95,17 +120,19 @@ bool requestWaiting(int socket) {
   return poll(&ready, 1, 0) > 0;
 }
 
-// Puts the documents of the files in `written` in place and answers for each.
+// Puts the documents of the files in `written` in place and answers for all of them at
+// once.
 bool commitWritten(int socket, CommitBatch& batch, std::vector<FileResult>& written) {
   if (!writeAnswer(socket, AnswerKind::Committing, {})) return false;
   std::vector<std::string> failures = batch.commit();
+  std::string answers;
   for (std::size_t i = 0; i < written.size(); ++i) {
     FileResult& file = written[i];
     if (!failures[i].empty()) file = {false, 0, failures[i]};
-    if (!writeAnswer(socket, AnswerKind::Committed, file)) return false;
+    addAnswer(answers, AnswerKind::Committed, file);
   }
   written.clear();
-  return true;
+  return writeFully(socket, answers.data(), answers.size());
 }
 
 // The worker's life: a file index in, its result out, until the run closes the socket.
@@ -183,15 +210,20 @@ bool sendFile(Worker& worker, std::size_t index) {
   return writeFully(worker.socket, &sent, sizeof sent);
 }
 
-bool receiveAnswer(Worker& worker, Answer& answer) {
-  AnswerHead head;
-  if (!readFully(worker.socket, &head, sizeof head)) return false;
-  if (head.kind > static_cast<std::uint8_t>(AnswerKind::Committed)) return false;
-  answer.kind = static_cast<AnswerKind>(head.kind);
-  answer.file.translated = head.translated != 0;
-  answer.file.elements = static_cast<std::size_t>(head.elements);
-  answer.file.message.assign(static_cast<std::size_t>(head.messageSize), '\0');
-  return readFully(worker.socket, answer.file.message.data(), answer.file.message.size());
+bool receiveAnswers(Worker& worker, std::vector<Answer>& answers) {
+  char bytes[1 << 16];
+  ssize_t got;
+  do {
+    got = recv(worker.socket, bytes, sizeof bytes, 0);
+  } while (got < 0 && errno == EINTR);
+  if (got > 0) worker.received.append(bytes, static_cast<std::size_t>(got));
+  std::size_t at = 0;
+  Parsed parsed;
+  for (Answer answer; (parsed = parseAnswer(worker.received, at, answer)) == Parsed::Whole;) {
+    answers.push_back(std::move(answer));
+  }
+  worker.received.erase(0, at);
+  return got > 0 && parsed != Parsed::Malformed;
 }
 
 std::string endWorker(Worker& worker, bool kill) {
@@ -208,6 +240,7 @@ std::string endWorker(Worker& worker, bool kill) {
   }
   worker.pid = -1;
   worker.socket = -1;
+  worker.received.clear();
   if (info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED) {
     return "crashed (signal " + std::to_string(info.si_status) + ")";
   }

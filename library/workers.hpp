@@ -30,6 +30,7 @@ struct Worker {
   std::vector<std::size_t> written;
   bool committing = false;  ///< it is putting the documents of `written` in place
   std::chrono::steady_clock::time_point since;  ///< when it began its current step
+  std::string received;     ///< bytes read from the socket that are not a whole answer yet
 };
 
 /// What a worker says, in order: each file it is sent ends in a Result, or in Written and
@@ -62,8 +63,10 @@ Worker startWorker(const Task& task, const std::vector<Worker>& others, std::siz
 /// worker is gone.
 bool sendFile(Worker& worker, std::size_t index);
 
-/// Reads the worker's next answer; false when the worker ended before answering.
-bool receiveAnswer(Worker& worker, Answer& answer);
+/// Reads what the worker has sent, waiting until something is there, and appends each
+/// whole answer to `answers` in order; false when the worker has ended (the answers it
+/// sent before are in `answers` all the same).
+bool receiveAnswers(Worker& worker, std::vector<Answer>& answers);
 
 /// Waits for the worker to end, killing it first when `kill`, removes its temporary
 /// files and closes its socket. Answers how it ended when that was not a plain exit:
