@@ -129,8 +129,9 @@ RunResult Run::run() {
   if (!sources_.empty()) {
     const unsigned wanted = std::max(1u, std::min<unsigned>(settings_.jobs, sources_.size()));
     batchFiles_ = batchFilesFor(wanted);
-    // A batch and the document being written for each worker, and one of the run.
-    reserveTemporaryFiles(wanted * (batchFiles_ + 1) + 1);
+    // Two batches (one being committed, one being written) and the document being written
+    // for each worker, and one of the run.
+    reserveTemporaryFiles(wanted * (2 * batchFiles_ + 1) + 1);
     reserveWorkers(wanted);
     allowOpenFilesFor(wanted);
     startWorkers(wanted);
@@ -248,7 +249,9 @@ bool Run::take(Worker& worker, Answer& answer) {
     retire(worker, false, "");
     return false;
   }
-  worker.since = Clock::now();  // it goes on with its next step at once
+  // It goes on with its next step at once; the answers of documents put in place while
+  // it translates (and does not wait for them) leave the time of that file running.
+  if (answer.kind != AnswerKind::Committed || worker.committing) worker.since = Clock::now();
   switch (answer.kind) {
     case AnswerKind::Result:
       record(worker.files.front(), std::move(answer.file));
@@ -264,7 +267,7 @@ bool Run::take(Worker& worker, Answer& answer) {
     case AnswerKind::Committed: {
       const std::size_t at = worker.written.front();
       worker.written.erase(worker.written.begin());
-      worker.committing = !worker.written.empty();
+      worker.committing = worker.committing && !worker.written.empty();
       if (!answer.file.translated) answer.file.message = sources_[at].path + ": " + answer.file.message;
       record(at, std::move(answer.file));
       break;

@@ -10,6 +10,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -90,12 +95,6 @@ void addAnswer(std::string& bytes, AnswerKind kind, const FileResult& result) {
   bytes += result.message;
 }
 
-bool writeAnswer(int socket, AnswerKind kind, const FileResult& result) {
-  std::string bytes;
-  addAnswer(bytes, kind, result);
-  return writeFully(socket, bytes.data(), bytes.size());
-}
-
 enum class Parsed { Whole, Partial, Malformed };
 
 // Reads the answer that starts at `at` in `bytes` into `answer` and moves `at` past it,
@@ -120,39 +119,164 @@ bool requestWaiting(int socket) {
   return poll(&ready, 1, 0) > 0;
 }
 
-// Puts the documents of the files in `written` in place and answers for all of them at
-// once.
-bool commitWritten(int socket, CommitBatch& batch, std::vector<FileResult>& written) {
-  if (!writeAnswer(socket, AnswerKind::Committing, {})) return false;
-  std::vector<std::string> failures = batch.commit();
-  std::string answers;
+// The worker's answers go out whole, from its two threads.
+class Answers {
+ public:
+  explicit Answers(int socket) : socket_(socket) {}
+  bool send(const std::string& bytes) {
+    std::lock_guard<std::mutex> lock(sending_);
+    return writeFully(socket_, bytes.data(), bytes.size());
+  }
+  bool send(AnswerKind kind, const FileResult& result) {
+    std::string bytes;
+    addAnswer(bytes, kind, result);
+    return send(bytes);
+  }
+
+ private:
+  const int socket_;
+  std::mutex sending_;
+};
+
+// Puts the documents of `files` in place and answers for all of them at once; `written`
+// are their results, in the same order.
+bool commitFiles(Answers& answers, PendingFiles& files, std::vector<FileResult>& written) {
+  std::vector<std::string> failures = files.commit();
+  std::string bytes;
   for (std::size_t i = 0; i < written.size(); ++i) {
     FileResult& file = written[i];
     if (!failures[i].empty()) file = {false, 0, failures[i]};
-    addAnswer(answers, AnswerKind::Committed, file);
+    addAnswer(bytes, AnswerKind::Committed, file);
   }
-  written.clear();
-  return writeFully(socket, answers.data(), answers.size());
+  return answers.send(bytes);
 }
 
+// A thread of the worker that puts batches of documents in place while the worker goes
+// on translating: the flushes wait on the disk, not the worker. Where no thread can be
+// started, each batch is committed as it is handed over.
+class Committer {
+ public:
+  explicit Committer(Answers& answers) : answers_(answers) {
+    try {
+      thread_ = std::thread([this] { commitBatches(); });
+    } catch (const std::system_error&) {
+      // commits on the worker's own thread
+    }
+  }
+  /// Commits what it was handed over, then ends the thread.
+  ~Committer() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ending_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+
+  /// Hands over the files of a batch and their results, to be committed in turn.
+  void handOver(PendingFiles files, std::vector<FileResult> written) {
+    if (!thread_.joinable()) {
+      sendFailed_ = !commitFiles(answers_, files, written) || sendFailed_;
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      documents_ += files.size();
+      batches_.push_back({std::move(files), std::move(written)});
+    }
+    changed_.notify_all();
+  }
+  /// The documents handed over and not committed yet.
+  std::size_t documents() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return documents_;
+  }
+  /// Waits until every document handed over is committed.
+  void waitForAll() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return documents_ == 0; });
+  }
+  /// Whether an answer could not be sent: the run is gone.
+  bool sendFailed() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sendFailed_;
+  }
+
+ private:
+  struct Batch {
+    PendingFiles files;
+    std::vector<FileResult> written;
+  };
+
+  void commitBatches() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return ending_ || !batches_.empty(); });
+      if (batches_.empty()) return;
+      Batch batch = std::move(batches_.front());
+      batches_.pop_front();
+      lock.unlock();
+      const bool sent = commitFiles(answers_, batch.files, batch.written);
+      lock.lock();
+      sendFailed_ = !sent || sendFailed_;
+      documents_ -= batch.written.size();
+      changed_.notify_all();
+    }
+  }
+
+  Answers& answers_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Batch> batches_;
+  std::size_t documents_ = 0;
+  bool ending_ = false;
+  bool sendFailed_ = false;
+  std::thread thread_;
+};
+
+// A batch younger than this waits for more documents while the committer has nothing to
+// do: long enough that a batch holds many documents, short enough that the last one of a
+// run, which nothing hides, is small.
+constexpr auto kBatchAge = std::chrono::milliseconds(20);
+
 // The worker's life: a file index in, its result out, until the run closes the socket.
-// The documents wait in their temporary files until the run has no further file ready
-// for this worker or the batch is full; a worker that ends before it has committed them
-// leaves its temporary files to the run, which removes them.
+// The documents wait in their temporary files until they are handed over to the
+// committer: when the run has no further file ready for this worker, when the batch is
+// full, or when it is old enough and the committer idle. The worker waits for the
+// committer (and says so) only when it holds a batch's worth of documents already. A
+// worker that ends before its documents are committed leaves their temporary files to
+// the run, which removes them.
 [[noreturn]] void serve(int socket, const Task& task, std::size_t batchFiles) {
-  CommitBatch batch;
-  std::vector<FileResult> written;  // in the order of the batch's files
-  std::uint64_t index;
-  for (;;) {
-    const bool commitNow =
-        !written.empty() && (written.size() >= batchFiles || !requestWaiting(socket));
-    if (commitNow && !commitWritten(socket, batch, written)) break;
-    if (!readFully(socket, &index, sizeof index)) break;
-    const std::size_t before = batch.size();
-    FileResult file = task(static_cast<std::size_t>(index));
-    const bool waits = file.translated && batch.size() > before;
-    if (waits) written.push_back(file);
-    if (!writeAnswer(socket, waits ? AnswerKind::Written : AnswerKind::Result, file)) break;
+  Answers answers(socket);
+  {
+    CommitBatch batch;
+    Committer committer(answers);
+    std::vector<FileResult> written;  // in the order of the batch's files
+    std::chrono::steady_clock::time_point opened;  // when the first of them was written
+    std::uint64_t index;
+    for (;;) {
+      if (!written.empty()) {
+        const std::size_t handedOver = committer.documents();
+        const bool handOver = written.size() >= batchFiles || !requestWaiting(socket) ||
+                              (handedOver == 0 && std::chrono::steady_clock::now() - opened >= kBatchAge);
+        if (handOver && handedOver + written.size() > batchFiles) {
+          if (!answers.send(AnswerKind::Committing, {})) break;
+          committer.handOver(batch.take(), std::move(written));
+          committer.waitForAll();
+        } else if (handOver) {
+          committer.handOver(batch.take(), std::move(written));
+        }
+        if (handOver) written.clear();
+      }
+      if (committer.sendFailed() || !readFully(socket, &index, sizeof index)) break;
+      const std::size_t before = batch.size();
+      FileResult file = task(static_cast<std::size_t>(index));
+      const bool waits = file.translated && batch.size() > before;
+      if (waits && written.empty()) opened = std::chrono::steady_clock::now();
+      if (waits) written.push_back(file);
+      if (!answers.send(waits ? AnswerKind::Written : AnswerKind::Result, file)) break;
+    }
   }
   // Neither the run's stream buffers nor its exit handlers belong to this process.
   _exit(0);

@@ -26,19 +26,21 @@ struct Worker {
   /// The files sent and not answered yet: the first is being translated, the others wait
   /// in the socket, so that the worker never waits for the run between two files.
   std::vector<std::size_t> files;
-  /// The files translated whose documents wait, in temporary files, for the batch's commit.
+  /// The files translated whose documents wait, in temporary files, to be put in place.
   std::vector<std::size_t> written;
-  bool committing = false;  ///< it is putting the documents of `written` in place
+  /// It waits until the documents of `written` are in place before it begins its next file.
+  bool committing = false;
   std::chrono::steady_clock::time_point since;  ///< when it began its current step
   std::string received;     ///< bytes read from the socket that are not a whole answer yet
 };
 
-/// What a worker says, in order: each file it is sent ends in a Result, or in Written and
-/// later in Committed; Committing comes before the Committed answers of a batch.
+/// What a worker says: each file it is sent ends in a Result, or in Written and later in
+/// Committed, the files in the order sent. The documents are put in place while the worker
+/// translates the next files; it says Committing when it waits for that instead.
 enum class AnswerKind : std::uint8_t {
   Result,      ///< the first of `files` is done: failed (or written where no batch applies)
-  Written,     ///< the first of `files` is translated; its document waits for the commit
-  Committing,  ///< the documents of `written` are being put in place
+  Written,     ///< the first of `files` is translated; its document waits to be put in place
+  Committing,  ///< it waits until the documents of `written` are in place
   Committed,   ///< the first of `written` is done: its document is in place and on disk,
                ///< or it failed with the reason as outputFailure() words it
 };
@@ -53,9 +55,10 @@ struct Answer {
 void reserveWorkers(std::size_t count);
 
 /// Forks a worker that answers `task(index)` for each index it is sent; `others` are the
-/// run's other workers, whose sockets the new process closes. The worker commits the
-/// documents it has written when no further file waits for it or `batchFiles` are
-/// written. A worker that could not be started has pid -1 and leaves the reason in errno.
+/// run's other workers, whose sockets the new process closes. The worker puts the
+/// documents it has written in place a batch at a time, on a thread of its own, and holds
+/// at most 2 * `batchFiles` waiting documents. A worker that could not be started has
+/// pid -1 and leaves the reason in errno.
 /// Call it only while this process has no other thread.
 Worker startWorker(const Task& task, const std::vector<Worker>& others, std::size_t batchFiles);
 

@@ -159,8 +159,10 @@ TEST_F(LibraryDurability, DocumentsOfAWorkerThatEndedBeforeCommittingThemAreTran
 }
 
 // Every worker is killed at its first flush, in the commit: no document is reported that
-// is not there. Each is translated twice, then fails, and no output or temporary file is
-// left.
+// is not there. A file whose document was written is translated twice, then fails; a
+// file that was being translated when its worker was killed (the documents are put in
+// place while the worker goes on) fails as the file of a worker that died. No output or
+// temporary file is left.
 TEST_F(LibraryDurability, AWorkerKilledWhileCommittingNeverLeavesADocumentReportedThatIsNotThere) {
   for (const char* name : {"lib/A.mo", "lib/B.mo", "lib/sub/C.mo"}) writeFile(path(name), kValid);
   RunResult run = shell("strace -f -qq -o /dev/null -e trace=fsync "
@@ -168,10 +170,11 @@ TEST_F(LibraryDurability, AWorkerKilledWhileCommittingNeverLeavesADocumentReport
                         program() + " --all --jobs 2 lib");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out.substr(0, run.out.find(" elements")), "0 files translated, 3 failed, 0");
-  EXPECT_EQ(run.err,
-            "lib/A.mo: crashed (signal 9) before its document was put in place\n"
-            "lib/B.mo: crashed (signal 9) before its document was put in place\n"
-            "lib/sub/C.mo: crashed (signal 9) before its document was put in place\n");
+  const std::regex failures(
+      "lib/A.mo: crashed \\(signal 9\\)( before its document was put in place)?\n"
+      "lib/B.mo: crashed \\(signal 9\\)( before its document was put in place)?\n"
+      "lib/sub/C.mo: crashed \\(signal 9\\)( before its document was put in place)?\n");
+  EXPECT_TRUE(std::regex_match(run.err, failures)) << run.err;
   EXPECT_EQ(shell("find . -name '*.xml' -o -name '*.tmp-*'").out, "");
 }
 

@@ -68,31 +68,42 @@ int flushFolderOf(const std::string& path) { return flushFolder(folderOf(path));
 
 CommitBatch::CommitBatch() { currentBatch = this; }
 
-CommitBatch::~CommitBatch() {
-  for (File& file : files_) forget(file);
-  currentBatch = nullptr;
-}
+CommitBatch::~CommitBatch() { currentBatch = nullptr; }
 
 CommitBatch* CommitBatch::current() { return currentBatch; }
 
-void CommitBatch::add(std::string temporary, std::string output, char* slot) {
+PendingFiles CommitBatch::take() { return std::exchange(pending_, PendingFiles()); }
+
+PendingFiles::PendingFiles(PendingFiles&& other) noexcept
+    : files_(std::exchange(other.files_, {})) {}
+
+PendingFiles& PendingFiles::operator=(PendingFiles&& other) noexcept {
+  if (this != &other) {
+    forgetAll();
+    files_ = std::exchange(other.files_, {});
+  }
+  return *this;
+}
+
+PendingFiles::~PendingFiles() { forgetAll(); }
+
+void PendingFiles::add(std::string temporary, std::string output, char* slot) {
   files_.push_back({std::move(temporary), std::move(output), slot});
 }
 
-std::vector<std::string> CommitBatch::commit() {
+std::vector<std::string> PendingFiles::commit() {
   std::vector<std::string> failures(files_.size());
   flushFiles(failures);
   renameFiles(failures);
   flushFolders(failures);
-  for (File& file : files_) forget(file);
-  files_.clear();
+  forgetAll();
   return failures;
 }
 
 // Their write-out began as each was closed; by now most of it is done, and the first
 // flushes make the file system's journal commit for all of them. Each file still gets its
 // own flush, which is what reports an error in writing it.
-void CommitBatch::flushFiles(std::vector<std::string>& failures) {
+void PendingFiles::flushFiles(std::vector<std::string>& failures) {
   inParallel(files_.size(), [&](std::size_t i) {
     int fd = open(files_[i].temporary.c_str(), O_RDONLY | O_CLOEXEC);
     int error = fd < 0 ? errno : fsync(fd) == 0 ? 0 : errno;
@@ -101,7 +112,7 @@ void CommitBatch::flushFiles(std::vector<std::string>& failures) {
   });
 }
 
-void CommitBatch::renameFiles(std::vector<std::string>& failures) {
+void PendingFiles::renameFiles(std::vector<std::string>& failures) {
   for (std::size_t i = 0; i < files_.size(); ++i) {
     if (!failures[i].empty()) continue;
     File& file = files_[i];
@@ -114,7 +125,7 @@ void CommitBatch::renameFiles(std::vector<std::string>& failures) {
 }
 
 // Each folder once, however many of the batch's documents it holds.
-void CommitBatch::flushFolders(std::vector<std::string>& failures) {
+void PendingFiles::flushFolders(std::vector<std::string>& failures) {
   std::map<std::string, int> errors;  // folder, error of its flush
   for (std::size_t i = 0; i < files_.size(); ++i) {
     if (failures[i].empty()) errors.emplace(folderOf(files_[i].output), 0);
@@ -131,12 +142,13 @@ void CommitBatch::flushFolders(std::vector<std::string>& failures) {
   }
 }
 
-// Removes the file unless it has become the output, and frees its place in the table.
-void CommitBatch::forget(File& file) {
-  if (!file.temporary.empty()) unlink(file.temporary.c_str());
-  releaseTemporaryFile(file.slot);
-  file.temporary.clear();
-  file.slot = nullptr;
+// Removes each file unless it has become the output, and frees its place in the table.
+void PendingFiles::forgetAll() {
+  for (File& file : files_) {
+    if (!file.temporary.empty()) unlink(file.temporary.c_str());
+    releaseTemporaryFile(file.slot);
+  }
+  files_.clear();
 }
 
 }  // namespace quillon
