@@ -5,7 +5,8 @@
 #   QUILLON=path/to/quillon bench/run.sh   measure that binary instead (no build)
 # Environment: RUNS (runs per small input, default 7), RUNS_LARGE (runs for the two large
 # generated inputs, default 3), CORPUS (default: ../shared/corpus beside the repo),
-# ONLY=source to measure the way back with --source (i) alone, FIGURES (the folder of the
+# ONLY=source to measure the way back with --source (i) alone, ONLY=library to measure how
+# library runs scale (j) alone, FIGURES (the folder of the
 # SVG figures, default bench/figures).
 set -euo pipefail
 export LC_ALL=C  # a decimal point in EPOCHREALTIME and in numbers
@@ -77,6 +78,57 @@ no_fsync=""
 echo 'int fsync(int fd) { (void)fd; return 0; }' >"$scratch/no-fsync.c"
 cc -shared -fPIC -o "$scratch/no-fsync.so" "$scratch/no-fsync.c" 2>/dev/null &&
   no_fsync=$scratch/no-fsync.so
+
+# (j) how library runs scale: the whole corpus with --all on 1, 2, 4, 8 and all
+# processors, output on the scratch folder's disk, each run durable and then with fsync a
+# no-op, RUNS times in alternation; medians. ONLY=library measures this table alone.
+library_scaling() {
+  local out=$scratch/library-out jobs variant preload i t0 t1
+  local scaling_results=$scratch/scaling-results.tsv
+  local load_start
+  load_start=$(cut -d' ' -f1-3 /proc/loadavg)
+  for ((i = 0; i < runs; i++)); do
+    for jobs in 1 2 4 8 "$(nproc)"; do
+      for variant in durable without; do
+        preload=""
+        [ "$variant" = without ] && preload=$no_fsync
+        rm -rf "$out"
+        sync
+        t0=$EPOCHREALTIME
+        LD_PRELOAD=$preload "$quillon" --all --quiet --jobs "$jobs" --output-dir "$out" "$corpus" \
+          </dev/null >/dev/null 2>&1 || true
+        t1=$EPOCHREALTIME
+        printf '%s\t%s\t%s\n' "$jobs" "$variant" "$(( ${t1/./} - ${t0/./} ))" >>"$scaling_results"
+      done
+    done
+    log "measured (j), round $((i + 1)) of $runs"
+  done
+  python3 - "$scaling_results" "$load_start" "$(cut -d' ' -f1-3 /proc/loadavg)" <<'PY'
+import collections
+import statistics
+import sys
+
+times = collections.defaultdict(list)
+for line in open(sys.argv[1]):
+    jobs, variant, us = line.split()
+    times[(int(jobs), variant)].append(int(us) / 1e6)
+jobs = sorted({j for j, _ in times})
+median = {key: statistics.median(value) for key, value in times.items()}
+print("| (j) --all, whole corpus | durable | fsync a no-op | durable ÷ no-op | --jobs 1 ÷ this, durable | --jobs 1 ÷ this, no-op |")
+print("|---|---:|---:|---:|---:|---:|")
+for j in jobs:
+    d, n = median[(j, "durable")], median[(j, "without")]
+    print(f"| --jobs {j} | {d:.3f} s | {n:.3f} s | {d / n:.2f} | "
+          f"{median[(jobs[0], 'durable')] / d:.2f} | {median[(jobs[0], 'without')] / n:.2f} |")
+print(f"\nMedians of {len(times[(jobs[0], 'durable')])} runs each; load average before "
+      f"{sys.argv[2]}, after {sys.argv[3]}.")
+PY
+}
+if [ "${ONLY:-}" = library ]; then
+  [ -n "$no_fsync" ] || { log "no C compiler for the fsync stub"; exit 1; }
+  library_scaling
+  exit 0
+fi
 
 # measure_mode LABEL SOURCE RUNS: alternates runs of the default and of --modelica=3.6.
 measure_mode() {
