@@ -197,6 +197,16 @@ void Run::handOutFiles() {
       if (worker.pid > 0 && worker.files.size() < round && filesLeft()) handOut(worker);
     }
   }
+  // A worker left without a file puts its documents in place now, not when its batch
+  // would be due.
+  for (Worker& worker : workers_) {
+    if (worker.pid < 0 || !worker.files.empty() || worker.written.empty() || worker.toldToCommit) continue;
+    if (!sendCommit(worker)) {
+      retire(worker, false, "");
+      continue;
+    }
+    worker.toldToCommit = true;
+  }
 }
 
 // Sends the worker its next file. When the worker has ended, the file stays to be handed
@@ -212,6 +222,7 @@ void Run::handOut(Worker& worker) {
   }
   if (worker.files.empty()) worker.since = Clock::now();
   worker.files.push_back(file);
+  worker.toldToCommit = false;
 }
 
 // Waits until a worker answers or ends, a file runs over its time or the next progress

@@ -3,7 +3,6 @@
 // a socket. A socket, not a pipe: sending on it never raises SIGPIPE.
 #include "workers.hpp"
 
-#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -113,11 +112,8 @@ Parsed parseAnswer(const std::string& bytes, std::size_t& at, Answer& answer) {
   return Parsed::Whole;
 }
 
-// Whether the run has sent another file (or closed the socket) that waits to be read.
-bool requestWaiting(int socket) {
-  pollfd ready{socket, POLLIN, 0};
-  return poll(&ready, 1, 0) > 0;
-}
+// Sent in place of a file index: no further file comes for now.
+constexpr std::uint64_t kCommitNow = UINT64_MAX;
 
 // The worker's answers go out whole, from its two threads.
 class Answers {
@@ -242,7 +238,7 @@ constexpr auto kBatchAge = std::chrono::milliseconds(20);
 
 // The worker's life: a file index in, its result out, until the run closes the socket.
 // The documents wait in their temporary files until they are handed over to the
-// committer: when the run has no further file ready for this worker, when the batch is
+// committer: when the run says that no further file comes for now, when the batch is
 // full, or when it is old enough and the committer idle. The worker waits for the
 // committer (and says so) only when it holds a batch's worth of documents already. A
 // worker that ends before its documents are committed leaves their temporary files to
@@ -254,11 +250,11 @@ constexpr auto kBatchAge = std::chrono::milliseconds(20);
     Committer committer(answers);
     std::vector<FileResult> written;  // in the order of the batch's files
     std::chrono::steady_clock::time_point opened;  // when the first of them was written
-    std::uint64_t index;
+    std::uint64_t index = 0;
     for (;;) {
       if (!written.empty()) {
         const std::size_t handedOver = committer.documents();
-        const bool handOver = written.size() >= batchFiles || !requestWaiting(socket) ||
+        const bool handOver = written.size() >= batchFiles || index == kCommitNow ||
                               (handedOver == 0 && std::chrono::steady_clock::now() - opened >= kBatchAge);
         if (handOver && handedOver + written.size() > batchFiles) {
           if (!answers.send(AnswerKind::Committing, {})) break;
@@ -270,6 +266,7 @@ constexpr auto kBatchAge = std::chrono::milliseconds(20);
         if (handOver) written.clear();
       }
       if (committer.sendFailed() || !readFully(socket, &index, sizeof index)) break;
+      if (index == kCommitNow) continue;
       const std::size_t before = batch.size();
       FileResult file = task(static_cast<std::size_t>(index));
       const bool waits = file.translated && batch.size() > before;
@@ -333,6 +330,8 @@ bool sendFile(Worker& worker, std::size_t index) {
   std::uint64_t sent = index;
   return writeFully(worker.socket, &sent, sizeof sent);
 }
+
+bool sendCommit(Worker& worker) { return writeFully(worker.socket, &kCommitNow, sizeof kCommitNow); }
 
 bool receiveAnswers(Worker& worker, std::vector<Answer>& answers) {
   char bytes[1 << 16];

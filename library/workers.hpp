@@ -30,6 +30,7 @@ struct Worker {
   std::vector<std::size_t> written;
   /// It waits until the documents of `written` are in place before it begins its next file.
   bool committing = false;
+  bool toldToCommit = false;  ///< told by sendCommit() since the last file it was sent
   std::chrono::steady_clock::time_point since;  ///< when it began its current step
   std::string received;     ///< bytes read from the socket that are not a whole answer yet
 };
@@ -57,7 +58,8 @@ void reserveWorkers(std::size_t count);
 /// Forks a worker that answers `task(index)` for each index it is sent; `others` are the
 /// run's other workers, whose sockets the new process closes. The worker puts the
 /// documents it has written in place a batch at a time, on a thread of its own, and holds
-/// at most 2 * `batchFiles` waiting documents. A worker that could not be started has
+/// at most 2 * `batchFiles` waiting documents; a batch is put in place when it is full,
+/// when it is old enough, or when the worker is told that no further file comes. A worker that could not be started has
 /// pid -1 and leaves the reason in errno.
 /// Call it only while this process has no other thread.
 Worker startWorker(const Task& task, const std::vector<Worker>& others, std::size_t batchFiles);
@@ -65,6 +67,10 @@ Worker startWorker(const Task& task, const std::vector<Worker>& others, std::siz
 /// Sends the worker the index of a file to translate after those it has; false when the
 /// worker is gone.
 bool sendFile(Worker& worker, std::size_t index);
+
+/// Tells the worker that no further file comes for now, so that it puts the documents it
+/// has written in place at once; false when the worker is gone.
+bool sendCommit(Worker& worker);
 
 /// Reads what the worker has sent, waiting until something is there, and appends each
 /// whole answer to `answers` in order; false when the worker has ended (the answers it
