@@ -232,9 +232,11 @@ class Committer {
 };
 
 // A batch younger than this waits for more documents while the committer has nothing to
-// do: long enough that a batch holds many documents, short enough that the last one of a
-// run, which nothing hides, is small.
-constexpr auto kBatchAge = std::chrono::milliseconds(20);
+// do. Each commit makes the file system's journal commit, and while it does, every worker
+// that creates or renames a file waits: on the corpus with 8 jobs, batches of 20 ms made
+// the run 2.5 times as slow as batches of 200 ms, which were as fast as one batch at the
+// end.
+constexpr auto kBatchAge = std::chrono::milliseconds(200);
 
 // The worker's life: a file index in, its result out, until the run closes the socket.
 // The documents wait in their temporary files until they are handed over to the
