@@ -79,15 +79,32 @@ echo 'int fsync(int fd) { (void)fd; return 0; }' >"$scratch/no-fsync.c"
 cc -shared -fPIC -o "$scratch/no-fsync.so" "$scratch/no-fsync.c" 2>/dev/null &&
   no_fsync=$scratch/no-fsync.so
 
+# Waits, at most a minute, until the processors have been idle for half a second: on a
+# shared machine, so that a round of runs does not begin in another program's burst.
+wait_for_quiet() {
+  local deadline=$(( SECONDS + 60 )) cpu user nice system idle rest total1 idle1 total2 idle2
+  while (( SECONDS < deadline )); do
+    read -r cpu user nice system idle rest </proc/stat
+    total1=$(( user + nice + system + idle )) idle1=$idle
+    sleep 0.5
+    read -r cpu user nice system idle rest </proc/stat
+    total2=$(( user + nice + system + idle )) idle2=$idle
+    (( 100 * (idle2 - idle1) >= 90 * (total2 - total1) )) && return 0
+  done
+  log "the machine stayed busy; measuring all the same"
+}
+
 # (j) how library runs scale: the whole corpus with --all on 1, 2, 4, 8 and all
 # processors, output on the scratch folder's disk, each run durable and then with fsync a
-# no-op, RUNS times in alternation; medians. ONLY=library measures this table alone.
+# no-op, RUNS rounds in alternation, each round once the machine is quiet; medians.
+# ONLY=library measures this table alone.
 library_scaling() {
   local out=$scratch/library-out jobs variant preload i t0 t1
   local scaling_results=$scratch/scaling-results.tsv
   local load_start
   load_start=$(cut -d' ' -f1-3 /proc/loadavg)
   for ((i = 0; i < runs; i++)); do
+    wait_for_quiet
     for jobs in 1 2 4 8 "$(nproc)"; do
       for variant in durable without; do
         preload=""
