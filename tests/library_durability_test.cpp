@@ -178,5 +178,49 @@ TEST_F(LibraryDurability, AWorkerKilledWhileCommittingNeverLeavesADocumentReport
   EXPECT_EQ(shell("find . -name '*.xml' -o -name '*.tmp-*'").out, "");
 }
 
+// A flush that fails (strace makes it fail) costs its documents, with the reason, while
+// the worker goes on: a document whose own flush failed leaves its output as it was; one
+// whose folder's flush failed is in place but not reported as translated.
+TEST_F(LibraryDurability, AFailedFlushIsTheFailureOfItsDocuments) {
+  struct Case {
+    const char* failing;  // the path whose flushes fail, "" for all
+    const char* out;
+    const char* err;
+    const char* oldOutput;  // lib/A.mo.xml afterwards
+  };
+  const Case cases[] = {
+      {"", "0 files translated, 3 failed",
+       "lib/A.mo: Cannot write output file lib/A.mo.xml: Input/output error\n"
+       "lib/B.mo: Cannot write output file lib/B.mo.xml: Input/output error\n"
+       "lib/sub/C.mo: Cannot write output file lib/sub/C.mo.xml: Input/output error\n",
+       "old\n"},
+      {"lib", "1 files translated, 2 failed",
+       "lib/A.mo: Cannot write output file lib/A.mo.xml: Input/output error\n"
+       "lib/B.mo: Cannot write output file lib/B.mo.xml: Input/output error\n",
+       nullptr},
+  };
+  for (const char* name : {"lib/A.mo", "lib/B.mo", "lib/sub/C.mo"}) writeFile(path(name), kValid);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failing);
+    writeFile(path("lib/A.mo.xml"), "old\n");
+    std::remove(path("lib/B.mo.xml").c_str());
+    std::remove(path("lib/sub/C.mo.xml").c_str());
+    const std::string only = *c.failing ? "-P " + path(c.failing) + " " : "";
+    RunResult run = shell("strace -f -qq -o /dev/null " + only +
+                          "-e trace=fsync -e inject=fsync:error=EIO " + program() +
+                          " --all --jobs 2 lib");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out.substr(0, run.out.find(", ", run.out.find(" failed"))), c.out);
+    EXPECT_EQ(run.err, c.err);
+    if (c.oldOutput) {
+      EXPECT_EQ(readFile(path("lib/A.mo.xml")), c.oldOutput);
+      EXPECT_EQ(shell("find . -name '*.tmp-*' -o -name '*.xml' | sort").out, "./lib/A.mo.xml\n");
+    } else {
+      EXPECT_EQ(readFile(path("lib/A.mo.xml")).rfind("<?xml", 0), 0u) << "in place";
+      EXPECT_EQ(shell("find . -name '*.tmp-*'").out, "");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillon::test
