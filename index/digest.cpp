@@ -31,6 +31,10 @@ const char* prefixName(std::string_view name) {
 
 namespace {
 
+bool endsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
 bool named(const XmlDocument& document, const XmlElement* element, std::string_view name) {
   return document.nameText(element->name()) == name;
 }
@@ -100,6 +104,7 @@ void DigestReader::readContent(const XmlDocument& document, const XmlElement* el
     } else if (name == "import") {
       for (const XmlElement* form = child->getFirstElementChild(); form;
            form = form->getNextElementSibling()) {
+        if (!endsWith(document.nameText(form->name()), "_import")) continue;  // a comment
         ImportFacts facts{document.nameText(form->name()),
                           std::string(attribute(document, form, "name")),
                           std::string(attribute(document, form, "ident")),
