@@ -8,6 +8,7 @@
 #include "resolution.hpp"
 
 #include <iterator>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -105,7 +106,8 @@ class Resolver {
   void resolveImports(int node);
   Found findMember(int node, const std::string& name, bool inherited, int depth);
   Found lookupSimple(int scope, const std::string& name, int withoutInheritedOf);
-  Found lookupInImports(int scope, const std::string& name, bool& uncertain);
+  std::optional<Found> lookupInImports(int scope, const std::string& name,
+                                       const char*& uncertain);
   Found lookup(int scope, const std::string& name, int withoutInheritedOf = -1);
   Found lookupAround(int id, const std::string& name);
   Found lookupGlobal(const std::vector<std::string>& parts);
@@ -253,9 +255,12 @@ Found Resolver::findMember(int id, const std::string& name, bool inherited, int 
   return Found::missing(uncertain ? uncertain : kNotFound);
 }
 
-// Qualified imports (by their import name), then unqualified ones (by the public
-// elements of their packages); several matches are ambiguous.
-Found Resolver::lookupInImports(int scope, const std::string& name, bool& uncertain) {
+// The name as the imports of `scope` bring it in: qualified imports by their import
+// name, then unqualified ones by the elements of their packages; nullopt when none
+// brings it in. Several matches are ambiguous. `uncertain` is set to the reason when an
+// unqualified import's package cannot be searched.
+std::optional<Found> Resolver::lookupInImports(int scope, const std::string& name,
+                                               const char*& uncertain) {
   resolveImports(scope);
   const Node& node = nodes_[scope];
   std::vector<Found> matches;
@@ -277,19 +282,20 @@ Found Resolver::lookupInImports(int scope, const std::string& name, bool& uncert
       if (node.facts->imports[i].kind != "unqualified_import") continue;
       const Found& package = node.imported[i];
       if (package.kind != Found::Kind::Class) {
-        uncertain = true;
+        if (!uncertain) uncertain = package.isMissing() ? package.reason : kNotAClass;
         continue;
       }
       Found found = findMember(package.member.node, name, true, 0);
-      if (!found.isMissing()) {
+      if (!found.isMissing() || found.reason == kAmbiguous) {
         addMatch(found);
-      } else if (found.reason != kNotFound) {
-        uncertain = true;
+      } else if (found.reason != kNotFound && !uncertain) {
+        uncertain = found.reason;
       }
     }
   }
+  if (matches.empty()) return std::nullopt;
   if (matches.size() > 1) return Found::missing(kAmbiguous);
-  return matches.empty() ? Found::missing(kNotFound) : matches.front();
+  return matches.front();
 }
 
 // A simple name from `scope` outward. In `withoutInheritedOf`, the class whose extends
@@ -298,11 +304,10 @@ Found Resolver::lookupSimple(int scope, const std::string& name, int withoutInhe
   for (int id = scope; id >= 0;) {
     Found found = findMember(id, name, id != withoutInheritedOf, 0);
     if (!found.isMissing() || found.reason == kAmbiguous) return found;
-    bool uncertain = found.reason != kNotFound;
-    found = lookupInImports(id, name, uncertain);
-    if (!found.isMissing() || found.reason == kAmbiguous) return found;
+    const char* uncertain = found.reason != kNotFound ? found.reason : nullptr;
+    if (std::optional<Found> imported = lookupInImports(id, name, uncertain)) return *imported;
     const Node& node = nodes_[id];
-    if (uncertain) return builtinOr(name, kOutsideRun);
+    if (uncertain) return builtinOr(name, uncertain);
     if (node.facts->encapsulated) return builtinOr(name, kNotFound);
     if (node.enclosingUnknown) return builtinOr(name, node.enclosingUnknown);
     id = node.enclosing;
