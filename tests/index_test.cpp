@@ -399,6 +399,10 @@ TEST(IndexDigest, BytesGiveTheDigestBackAndBrokenBytesAreRefused) {
     EXPECT_THROW(deserialize(bytes.substr(0, size)), BadDigest) << size;
   }
   EXPECT_THROW(deserialize(bytes + "x"), BadDigest);
+  // A count larger than the bytes left could hold is refused before anything is made of
+  // it: no file, no within, then 2^62 classes.
+  EXPECT_THROW(deserialize(std::string("\0\0", 2) + "\x80\x80\x80\x80\x80\x80\x80\x80\x40"),
+               BadDigest);
 }
 
 // ----------------------------------------------------------------------------------------
@@ -485,7 +489,8 @@ TEST_F(IndexRun, ResolvesEveryBaseClassAndComponentTypeOfTheStandardLibrary) {
   xmlDoc* document = xmlReadFile(path("index.xml").c_str(), nullptr, XML_PARSE_NONET);
   ASSERT_NE(document, nullptr);
   std::size_t resolved = 0;
-  std::string unexpected;
+  std::size_t unexpectedCount = 0;
+  std::string unexpected;  // the first twenty
   for (xmlNode* c = xmlDocGetRootElement(document)->children->next->children; c; c = c->next) {
     if (c->type != XML_ELEMENT_NODE) continue;
     const std::string file = attributeOf(c, "file");
@@ -496,14 +501,15 @@ TEST_F(IndexRun, ResolvesEveryBaseClassAndComponentTypeOfTheStandardLibrary) {
       const std::string reason = attributeOf(item, "unresolved");
       if (reason.empty()) {
         ++resolved;
-      } else if (file != std::string("./") + kConversionTest || reason != "not-found") {
+      } else if ((file != std::string("./") + kConversionTest || reason != "not-found") &&
+                 ++unexpectedCount <= 20) {
         unexpected += file + ":" + attributeOf(item, "line") + ": " + kind + " " +
                       attributeOf(item, "type") + ": " + reason + "\n";
       }
     }
   }
   xmlFreeDoc(document);
-  EXPECT_EQ(unexpected, "");
+  EXPECT_EQ(unexpectedCount, 0u) << unexpected;
   EXPECT_GT(resolved, 45000u);  // 6,960 extends clauses and 38,818 components
 }
 
