@@ -457,6 +457,10 @@ TEST_F(IndexRun, LeavesOutTheFilesThatFailAndNeverReplacesASource) {
   EXPECT_EQ(index.find("Broken"), std::string::npos);
   EXPECT_NE(index.find("name=\"L.Sub.M\""), std::string::npos);
 
+  RunResult folder = quillon("--all --index L L");
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_NE(folder.err.find("Cannot write output file L: "), std::string::npos) << folder.err;
+
   const std::string source = test::readFile(path("L/package.mo"));
   RunResult onto = quillon("--all --index L/package.mo L");
   EXPECT_EQ(onto.status, 1);
