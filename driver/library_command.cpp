@@ -117,13 +117,19 @@ std::string reportProblem(const std::string& report, const std::vector<library::
 // Resolves the names of every translated file's classes and writes the index; false,
 // with the message on standard error, when that fails.
 bool writeIndexFile(const std::string& indexName, Language language,
-                    const library::RunResult& run) {
+                    const std::vector<library::Source>& sources, const library::RunResult& run) {
   try {
     std::vector<index::FileDigest> digests;
-    for (const library::FileResult& file : run.files) {
-      if (file.translated) digests.push_back(index::deserialize(file.digest));
+    std::vector<std::string> failed;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+      const library::FileResult& file = run.files[i];
+      if (file.translated) {
+        digests.push_back(index::deserialize(file.digest));
+      } else {
+        failed.push_back(sources[i].path);
+      }
     }
-    index::writeIndex(index::resolveRun(digests), language, indexName);
+    index::writeIndex(index::resolveRun(digests, failed), language, indexName);
     return true;
   } catch (const std::exception& e) {
     std::cerr << e.what() << std::endl;
@@ -200,7 +206,7 @@ int runAll(const Options& options, const std::string& dtdSystemId) {
   }
   bool written = writeOutput("-", summaryText(options, run));
   if (!report.empty()) written = writeOutput(report, reportText(options, sources, run)) && written;
-  if (!indexName.empty()) written = writeIndexFile(indexName, options.language, run) && written;
+  if (!indexName.empty()) written = writeIndexFile(indexName, options.language, sources, run) && written;
   return run.failed == 0 && written ? kCompleted : kFailed;
 }
 

@@ -9,6 +9,7 @@
 
 #include <iterator>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -43,11 +44,19 @@ std::vector<std::string> partsOf(const std::string& name) {
   return parts;
 }
 
-// A named element of a class: one of the run's classes, or a component of `node`.
+// A named element of a class: one of the run's classes, a component of `node`, or the
+// class of a file that failed (node -1).
 struct Member {
   int node = -1;                  // the class, or the class that declares the component
   const ComponentFacts* component = nullptr;
 };
+
+// A path's folder and last name: ("L/Sub", "M.mo") for "L/Sub/M.mo", ("", "M.mo") for "M.mo".
+std::pair<std::string, std::string> splitPath(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {"", path};
+  return {path.substr(0, slash), path.substr(slash + 1)};
+}
 
 // What a lookup found.
 struct Found {
@@ -97,11 +106,13 @@ struct Node {
 
 class Resolver {
  public:
-  explicit Resolver(const std::vector<FileDigest>& digests);
+  Resolver(const std::vector<FileDigest>& digests, const std::vector<std::string>& failedFiles);
   std::vector<IndexedClass> run();
 
  private:
   void buildTree(const std::vector<FileDigest>& digests);
+  void addFailedFiles(const std::vector<FileDigest>& digests,
+                      const std::vector<std::string>& failedFiles);
   void resolveBases(int node);
   void resolveImports(int node);
   Found findMember(int node, const std::string& name, bool inherited, int depth);
@@ -124,7 +135,31 @@ class Resolver {
   std::vector<Found> baseFound_;
 };
 
-Resolver::Resolver(const std::vector<FileDigest>& digests) { buildTree(digests); }
+Resolver::Resolver(const std::vector<FileDigest>& digests,
+                   const std::vector<std::string>& failedFiles) {
+  buildTree(digests);
+  addFailedFiles(digests, failedFiles);
+}
+
+// A failed file F/X.mo, or F/X/package.mo, holds the class X of the package that
+// F/package.mo holds.
+void Resolver::addFailedFiles(const std::vector<FileDigest>& digests,
+                              const std::vector<std::string>& failedFiles) {
+  std::unordered_map<std::string, int> packageByFolder;
+  int first = 0;
+  for (const FileDigest& digest : digests) {
+    const auto [folder, name] = splitPath(digest.file);
+    if (name == "package.mo" && !digest.classes.empty()) packageByFolder.emplace(folder, first);
+    first += static_cast<int>(digest.classes.size());
+  }
+  for (const std::string& file : failedFiles) {
+    auto [folder, name] = splitPath(file);
+    if (name == "package.mo") std::tie(folder, name) = splitPath(folder);
+    else if (name.size() > 3 && name.compare(name.size() - 3, 3, ".mo") == 0) name.resize(name.size() - 3);
+    auto package = packageByFolder.find(folder);
+    if (package != packageByFolder.end()) nodes_[package->second].members[name].push_back({});
+  }
+}
 
 // Full names come from the within clause and the nesting; a file's top-level class is an
 // element of the package its within clause names, when the run holds that package.
@@ -238,6 +273,9 @@ Found Resolver::findMember(int id, const std::string& name, bool inherited, int 
   const Node& node = nodes_[id];
   auto own = node.members.find(name);
   if (own != node.members.end()) {
+    for (const Member& member : own->second) {
+      if (member.node < 0) return Found::missing(kOutsideRun);  // in a file that failed
+    }
     if (own->second.size() > 1) return Found::missing(kAmbiguous);
     Found found;
     found.member = own->second.front();
@@ -440,8 +478,9 @@ bool isBuiltin(const std::string& name) {
   return builtins.count(name) > 0;
 }
 
-std::vector<IndexedClass> resolveRun(const std::vector<FileDigest>& digests) {
-  return Resolver(digests).run();
+std::vector<IndexedClass> resolveRun(const std::vector<FileDigest>& digests,
+                                     const std::vector<std::string>& failedFiles) {
+  return Resolver(digests, failedFiles).run();
 }
 
 }  // namespace quillon::index

@@ -34,8 +34,12 @@ struct IndexedClass {
 };
 
 /// Every class of `digests`, by full name (in the order of the digests and of their
-/// classes), with every name resolved. The digests must outlive the result.
-std::vector<IndexedClass> resolveRun(const std::vector<FileDigest>& digests);
+/// classes), with every name resolved. `failedFiles` are the paths of the run's files
+/// that have no digest: where the folder structure tells which class such a file holds
+/// (a file or a folder with a package.mo beside a translated package.mo), a name of that
+/// class is outside the run rather than not found. The digests must outlive the result.
+std::vector<IndexedClass> resolveRun(const std::vector<FileDigest>& digests,
+                                     const std::vector<std::string>& failedFiles = {});
 
 /// Whether `name` is a class or function that the language predefines.
 bool isBuiltin(const std::string& name);

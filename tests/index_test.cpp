@@ -450,12 +450,18 @@ TEST_F(IndexRun, WritesAValidIndexInBothLanguagesWithAndWithoutDocuments) {
 TEST_F(IndexRun, LeavesOutTheFilesThatFailAndNeverReplacesASource) {
   writeLibrary();
   test::writeFile(path("L/Broken.mo"), "within L;\nmodel Broken\n  Real x\nend Broken;\n");
+  test::writeFile(path("L/User.mo"), "within L;\nmodel User\n  Broken b;\n  L.Nothing n;\nend User;\n");
   RunResult run = quillon("--all --modelica=3.6 --index index.xml L");
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(test::isValidIndexXml(path("index.xml")));
   const std::string index = test::readFile(path("index.xml"));
-  EXPECT_EQ(index.find("Broken"), std::string::npos);
+  EXPECT_EQ(index.find("name=\"L.Broken\""), std::string::npos);
   EXPECT_NE(index.find("name=\"L.Sub.M\""), std::string::npos);
+  // The class of the file that failed may be what a name means: not known, not absent.
+  EXPECT_NE(index.find(R"(ident="b" line="3" type="Broken" unresolved="outside-run")"),
+            std::string::npos) << index;
+  EXPECT_NE(index.find(R"(ident="n" line="4" type="L.Nothing" unresolved="not-found")"),
+            std::string::npos) << index;
 
   RunResult folder = quillon("--all --index L L");
   EXPECT_EQ(folder.status, 1);
