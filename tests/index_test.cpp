@@ -267,6 +267,17 @@ end P;
         "P.M component a Modelica.Units.SI.Angle -> unresolved outside-run",
         "P.M component b Angle -> P.Angle"}},
 
+      {"a quoted name keeps its dots and quotes",
+       {{"Q.mo", R"(package Q
+  model 'a.b' end 'a.b';
+  model M
+    'a.b' x;
+    Q.'a.b' y;
+  end M;
+end Q;
+)"}},
+       {"Q.M component x 'a.b' -> Q.'a.b'", "Q.M component y Q.'a.b' -> Q.'a.b'"}},
+
       {"two imports of one name are ambiguous; a base outside the run hides nothing",
        {{"L.mo", R"(package L
   package Q model Z end Z; end Q;
