@@ -130,8 +130,16 @@ void DigestReader::readContent(const XmlDocument& document, const XmlElement* el
           continue;
         }
         const XmlElement* redeclared = argument->getFirstElementChild();
-        if (redeclared && named(document, redeclared, "definition")) {
-          readClass(document, redeclared, owner);
+        if (!redeclared || !named(document, redeclared, "definition")) continue;
+        const std::size_t at = digest_.classes.size();
+        readClass(document, redeclared, owner);
+        // The argument, not the definition, carries the prefixes of a redeclaration.
+        const bool redeclare = named(document, argument, "element_redeclaration");
+        Prefixes& prefixes = digest_.classes[at].prefixes;
+        prefixes.emplace_back(redeclare ? "redeclare" : "replaceable", "true");
+        for (const char* prefix : {"final", "replaceable"}) {
+          std::string_view value = attribute(document, argument, prefix);
+          if (!value.empty()) prefixes.emplace_back(prefix, std::string(value));
         }
       }
     } else if (name == "component") {

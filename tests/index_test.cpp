@@ -391,6 +391,7 @@ end M;
   EXPECT_EQ(m.components[1].prefixes, (Prefixes{{"visibility", "public"}, {"flow", "true"}}));
   // The class its extends clause redeclares, then the nested ones, each naming M.
   EXPECT_EQ(d.classes[1].ident, "Medium");
+  EXPECT_EQ(d.classes[1].prefixes, (Prefixes{{"redeclare", "true"}}));
   EXPECT_TRUE(d.classes[1].shortForm);
   EXPECT_EQ(d.classes[1].base, "Water");
   EXPECT_EQ(d.classes[2].ident, "P");
