@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "check_command.hpp"
@@ -182,7 +183,9 @@ int runAll(const Options& options, const std::string& dtdSystemId) {
   settings.dtdSystemId = dtdSystemId;
   settings.language = options.language;
   settings.check = options.check;
-  if (!indexName.empty()) settings.reader = [] { return std::make_unique<index::DigestReader>(); };
+  if (!indexName.empty()) {
+    settings.reader = [] { return std::make_unique<index::DigestReader>(); };
+  }
 
   const bool showProgress = !options.quiet && isatty(STDERR_FILENO);
   library::RunResult run;

@@ -167,7 +167,10 @@ class ByteWriter {
     }
     bytes_ += static_cast<char>(value);
   }
-  void signedNumber(int value) { number(static_cast<std::uint64_t>(static_cast<std::int64_t>(value) + 1)); }
+  // A number from -1 up, as one more than it.
+  void signedNumber(int value) {
+    number(static_cast<std::uint64_t>(static_cast<std::int64_t>(value) + 1));
+  }
   void text(std::string_view text) {
     number(text.size());
     bytes_ += text;

@@ -154,8 +154,11 @@ void Resolver::addFailedFiles(const std::vector<FileDigest>& digests,
   }
   for (const std::string& file : failedFiles) {
     auto [folder, name] = splitPath(file);
-    if (name == "package.mo") std::tie(folder, name) = splitPath(folder);
-    else if (name.size() > 3 && name.compare(name.size() - 3, 3, ".mo") == 0) name.resize(name.size() - 3);
+    if (name == "package.mo") {
+      std::tie(folder, name) = splitPath(folder);
+    } else if (name.size() > 3 && name.compare(name.size() - 3, 3, ".mo") == 0) {
+      name.resize(name.size() - 3);
+    }
     auto package = packageByFolder.find(folder);
     if (package != packageByFolder.end()) nodes_[package->second].members[name].push_back({});
   }
@@ -443,7 +446,9 @@ std::vector<IndexedClass> Resolver::run() {
     indexed.fullName = node.fullName;
     indexed.file = node.file;
     indexed.facts = node.facts;
-    for (const Found& found : extendsFound_[i]) indexed.extends.push_back(resolutionOf(asType(found)));
+    for (const Found& found : extendsFound_[i]) {
+      indexed.extends.push_back(resolutionOf(asType(found)));
+    }
     indexed.classExtends = resolutionOf(classExtendsFound_[i]);
     indexed.base = resolutionOf(asType(baseFound_[i]));
     for (const ComponentFacts& component : node.facts->components) {

@@ -17,7 +17,8 @@ struct Resolution {
   enum class Kind { Class, Component, Builtin, Unresolved };
   Kind kind = Kind::Unresolved;
   std::string name;    ///< the full name; empty when unresolved
-  std::string reason;  ///< when unresolved: "not-found", "outside-run", "ambiguous" or "not-a-class"
+  /// When unresolved: "not-found", "outside-run", "ambiguous" or "not-a-class".
+  std::string reason;
 };
 
 /// One class of the run with the resolutions of the names it writes, each list in the
