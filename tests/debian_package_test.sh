@@ -135,8 +135,8 @@ cmake --build with-cmake >/dev/null
 for program in with-cmake/use_quillon ./with-pkg-config; do
   "$program" decay.mo out.xml | diff -u "$here/installed/expected.txt" - ||
     fail "$program printed otherwise"
-  # /lib is /usr/lib on Debian.
-  ldd "$program" | grep -Eq 'libquillon\.so\.0 => (/usr)?/lib/libquillon' ||
+  # /lib is /usr/lib on Debian; a build configured for /usr uses the multiarch folder.
+  ldd "$program" | grep -Eq 'libquillon\.so\.0 => (/usr)?/lib/([^/]+/)?libquillon' ||
     fail "$program loads: $(ldd "$program")"
 done
 
