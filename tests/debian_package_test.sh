@@ -39,6 +39,13 @@ fail() {
 purge() {
   apt-get purge -y -qq "${packages[@]}" </dev/null >"$work/purge.log" 2>&1 ||
     { cat "$work/purge.log" >&2; return 1; }
+  # update-xmlcatalog keeps the root catalog's previous version as catalog.old: the one
+  # from before the packages goes back.
+  if [ -e "$work/etc-xml.before/catalog.old" ]; then
+    cp -p "$work/etc-xml.before/catalog.old" /etc/xml/catalog.old
+  elif [ -d "$work/etc-xml.before" ]; then
+    rm -f /etc/xml/catalog.old
+  fi
 }
 installed() {  # installed PACKAGE: whether dpkg knows PACKAGE in any state but purged
   local status
@@ -73,7 +80,8 @@ lintian --fail-on error "${debs[@]}" >"$work/lintian.log" 2>&1 || lintian_status
 grep -v '^running with root privileges' "$work/lintian.log" || true
 [ "$lintian_status" -eq 0 ] || fail "lintian reports errors"
 
-cp /etc/xml/catalog "$work/catalog.before"
+cp -a /etc/xml "$work/etc-xml.before"
+cp -a /var/lib/xml-core "$work/xml-core.before"
 cp "$here/installed/decay.mo" "$work/decay.mo"  # the model of installed/expected.txt
 cd "$work"
 "$build/driver/quillon" -o built.xml decay.mo </dev/null >/dev/null
@@ -152,10 +160,11 @@ while read -r file; do
     fail "$file is left"
   fi
 done <"$work/files"
-for left in /usr/share/xml/quillon /usr/share/doc/quillon /usr/libexec/quillon \
-            /etc/xml/quillon.xml /etc/xml/quillon.xml.old /var/lib/xml-core/quillon; do
+for left in /usr/share/xml/quillon /usr/share/doc/quillon /usr/libexec/quillon; do
   [ ! -e "$left" ] || fail "$left is left"
 done
-cmp "$work/catalog.before" /etc/xml/catalog || fail "/etc/xml/catalog is not as it was"
+# The system's catalogs and update-xmlcatalog's records of them, as they were.
+diff -r "$work/etc-xml.before" /etc/xml || fail "/etc/xml is not as it was"
+diff -r "$work/xml-core.before" /var/lib/xml-core || fail "/var/lib/xml-core is not as it was"
 ! validates --valid decay.mo.xml || fail "the DTD still resolves without the package"
 echo "built, checked, installed, used and purged ${packages[*]}"
