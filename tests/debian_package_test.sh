@@ -108,9 +108,9 @@ missing=$(comm -23 "$work/expected-files" "$work/files")
 [ -z "$missing" ] || fail "the packages lack: $missing"
 
 # The program and its helper, from PATH, as the build's own program.
+[ "$(command -v quillon)" = /usr/bin/quillon ] || fail "quillon on PATH is $(command -v quillon)"
 env -u XML_CATALOG_FILES quillon decay.mo </dev/null >translate.out ||
   fail "the installed quillon: $(cat translate.out)"
-[ "$(command -v quillon)" = /usr/bin/quillon ] || fail "quillon on PATH is $(command -v quillon)"
 grep -qx 'SUCCESS! File:decay.mo' translate.out || fail "quillon printed: $(cat translate.out)"
 cmp decay.mo.xml built.xml || fail "the installed program writes another document"
 quillon --modelica=3.6 -o decay-3.6.xml decay.mo </dev/null >/dev/null
