@@ -11,7 +11,8 @@ cd "$(dirname "$0")"
 packages=(cmake ninja-build g++ libxml2-dev googletest
           libgtest-dev libxml2-utils xsltproc python3 strace parallel
           pkgconf python3-dev pybind11-dev python3-pybind11 python3-setuptools python3-lxml
-          python3-pytest python3-venv libtrang-java default-jre-headless)
+          python3-pytest python3-venv libtrang-java default-jre-headless
+          xml-core dpkg-dev file lintian)
 
 install_missing() {
   local missing=()

@@ -966,9 +966,9 @@ TEST(Catalog, WorksWhenInstalled) {
   CommandResult install = run(dir, "cmake --install " + quote(build.string()) + " --prefix " + quote(prefix));
   ASSERT_EQ(install.status, 0) << install.out << install.err;
 
-  for (const char* file : {"share/quillon/quillon-v2.dtd", "share/quillon/quillon-v3.dtd",
-                           "share/quillon/quillon-index.dtd",
-                           "share/quillon/modelica-3.6.md", "share/quillon/catalog.xml",
+  for (const char* file : {"share/xml/quillon/quillon-v2.dtd", "share/xml/quillon/quillon-v3.dtd",
+                           "share/xml/quillon/quillon-index.dtd",
+                           "share/xml/quillon/modelica-3.6.md", "share/xml/quillon/catalog.xml",
                            "share/man/man1/quillon.1", "share/doc/quillon/examples/components.xsl",
                            "share/doc/quillon/examples/list-components.sh",
                            "share/doc/quillon/examples/rename.xsl"}) {
@@ -979,17 +979,18 @@ TEST(Catalog, WorksWhenInstalled) {
   EXPECT_TRUE(script.st_mode & S_IXUSR);
 
   std::string valid = writeFile(dir, "valid.xml", document(""));
-  CommandResult resolved = xmllintThroughCatalog(dir, valid, prefix + "/share/quillon/catalog.xml");
+  CommandResult resolved = xmllintThroughCatalog(dir, valid, prefix + "/share/xml/quillon/catalog.xml");
   EXPECT_EQ(resolved.status, 0) << resolved.err;
   EXPECT_EQ(resolved.err, "");
 
   std::string v3 = writeFile(dir, "v3.xml", v3Document(v3Cases().front()));
-  CommandResult resolvedV3 = xmllintThroughCatalog(dir, v3, prefix + "/share/quillon/catalog.xml");
+  CommandResult resolvedV3 = xmllintThroughCatalog(dir, v3, prefix + "/share/xml/quillon/catalog.xml");
   EXPECT_EQ(resolvedV3.status, 0) << resolvedV3.err;
   EXPECT_EQ(resolvedV3.err, "");
 
   std::string index = writeFile(dir, "index.xml", indexDocument(""));
-  CommandResult resolvedIndex = xmllintThroughCatalog(dir, index, prefix + "/share/quillon/catalog.xml");
+  CommandResult resolvedIndex =
+      xmllintThroughCatalog(dir, index, prefix + "/share/xml/quillon/catalog.xml");
   EXPECT_EQ(resolvedIndex.status, 0) << resolvedIndex.err;
   EXPECT_EQ(resolvedIndex.err, "");
 }

@@ -240,7 +240,7 @@ TEST_F(SchemaTest, InstalledBesideTheDtdsAndNamedInTheCatalog) {
   REQUIRE_SCHEMAS();
   RunResult install = shell("cmake --install " + quote(kBuildDir) + " --prefix prefix");
   ASSERT_EQ(install.status, 0) << install.err;
-  std::string data = path("prefix/share/quillon");
+  std::string data = path("prefix/share/xml/quillon");
   for (const Vocabulary& vocabulary : vocabularies()) {
     std::string golden = kSourceDir + "/" + vocabulary.golden;
     std::string document;
