@@ -267,6 +267,10 @@ end P;
         "P.M component a Modelica.Units.SI.Angle -> unresolved outside-run",
         "P.M component b Angle -> P.Angle"}},
 
+      {"a cycle of base classes ends the search among inherited elements",
+       {{"P.mo", "package P\n  model A extends B; Q q; end A;\n  model B extends A; end B;\nend P;\n"}},
+       {"P.A extends B -> P.B", "P.B extends A -> P.A", "P.A component q Q -> unresolved outside-run"}},
+
       {"a quoted name keeps its dots and quotes",
        {{"Q.mo", R"(package Q
   model 'a.b' end 'a.b';
