@@ -56,6 +56,8 @@ case "${1:-}" in
     fi
     build build
     ctest --test-dir build --output-on-failure -j "$(nproc)"
+    # ctest shows a skipped test's name only; the tests that skip for a reason say it.
+    grep -h '^Debian package test skipped: ' build/Testing/Temporary/LastTest.log || true
     build build-sanitize -DQUILLON_SANITIZE=ON
     ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
     ;;
