@@ -73,13 +73,14 @@ bool writeFully(int socket, const void* data, std::size_t size) {
   return true;
 }
 
-// An answer on the socket: its kind and whether translated (one byte each), elements and
-// the message's size (eight bytes each), then the message.
+// An answer on the socket: its kind and whether translated (one byte each), elements, the
+// message's size and the digest's (eight bytes each), then the message and the digest.
 struct AnswerHead {
   std::uint8_t kind;
   std::uint8_t translated;
   std::uint64_t elements;
   std::uint64_t messageSize;
+  std::uint64_t digestSize;
 };
 
 // Appends the answer to `bytes`.
@@ -90,8 +91,10 @@ void addAnswer(std::string& bytes, AnswerKind kind, const FileResult& result) {
   head.translated = result.translated;
   head.elements = result.elements;
   head.messageSize = result.message.size();
+  head.digestSize = result.digest.size();
   bytes.append(reinterpret_cast<const char*>(&head), sizeof head);
   bytes += result.message;
+  bytes += result.digest;
 }
 
 enum class Parsed { Whole, Partial, Malformed };
@@ -103,12 +106,16 @@ Parsed parseAnswer(const std::string& bytes, std::size_t& at, Answer& answer) {
   if (bytes.size() - at < sizeof head) return Parsed::Partial;
   std::memcpy(&head, bytes.data() + at, sizeof head);
   if (head.kind > static_cast<std::uint8_t>(AnswerKind::Committed)) return Parsed::Malformed;
-  if (bytes.size() - at - sizeof head < head.messageSize) return Parsed::Partial;
+  const std::size_t messageSize = static_cast<std::size_t>(head.messageSize);
+  const std::size_t digestSize = static_cast<std::size_t>(head.digestSize);
+  const std::size_t rest = bytes.size() - at - sizeof head;
+  if (head.messageSize > rest || head.digestSize > rest - messageSize) return Parsed::Partial;
   answer.kind = static_cast<AnswerKind>(head.kind);
   answer.file.translated = head.translated != 0;
   answer.file.elements = static_cast<std::size_t>(head.elements);
-  answer.file.message = bytes.substr(at + sizeof head, static_cast<std::size_t>(head.messageSize));
-  at += sizeof head + static_cast<std::size_t>(head.messageSize);
+  answer.file.message = bytes.substr(at + sizeof head, messageSize);
+  answer.file.digest = bytes.substr(at + sizeof head + messageSize, digestSize);
+  at += sizeof head + messageSize + digestSize;
   return Parsed::Whole;
 }
 
@@ -141,7 +148,7 @@ bool commitFiles(Answers& answers, PendingFiles& files, std::vector<FileResult>&
   std::string bytes;
   for (std::size_t i = 0; i < written.size(); ++i) {
     FileResult& file = written[i];
-    if (!failures[i].empty()) file = {false, 0, failures[i]};
+    if (!failures[i].empty()) file = {false, 0, failures[i], {}};
     addAnswer(bytes, AnswerKind::Committed, file);
   }
   return answers.send(bytes);

@@ -65,6 +65,7 @@ void ModelicaTreeWalker::beginDocument(const DocumentTarget& target,
   quillonElement = createElement("quillon");
   setAttribute(quillonElement, "file", sourcePath);
   elementCount_ = 2;
+  reader_ = target.reader;
   writing_.run([&] { writer_ = std::make_unique<DocumentWriter>(target, document); });
 }
 
@@ -85,6 +86,7 @@ void ModelicaTreeWalker::walkDefinition(MyAST* node) {
   text.widen(rangeOf(node));
   XmlElement* definition = class_definition(node, isFinal, createElement("definition"), text);
   if (definition && keepsDefinition(definition)) {
+    if (reader_) reader_->definition(document, definition);
     std::size_t written = 0;
     writing_.run([&] { written = writer_->child(definition); });
     elementCount_ += written ? written : XmlDocument::countElements(definition);
@@ -104,6 +106,7 @@ void ModelicaTreeWalker::endDocument() {
 // are written, only the definitions' elements are made.
 void ModelicaTreeWalker::writeStart() {
   if (!rootElement) return;
+  if (reader_) reader_->frame(document, quillonElement);
   writing_.run([&] { writer_->begin(dtdSystemId_, rootElement, quillonElement); });
   rootElement = nullptr;
   quillonElement = nullptr;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "document_reader.hpp"
 #include "temporary_files.hpp"
 #include "xml_document.hpp"
 
@@ -113,7 +114,8 @@ class TextBuffer {
 };
 
 /// Where a DocumentWriter puts the document: the output file `path` (through
-/// OutputFile), the string `text` when it is set, or nowhere when `discard` is set.
+/// OutputFile), the string `text` when it is set, or nowhere when `discard` is set. A
+/// `reader`, when set, sees the document too, each piece as it is written.
 struct DocumentTarget {
   /// An output file; implicit, so that a file name stands for its target.
   DocumentTarget(std::string outputName) : path(std::move(outputName)) {}
@@ -127,6 +129,7 @@ struct DocumentTarget {
   std::string path;
   std::string* text = nullptr;
   bool discard = false;
+  DocumentReader* reader = nullptr;
 };
 
 /// Writes a document pretty-printed in UTF-8: the XML declaration, the DOCTYPE, then one
