@@ -202,7 +202,8 @@ void Run::handOutFiles() {
   // A worker left without a file puts its documents in place now, not when its batch
   // would be due.
   for (Worker& worker : workers_) {
-    if (worker.pid < 0 || !worker.files.empty() || worker.written.empty() || worker.toldToCommit) continue;
+    const bool idle = worker.pid > 0 && worker.files.empty();
+    if (!idle || worker.written.empty() || worker.toldToCommit) continue;
     if (!sendCommit(worker)) {
       retire(worker, false, "");
       continue;

@@ -143,8 +143,8 @@ std::vector<Source> distinctOutputs(const std::vector<Found>& sources) {
       bool sameFile = sources[i].identity.empty() ? first.source.path == source.path
                                                   : sources[i].identity == first.identity;
       if (!sameFile) {
-        problems += outputFailure(source.output, "it is the output of both " +
-                                                     first.source.path + " and " + source.path) + "\n";
+        problems += outputFailure(source.output, "it is the output of both " + first.source.path +
+                                                     " and " + source.path) + "\n";
       }
       continue;
     }

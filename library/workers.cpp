@@ -9,15 +9,15 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include <cerrno>
-#include <csignal>
-#include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include "commit_batch.hpp"
@@ -177,10 +177,13 @@ class Committer {
     thread_.join();
   }
 
-  /// Hands over the files of a batch and their results, to be committed in turn.
+  /// Hands over the files of a batch and their results, to be committed in turn. Without
+  /// a thread, commits them at once, and says first that the worker waits for that.
   void handOver(PendingFiles files, std::vector<FileResult> written) {
     if (!thread_.joinable()) {
-      sendFailed_ = !commitFiles(answers_, files, written) || sendFailed_;
+      const bool sent = answers_.send(AnswerKind::Committing, {}) &&
+                        commitFiles(answers_, files, written);
+      sendFailed_ = !sent || sendFailed_;
       return;
     }
     {
@@ -263,8 +266,9 @@ constexpr auto kBatchAge = std::chrono::milliseconds(200);
     for (;;) {
       if (!written.empty()) {
         const std::size_t handedOver = committer.documents();
+        const bool old = std::chrono::steady_clock::now() - opened >= kBatchAge;
         const bool handOver = written.size() >= batchFiles || index == kCommitNow ||
-                              (handedOver == 0 && std::chrono::steady_clock::now() - opened >= kBatchAge);
+                              (handedOver == 0 && old);
         if (handOver && handedOver + written.size() > batchFiles) {
           if (!answers.send(AnswerKind::Committing, {})) break;
           committer.handOver(batch.take(), std::move(written));
@@ -340,7 +344,9 @@ bool sendFile(Worker& worker, std::size_t index) {
   return writeFully(worker.socket, &sent, sizeof sent);
 }
 
-bool sendCommit(Worker& worker) { return writeFully(worker.socket, &kCommitNow, sizeof kCommitNow); }
+bool sendCommit(Worker& worker) {
+  return writeFully(worker.socket, &kCommitNow, sizeof kCommitNow);
+}
 
 bool receiveAnswers(Worker& worker, std::vector<Answer>& answers) {
   char bytes[1 << 16];

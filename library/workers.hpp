@@ -59,9 +59,9 @@ void reserveWorkers(std::size_t count);
 /// run's other workers, whose sockets the new process closes. The worker puts the
 /// documents it has written in place a batch at a time, on a thread of its own, and holds
 /// at most 2 * `batchFiles` waiting documents; a batch is put in place when it is full,
-/// when it is old enough, or when the worker is told that no further file comes. A worker that could not be started has
-/// pid -1 and leaves the reason in errno.
-/// Call it only while this process has no other thread.
+/// when it is old enough, or when the worker is told that no further file comes. A worker
+/// that could not be started has pid -1 and leaves the reason in errno. Call it only
+/// while this process has no other thread.
 Worker startWorker(const Task& task, const std::vector<Worker>& others, std::size_t batchFiles);
 
 /// Sends the worker the index of a file to translate after those it has; false when the
