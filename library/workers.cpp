@@ -155,17 +155,12 @@ bool commitFiles(Answers& answers, PendingFiles& files, std::vector<FileResult>&
 }
 
 // A thread of the worker that puts batches of documents in place while the worker goes
-// on translating: the flushes wait on the disk, not the worker. Where no thread can be
-// started, each batch is committed as it is handed over.
+// on translating: the flushes wait on the disk, not the worker. It starts with the first
+// batch, by when the run has started its workers (a thread counts against a limit on
+// processes too); where it cannot start, each batch is committed as it is handed over.
 class Committer {
  public:
-  explicit Committer(Answers& answers) : answers_(answers) {
-    try {
-      thread_ = std::thread([this] { commitBatches(); });
-    } catch (const std::system_error&) {
-      // commits on the worker's own thread
-    }
-  }
+  explicit Committer(Answers& answers) : answers_(answers) {}
   /// Commits what it was handed over, then ends the thread.
   ~Committer() {
     if (!thread_.joinable()) return;
@@ -180,6 +175,7 @@ class Committer {
   /// Hands over the files of a batch and their results, to be committed in turn. Without
   /// a thread, commits them at once, and says first that the worker waits for that.
   void handOver(PendingFiles files, std::vector<FileResult> written) {
+    if (!tried_) start();
     if (!thread_.joinable()) {
       const bool sent = answers_.send(AnswerKind::Committing, {}) &&
                         commitFiles(answers_, files, written);
@@ -215,6 +211,15 @@ class Committer {
     std::vector<FileResult> written;
   };
 
+  void start() {
+    tried_ = true;
+    try {
+      thread_ = std::thread([this] { commitBatches(); });
+    } catch (const std::system_error&) {
+      // commits on the worker's own thread
+    }
+  }
+
   void commitBatches() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -238,6 +243,7 @@ class Committer {
   std::size_t documents_ = 0;
   bool ending_ = false;
   bool sendFailed_ = false;
+  bool tried_ = false;  // to start the thread
   std::thread thread_;
 };
 
