@@ -40,7 +40,7 @@ class TemporaryFile {
 
   std::string outputName_;
   std::string path_;
-  std::FILE* file_ = nullptr;
+  int fd_ = -1;
   char* slot_ = nullptr;  // its name in the table of files that removeTemporaryFiles() knows
 };
 
@@ -99,6 +99,14 @@ class TextBuffer {
     data_[size_++] = c;
     return *this;
   }
+  /// The end of the text, with room for at least `more` bytes after it; the bytes put
+  /// there count once end() is moved past them.
+  char* room(std::size_t more) {
+    if (more > capacity_ - size_) grow(more);
+    return data_.get() + size_;
+  }
+  /// Makes the text end at `end`, a place in the room last asked for.
+  void end(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
   std::size_t size() const { return size_; }
   std::string_view view() const { return {data_.get(), size_}; }
   void clear() { size_ = 0; }
@@ -152,12 +160,30 @@ class DocumentWriter {
   static constexpr std::size_t kMaxIndentation = 256;
   static constexpr std::size_t kChunk = 1 << 16;
 
+  /// Bytes written as they are, padded so that a short run is copied as one block of
+  /// kShort bytes and only its own size counted.
+  struct Piece {
+    static constexpr std::size_t kShort = 32;
+    explicit Piece(std::string text = {});
+    char* copyTo(char* out) const {
+      // A fixed size is a few moves and no call.
+      std::memcpy(out, padded.data(), size <= kShort ? kShort : size);
+      return out + size;
+    }
+    std::string padded;
+    std::size_t size = 0;
+  };
+  /// The bytes of one name in a tag: "<name", " name=\"" and "</name>\n".
+  struct NameBytes {
+    Piece start, attribute, end;
+  };
+
   std::size_t elements(const XmlElement* element, std::size_t depth);
-  /// ' name="', made once per name.
-  const std::string& attributeStart(XmlName name);
-  void startTag(const XmlElement* element);
+  /// Makes the bytes of every name the document knows by now.
+  void learnNames();
+  /// Writes the indentation and the start tag, then `close` (">\n" or "/>\n").
+  void startTag(const XmlElement* element, std::size_t depth, std::string_view close);
   void endTag(const XmlElement* element, std::size_t depth);
-  void indent(std::size_t depth);
   void flushIfFull();
 
   std::optional<OutputFile> file_;  // unless the document goes to memory_ or is discarded
@@ -166,7 +192,7 @@ class DocumentWriter {
   TextBuffer out_;
   std::string rootName_;
   std::string topName_;
-  std::vector<std::string> attributeStarts_;
+  std::vector<NameBytes> names_;
   bool topHasChildren_ = false;
 };
 

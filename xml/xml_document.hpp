@@ -90,6 +90,8 @@ class XmlDocument {
 
   /// The text of a name of this document.
   const std::string& nameText(XmlName name) const { return names_[name]; }
+  /// The number of names known: every name is below it.
+  std::size_t nameCount() const { return names_.size(); }
   /// The number of elements of the subtree, `element` included.
   static std::size_t countElements(const XmlElement* element);
 
