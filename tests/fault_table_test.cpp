@@ -203,6 +203,34 @@ TEST_F(FaultTable, SourcePathWithBlanksAndNonAsciiBytes) {
   EXPECT_TRUE(isValidQuillonXml(path(name + ".xml")));
 }
 
+// Many classes, written one by one while the next is built: a disk that fills at any of
+// them still ends in the report after the whole count, and leaves no output.
+TEST_F(FaultTable, AFullDiskWhileLaterClassesAreWrittenStillCountsEveryElement) {
+  std::string source;
+  for (int i = 0; i < 60; ++i) {
+    source += "model M" + std::to_string(i) + "\n" + repeat("  Real x = 1;\n", 40) + "end M" +
+              std::to_string(i) + ";\n";
+  }
+  writeFile(path("src.mo"), source);
+  RunResult whole = quillon("-o whole.xml src.mo");
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  ASSERT_GT(readFile(path("whole.xml")).size(), 200000u);  // several rounds of writing
+
+  for (int kib : {1, 80, 150}) {
+    SCOPED_TRACE(kib);
+    writeFile(path("src.mo.xml"), "earlier output");
+    RunResult full = shell("trap '' XFSZ; ulimit -f " + std::to_string(kib) + "; " + program() +
+                           " src.mo");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.out, whole.out.substr(0, whole.out.find("SUCCESS")));
+    EXPECT_EQ(full.err,
+              "Exception: Cannot write output file src.mo.xml: File too large\n"
+              "ERROR! File:src.mo\n");
+    EXPECT_EQ(readFile(path("src.mo.xml")), "earlier output");
+    EXPECT_EQ(strayFiles({"src.mo", "src.mo.xml", "whole.xml"}), std::vector<std::string>{});
+  }
+}
+
 TEST_F(FaultTable, FolderAsSourceOrAsOutput) {
   ASSERT_EQ(mkdir(path("folder.mo").c_str(), 0755), 0);
   RunResult source = quillon("folder.mo");

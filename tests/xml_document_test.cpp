@@ -134,7 +134,8 @@ TEST_F(DocumentWriterTest, WritesEscapedValuesAndCapsTheIndentation) {
       deepest->appendChild(next);
       deepest = next;
     }
-    EXPECT_EQ(writer.child(outer), 201u);
+    writer.child(outer);
+    EXPECT_EQ(writer.elementCount(), 201u);
     writer.finish();
   }
   std::string xml = test::readFile(output);
@@ -149,6 +150,46 @@ TEST_F(DocumentWriterTest, WritesEscapedValuesAndCapsTheIndentation) {
   EXPECT_EQ(xml.find(std::string(257, ' ')), std::string::npos);
   EXPECT_EQ(xml.substr(xml.size() - end.size()), end);
   EXPECT_TRUE(strayFiles({"out.xml"}).empty());
+}
+
+// Each child after the first is written while the next is built, its elements made apart
+// from the storage taken back at the turn; each must come out as it was built.
+TEST_F(DocumentWriterTest, ChildrenWrittenWhileTheNextAreBuiltKeepTheirBytes) {
+  for (const bool toMemory : {false, true}) {
+    SCOPED_TRACE(toMemory ? "to memory" : "to a file");
+    XmlDocument document;
+    XmlElement* root = document.createElement("modelica");
+    XmlElement* top = document.createElement("quillon");
+    std::string text;
+    const std::string output = path("out.xml");
+    std::string expected = "<modelica>\n  <quillon>\n";
+    {
+      DocumentWriter writer(toMemory ? DocumentTarget(&text) : DocumentTarget(output), document);
+      writer.begin("x.dtd", root, top);
+      document.turn();
+      for (int i = 0; i < 300; ++i) {
+        const std::string ident = "C" + std::to_string(i);
+        XmlElement* definition = document.createElement("definition");
+        document.setAttribute(definition, "ident", ident);
+        expected += "    <definition ident=\"" + ident + "\">\n";
+        for (int k = 0; k < 50; ++k) {
+          const std::string value = ident + "." + std::to_string(k) + std::string(k, 'x');
+          XmlElement* item = document.createElement("item");
+          document.setAttribute(item, "value", value);
+          definition->appendChild(item);
+          expected += "      <item value=\"" + value + "\"/>\n";
+        }
+        expected += "    </definition>\n";
+        writer.child(definition);
+        document.turn();
+      }
+      EXPECT_EQ(writer.elementCount(), 300u * 51u);
+      writer.finish();
+    }
+    expected += "  </quillon>\n</modelica>\n";
+    const std::string xml = toMemory ? text : test::readFile(output);
+    EXPECT_EQ(xml.substr(std::min(xml.find("<modelica>"), xml.size())), expected);
+  }
 }
 
 TEST_F(DocumentWriterTest, TopWithoutChildrenIsAnEmptyElementAndNothingIsLeftOnFailure) {

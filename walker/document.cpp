@@ -71,8 +71,9 @@ void ModelicaTreeWalker::beginDocument(const DocumentTarget& target,
 void ModelicaTreeWalker::walkWithin(MyAST* within) { within_clause(within, quillonElement); }
 
 // ["final"] CLASS_DEFINITION. By default a definition that ends up without children is
-// left out; Modelica 3.6 keeps every class. Once written, the class's elements are
-// released.
+// left out; Modelica 3.6 keeps every class. The class goes to the writer, and its
+// elements are released once the writer is done with them, while the next class is
+// built.
 void ModelicaTreeWalker::walkDefinition(MyAST* node) {
   writeStart();
   bool isFinal = false;
@@ -85,15 +86,18 @@ void ModelicaTreeWalker::walkDefinition(MyAST* node) {
   text.widen(rangeOf(node));
   XmlElement* definition = class_definition(node, isFinal, createElement("definition"), text);
   if (definition && keepsDefinition(definition)) {
-    std::size_t written = 0;
-    writing_.run([&] { written = writer_->child(definition); });
-    elementCount_ += written ? written : XmlDocument::countElements(definition);
+    if (writing_.failed()) {
+      elementCount_ += XmlDocument::countElements(definition);
+    } else {
+      writer_->child(definition);
+    }
   }
-  document.release();
+  document.turn();  // the writer may still be writing the definition
 }
 
 void ModelicaTreeWalker::endDocument() {
   writeStart();
+  if (!writing_.failed()) elementCount_ += writer_->elementCount();
   *console_ << std::endl;
   *console_ << "The tree just created contains: " << elementCount_ << " elements." << std::endl;
   writing_.rethrow();

@@ -323,14 +323,82 @@ void DocumentWriter::begin(std::string_view dtdSystemId, const XmlElement* root,
   startTag(top, 1, "");
 }
 
-std::size_t DocumentWriter::child(const XmlElement* element) {
-  if (!topHasChildren_) out_ += ">\n";
-  topHasChildren_ = true;
-  learnNames();
-  return elements(element, 2);
+DocumentWriter::~DocumentWriter() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+// The first child is written at once: a document of one class gains nothing from a
+// thread. The thread starts with the second, and each child goes to it once it has
+// written the one before; without a thread (none could be made) they are written at once.
+void DocumentWriter::child(const XmlElement* element) {
+  if (!thread_.joinable() && handedIn_++ > 0) startThread();
+  if (!thread_.joinable()) {
+    learnNames();
+    write(element);
+    return;
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  waitUntilWritten(lock);
+  learnNames();  // the thread reads names_ only while it has a child
+  pending_ = element;
+  lock.unlock();
+  changed_.notify_all();
+}
+
+void DocumentWriter::startThread() {
+  try {
+    thread_ = std::thread([this] { serve(); });
+  } catch (const std::system_error&) {
+  }
+}
+
+std::size_t DocumentWriter::elementCount() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  waitUntilWritten(lock);
+  return elementCount_;
+}
+
+void DocumentWriter::waitUntilWritten(std::unique_lock<std::mutex>& lock) {
+  changed_.wait(lock, [this] { return pending_ == nullptr; });
+}
+
+void DocumentWriter::serve() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return pending_ || stopping_; });
+    if (stopping_) return;
+    const XmlElement* element = pending_;
+    lock.unlock();
+    write(element);
+    lock.lock();
+    pending_ = nullptr;
+    changed_.notify_all();
+  }
+}
+
+void DocumentWriter::write(const XmlElement* element) {
+  if (!failure_) {
+    try {
+      if (!topHasChildren_) out_ += ">\n";
+      topHasChildren_ = true;
+      elementCount_ += elements(element, 2);
+      return;
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  }
+  elementCount_ += XmlDocument::countElements(element);
 }
 
 void DocumentWriter::finish() {
+  elementCount();
+  if (failure_) std::rethrow_exception(failure_);
   if (topHasChildren_) {
     out_ += kBlanks.substr(0, 2);
     out_ += "</";

@@ -3,12 +3,16 @@
 
 #include <sys/types.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -141,19 +145,29 @@ struct DocumentTarget {
 /// element per line, each indented two blanks deeper than its parent (no deeper than
 /// kMaxIndentation blanks). The document element and its single child stay open while
 /// the children of that child are written one by one, so that each can be released
-/// once written. On any failure the temporary file is removed and an existing output
-/// file is left as it was.
+/// once written. The children after the first are written on a thread of the writer's
+/// own while the caller builds the next one; the thread is joined in finish() and when
+/// the writer is destroyed, so that none outlives it. On any failure the temporary file
+/// is removed and an existing output file is left as it was.
 class DocumentWriter {
  public:
   DocumentWriter(const DocumentTarget& target, const XmlDocument& document);
+  ~DocumentWriter();
+  DocumentWriter(const DocumentWriter&) = delete;
+  DocumentWriter& operator=(const DocumentWriter&) = delete;
 
   /// Writes the start of the document: the declaration, the DOCTYPE, the document
   /// element `root` and the start tag of `top`, its single child, without their ends.
   void begin(std::string_view dtdSystemId, const XmlElement* root, const XmlElement* top);
-  /// Writes one child of `top` with all its descendants; returns how many elements that
-  /// was.
-  std::size_t child(const XmlElement* element);
-  /// Ends `top` and `root`, then renames the file over the output.
+  /// Writes one child of `top` with all its descendants, now or on the writer's thread.
+  /// Returns once the child handed in before is written: from then on only the elements
+  /// of this child must stay as they are. The first failure is held until finish(); the
+  /// children after it are counted and not written.
+  void child(const XmlElement* element);
+  /// Waits until every child handed in is written; answers how many elements they had.
+  std::size_t elementCount();
+  /// Ends `top` and `root`, then renames the file over the output; a failure held is
+  /// thrown instead.
   void finish();
 
  private:
@@ -178,6 +192,13 @@ class DocumentWriter {
     Piece start, attribute, end;
   };
 
+  /// Writes a child, or only counts its elements after a failure.
+  void write(const XmlElement* element);
+  void startThread();
+  /// The writer's thread: writes each child handed to it until told to stop.
+  void serve();
+  /// Waits until the thread has no child left to write.
+  void waitUntilWritten(std::unique_lock<std::mutex>& lock);
   std::size_t elements(const XmlElement* element, std::size_t depth);
   /// Makes the bytes of every name the document knows by now.
   void learnNames();
@@ -194,6 +215,17 @@ class DocumentWriter {
   std::string topName_;
   std::vector<NameBytes> names_;
   bool topHasChildren_ = false;
+  std::size_t elementCount_ = 0;  // of the children handed in
+  std::size_t handedIn_ = 0;      // children handed in
+  std::exception_ptr failure_;
+
+  // The thread, started for the second child. Between the lock's handing over of one
+  // child and the next, only the thread touches the output and the counts.
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  const XmlElement* pending_ = nullptr;  // the child handed to the thread, until written
+  bool stopping_ = false;
 };
 
 }  // namespace quillon

@@ -54,9 +54,7 @@ void TextArena::release() {
   used_ = kBlockSize;
 }
 
-XmlName XmlDocument::intern(const char* name) {
-  auto known = numbersByAddress_.find(name);
-  if (known != numbersByAddress_.end()) return known->second;
+XmlName XmlDocument::internNew(const char* name) {
   XmlName number;
   auto found = nameNumbers_.find(name);
   if (found != nameNumbers_.end()) {
@@ -68,8 +66,25 @@ XmlName XmlDocument::intern(const char* name) {
     nameNumbers_.emplace(names_.back(), number);
     rankNames();
   }
-  numbersByAddress_.emplace(name, number);
+  if (2 * (addressCount_ + 1) > numbersByAddress_.size()) {
+    std::vector<AddressSlot> old(2 * numbersByAddress_.size());
+    old.swap(numbersByAddress_);
+    --addressShift_;
+    addressCount_ = 0;
+    for (const AddressSlot& known : old) {
+      if (known.address) placeAddress(known.address, known.number);
+    }
+  }
+  placeAddress(name, number);
   return number;
+}
+
+void XmlDocument::placeAddress(const char* name, XmlName number) {
+  const std::size_t mask = numbersByAddress_.size() - 1;
+  std::size_t slot = addressSlot(name);
+  while (numbersByAddress_[slot].address) slot = (slot + 1) & mask;
+  numbersByAddress_[slot] = {name, number};
+  ++addressCount_;
 }
 
 // A new name is rare (the vocabulary has about a hundred), so all ranks are made anew.
@@ -85,14 +100,14 @@ void XmlDocument::rankNames() {
 }
 
 XmlElement* XmlDocument::createElement(const char* name) {
-  XmlElement* element = elements_.create();
+  XmlElement* element = current_->elements.create();
   element->name_ = intern(name);
   return element;
 }
 
 void XmlDocument::setAttribute(XmlElement* element, const char* name,
                                std::string_view value) {
-  setAttributeByName(element, intern(name), values_.store(value));
+  setAttributeByName(element, intern(name), current_->values.store(value));
 }
 
 // Keeps the attributes in the byte order of their names, as they are written.
@@ -106,7 +121,7 @@ void XmlDocument::setAttributeByName(XmlElement* element, XmlName name,
     (*link)->value = value;
     return;
   }
-  XmlAttribute* attribute = attributes_.create();
+  XmlAttribute* attribute = current_->attributes.create();
   attribute->name = name;
   attribute->value = value;
   attribute->next = *link;
@@ -121,7 +136,7 @@ void XmlDocument::copyAttributes(XmlElement* target, const XmlElement* source) {
 
 // Copies level by level with an explicit list of pending pairs instead of recursion.
 XmlElement* XmlDocument::deepCopy(const XmlElement* element) {
-  XmlElement* copy = elements_.create();
+  XmlElement* copy = current_->elements.create();
   std::vector<std::pair<const XmlElement*, XmlElement*>> pending{{element, copy}};
   while (!pending.empty()) {
     auto [original, duplicate] = pending.back();
@@ -129,7 +144,7 @@ XmlElement* XmlDocument::deepCopy(const XmlElement* element) {
     duplicate->name_ = original->name_;
     copyAttributes(duplicate, original);
     for (const XmlElement* child = original->firstChild_; child; child = child->next_) {
-      XmlElement* childCopy = elements_.create();
+      XmlElement* childCopy = current_->elements.create();
       duplicate->appendChild(childCopy);
       pending.emplace_back(child, childCopy);
     }
@@ -154,10 +169,19 @@ std::size_t XmlDocument::countElements(const XmlElement* element) {
   return count;
 }
 
+void XmlDocument::Storage::release() {
+  elements.release();
+  attributes.release();
+  values.release();
+}
+
 void XmlDocument::release() {
-  elements_.release();
-  attributes_.release();
-  values_.release();
+  for (Storage& storage : storage_) storage.release();
+}
+
+void XmlDocument::turn() {
+  current_ = current_ == &storage_[0] ? &storage_[1] : &storage_[0];
+  current_->release();
 }
 
 }  // namespace quillon
