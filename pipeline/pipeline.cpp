@@ -11,6 +11,7 @@
 #include "ModelicaParser.hpp"
 #include "ModelicaTreeWalker.hpp"
 #include "MyAST.hpp"
+#include "class_reader.hpp"
 #include "held_failure.hpp"
 
 namespace quillon {
@@ -40,10 +41,9 @@ std::size_t translateTo(const DocumentTarget& target, std::istream& input,
     walker.beginDocument(target, sourcePath, dtdSystemId);
     if (within) walker.walkWithin(within);
   });
-  while (MyAST* definition = parser.stored_definition_next()) {
+  ClassReader classes(parser, lexer, nodes);
+  while (MyAST* definition = classes.next()) {
     walk.run([&] { walker.walkDefinition(definition); });
-    nodes.release();
-    lexer.releaseTextBefore(parser.firstHeldText());
   }
   console.flush();
   // A read error looks like the end of input to the lexer; never report it as success.

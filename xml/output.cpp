@@ -106,8 +106,15 @@ TemporaryFile::~TemporaryFile() {
   releaseTemporaryFile(slot_);
 }
 
+// A large output is sent to the disk a piece at a time as it is written, so that the
+// flush at the end waits for the last piece and not for the whole file.
 void TemporaryFile::write(std::string_view bytes) {
   if (int error = writeAll(fd_, bytes)) fail(error);
+  written_ += bytes.size();
+  if (written_ - startedOut_ < kWriteOutPiece) return;
+  (void)sync_file_range(fd_, static_cast<off_t>(startedOut_),
+                        static_cast<off_t>(written_ - startedOut_), SYNC_FILE_RANGE_WRITE);
+  startedOut_ = written_;
 }
 
 void TemporaryFile::commit() {

@@ -43,8 +43,12 @@ class TemporaryFile {
   [[noreturn]] void fail(int error);
 
   std::string outputName_;
+  static constexpr std::size_t kWriteOutPiece = 8 << 20;
+
   std::string path_;
   int fd_ = -1;
+  std::size_t written_ = 0;     // bytes written
+  std::size_t startedOut_ = 0;  // bytes whose write-out to the disk has been started
   char* slot_ = nullptr;  // its name in the table of files that removeTemporaryFiles() knows
 };
 
