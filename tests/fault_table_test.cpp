@@ -132,6 +132,12 @@ TEST_F(FaultTable, OddButValidInputsTranslate) {
        0, kNoError},
   };
   std::vector<Case> all(std::begin(cases), std::end(cases));
+  // The class after the first is parsed on a thread of its own, with the stack the first
+  // one has, even where the limit of the stack is none.
+  all.push_back({"nesting near the limit in a later class, the stack unlimited",
+                 "model A Real x; end A;\nmodel M equation x = " + repeat("(", 990) + "1" +
+                     repeat(")", 990) + "; end M;",
+                 0, kNoError, "ulimit -s unlimited 2>/dev/null; $Q src.mo", true});
   if (!kSanitized) {
     // 100 MB from a pipe, read in 40 MB of address space: only the class being read is
     // held, never the whole input.
