@@ -16,10 +16,11 @@
 
 namespace quillon {
 
-// The source is read, parsed, walked and released one class at a time, so that memory
-// holds one class and not the whole file. What the console shows is the same as if the
-// whole tree were parsed first and walked afterwards: a syntax error anywhere comes
-// before a walker error, and the element count before a failure to write.
+// The source is read, parsed, walked and released one class at a time (the next one
+// parsed while one is walked), so that memory holds a few classes and not the whole
+// file. What the console shows is the same as if the whole tree were parsed first and
+// walked afterwards: a syntax error anywhere comes before a walker error, and the
+// element count before a failure to write.
 const char* defaultDtdSystemId(Language language) {
   return language == Language::Modelica36 ? "https://quillon.example/dtd/quillon-v3.dtd"
                                           : "https://quillon.example/dtd/quillon-v2.dtd";
