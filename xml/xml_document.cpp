@@ -31,13 +31,18 @@ void XmlElement::detach() {
 std::string_view TextArena::store(std::string_view text) {
   if (text.empty()) return {};
   if (text.size() > kBlockSize / 4) {
-    large_.push_back(std::make_unique<char[]>(text.size()));
+    large_.emplace_back(new char[text.size()]);  // filled at once: no need to clear it
     std::memcpy(large_.back().get(), text.data(), text.size());
     return {large_.back().get(), text.size()};
   }
   if (kBlockSize - used_ < text.size()) {
     std::size_t next = started_ ? block_ + 1 : 0;
-    if (next == blocks_.size()) blocks_.push_back(std::make_unique<char[]>(kBlockSize));
+    // A new block is left unset; one used before is cleared in one go, as a BlockPool's.
+    if (next == blocks_.size()) {
+      blocks_.emplace_back(new char[kBlockSize]);
+    } else {
+      std::memset(blocks_[next].get(), 0, kBlockSize);
+    }
     block_ = next;
     used_ = 0;
     started_ = true;
