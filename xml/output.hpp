@@ -176,7 +176,7 @@ class DocumentWriter {
 
  private:
   static constexpr std::size_t kMaxIndentation = 256;
-  static constexpr std::size_t kChunk = 1 << 16;
+  static constexpr std::size_t kChunk = 1 << 18;
 
   /// Bytes written as they are, padded so that a short run is copied as one block of
   /// kShort bytes and only its own size counted.
