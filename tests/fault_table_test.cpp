@@ -213,16 +213,16 @@ TEST_F(FaultTable, SourcePathWithBlanksAndNonAsciiBytes) {
 // them still ends in the report after the whole count, and leaves no output.
 TEST_F(FaultTable, AFullDiskWhileLaterClassesAreWrittenStillCountsEveryElement) {
   std::string source;
-  for (int i = 0; i < 60; ++i) {
+  for (int i = 0; i < 1000; ++i) {
     source += "model M" + std::to_string(i) + "\n" + repeat("  Real x = 1;\n", 40) + "end M" +
               std::to_string(i) + ";\n";
   }
   writeFile(path("src.mo"), source);
   RunResult whole = quillon("-o whole.xml src.mo");
   ASSERT_EQ(whole.status, 0) << whole.err;
-  ASSERT_GT(readFile(path("whole.xml")).size(), 200000u);  // several rounds of writing
+  ASSERT_GT(readFile(path("whole.xml")).size(), 3000000u);  // several rounds of writing
 
-  for (int kib : {1, 80, 150}) {
+  for (int kib : {1, 1200, 2500}) {
     SCOPED_TRACE(kib);
     writeFile(path("src.mo.xml"), "earlier output");
     RunResult full = shell("trap '' XFSZ; ulimit -f " + std::to_string(kib) + "; " + program() +

@@ -167,7 +167,7 @@ TEST_F(DocumentWriterTest, ChildrenWrittenWhileTheNextAreBuiltKeepTheirBytes) {
       DocumentWriter writer(toMemory ? DocumentTarget(&text) : DocumentTarget(output), document);
       writer.begin("x.dtd", root, top);
       document.turn();
-      for (int i = 0; i < 300; ++i) {
+      for (int i = 0; i < 1000; ++i) {
         const std::string ident = "C" + std::to_string(i);
         XmlElement* definition = document.createElement("definition");
         document.setAttribute(definition, "ident", ident);
@@ -183,10 +183,11 @@ TEST_F(DocumentWriterTest, ChildrenWrittenWhileTheNextAreBuiltKeepTheirBytes) {
         writer.child(definition);
         document.turn();
       }
-      EXPECT_EQ(writer.elementCount(), 300u * 51u);
+      EXPECT_EQ(writer.elementCount(), 1000u * 51u);
       writer.finish();
     }
     expected += "  </quillon>\n</modelica>\n";
+    ASSERT_GT(expected.size(), 2500000u);  // written in several pieces
     const std::string xml = toMemory ? text : test::readFile(output);
     EXPECT_EQ(xml.substr(std::min(xml.find("<modelica>"), xml.size())), expected);
   }

@@ -358,8 +358,11 @@ void DocumentWriter::child(const XmlElement* element) {
   changed_.notify_all();
 }
 
+// The bytes go to the file from a thread of their own too, so that copying them into the
+// file does not hold up the writing of elements.
 void DocumentWriter::startThread() {
   try {
+    if (file_ && !failure_) output_.emplace(*file_);
     thread_ = std::thread([this] { serve(); });
   } catch (const std::system_error&) {
   }
@@ -405,6 +408,13 @@ void DocumentWriter::write(const XmlElement* element) {
 
 void DocumentWriter::finish() {
   elementCount();
+  if (output_ && !failure_) {
+    try {
+      output_->wait();
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  }
   if (failure_) std::rethrow_exception(failure_);
   if (topHasChildren_) {
     out_ += kBlanks.substr(0, 2);
@@ -508,10 +518,64 @@ void DocumentWriter::flushIfFull() {
   if (out_.size() < kChunk) return;
   if (memory_) {
     *memory_ += out_.view();
+  } else if (output_) {
+    output_->send(out_);
   } else if (file_) {
     file_->write(out_.view());
   }
   out_.clear();
+}
+
+OutputThread::OutputThread(OutputFile& file) : file_(file) {
+  thread_ = std::thread([this] { serve(); });
+}
+
+OutputThread::~OutputThread() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void OutputThread::send(TextBuffer& bytes) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  waitUntilWritten(lock);
+  std::swap(pending_, bytes);
+  bytes.clear();
+  busy_ = true;
+  lock.unlock();
+  changed_.notify_all();
+}
+
+void OutputThread::wait() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  waitUntilWritten(lock);
+}
+
+void OutputThread::waitUntilWritten(std::unique_lock<std::mutex>& lock) {
+  changed_.wait(lock, [this] { return !busy_; });
+  if (failure_) std::rethrow_exception(failure_);
+}
+
+void OutputThread::serve() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return busy_ || stopping_; });
+    if (stopping_) return;
+    lock.unlock();
+    std::exception_ptr failure;
+    try {
+      file_.write(pending_.view());
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    lock.lock();
+    if (failure && !failure_) failure_ = failure;
+    busy_ = false;
+    changed_.notify_all();
+  }
 }
 
 }  // namespace quillon

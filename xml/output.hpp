@@ -128,6 +128,38 @@ class TextBuffer {
   std::size_t capacity_ = 0;
 };
 
+/// Writes the bytes handed to it into an OutputFile on a thread of its own, in the order
+/// handed in, while the caller collects the next: send() waits until the bytes sent
+/// before are written. The first failure to write is held, and thrown by the next send()
+/// or by wait(); the bytes after it are dropped. The thread is joined when the object is
+/// destroyed.
+class OutputThread {
+ public:
+  explicit OutputThread(OutputFile& file);
+  ~OutputThread();
+  OutputThread(const OutputThread&) = delete;
+  OutputThread& operator=(const OutputThread&) = delete;
+
+  /// Takes the bytes of `bytes` to be written and leaves it empty.
+  void send(TextBuffer& bytes);
+  /// Waits until every byte sent is written.
+  void wait();
+
+ private:
+  void serve();
+  /// Waits until the thread has nothing left to write; throws a failure held.
+  void waitUntilWritten(std::unique_lock<std::mutex>& lock);
+
+  OutputFile& file_;
+  TextBuffer pending_;  // the bytes the thread writes
+  bool busy_ = false;   // whether pending_ holds bytes to be written
+  bool stopping_ = false;
+  std::exception_ptr failure_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::thread thread_;
+};
+
 /// Where a DocumentWriter puts the document: the output file `path` (through
 /// OutputFile), the string `text` when it is set, or nowhere when `discard` is set.
 struct DocumentTarget {
@@ -176,7 +208,7 @@ class DocumentWriter {
 
  private:
   static constexpr std::size_t kMaxIndentation = 256;
-  static constexpr std::size_t kChunk = 1 << 18;
+  static constexpr std::size_t kChunk = 1 << 20;
 
   /// Bytes written as they are, padded so that a short run is copied as one block of
   /// kShort bytes and only its own size counted.
@@ -212,6 +244,7 @@ class DocumentWriter {
   void flushIfFull();
 
   std::optional<OutputFile> file_;  // unless the document goes to memory_ or is discarded
+  std::optional<OutputThread> output_;  // writes into file_ once the writer's thread runs
   std::string* memory_ = nullptr;
   const XmlDocument& document_;
   TextBuffer out_;
