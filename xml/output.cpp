@@ -309,6 +309,7 @@ DocumentWriter::DocumentWriter(const DocumentTarget& target, const XmlDocument& 
   } else if (!target.discard) {
     file_.emplace(target.path);
   }
+  out_.room(kRoom);  // pages never written are never touched
 }
 
 //   <?xml version="1.0" encoding="UTF-8" standalone="no" ?>
@@ -519,11 +520,12 @@ void DocumentWriter::flushIfFull() {
   if (memory_) {
     *memory_ += out_.view();
   } else if (output_) {
-    output_->send(out_);
+    output_->send(out_);  // hands back the buffer written before, or a new one
   } else if (file_) {
     file_->write(out_.view());
   }
   out_.clear();
+  out_.room(kRoom);
 }
 
 OutputThread::OutputThread(OutputFile& file) : file_(file) {

@@ -209,6 +209,9 @@ class DocumentWriter {
  private:
   static constexpr std::size_t kMaxIndentation = 256;
   static constexpr std::size_t kChunk = 1 << 20;
+  /// The room of the buffers: a piece and what the tag that ends it may add, so that a
+  /// buffer is made once and not grown by doubling.
+  static constexpr std::size_t kRoom = kChunk + kChunk / 16;
 
   /// Bytes written as they are, padded so that a short run is copied as one block of
   /// kShort bytes and only its own size counted.
