@@ -11,7 +11,8 @@ cd "$(dirname "$0")"
 packages=(cmake ninja-build g++ libxml2-dev googletest
           libgtest-dev libxml2-utils xsltproc python3 strace parallel
           pkgconf python3-dev pybind11-dev python3-pybind11 python3-setuptools python3-lxml
-          python3-pytest python3-venv libtrang-java default-jre-headless)
+          python3-pytest python3-venv libtrang-java default-jre-headless
+          xml-core dpkg-dev file lintian)
 
 install_missing() {
   local missing=()
@@ -55,6 +56,8 @@ case "${1:-}" in
     fi
     build build
     ctest --test-dir build --output-on-failure -j "$(nproc)"
+    # ctest shows a skipped test's name only; the tests that skip for a reason say it.
+    grep -h '^Debian package test skipped: ' build/Testing/Temporary/LastTest.log || true
     build build-sanitize -DQUILLON_SANITIZE=ON
     ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
     ;;

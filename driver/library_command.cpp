@@ -9,9 +9,12 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "check_command.hpp"
+#include "digest.hpp"
+#include "index_document.hpp"
 #include "library_run.hpp"
 #include "output.hpp"
 
@@ -99,10 +102,10 @@ bool writeOutput(const std::string& outputName, const std::string& text) {
   }
 }
 
-// The report goes to a file, also one named "-".
+// The report and the index go to a file, also one named "-".
 std::string reportFile(const std::string& report) { return report == "-" ? "./-" : report; }
 
-// A report that would replace one of the sources; empty when there is none.
+// A report or index that would replace one of the sources; empty when there is none.
 std::string reportProblem(const std::string& report, const std::vector<library::Source>& sources) {
   for (const library::Source& source : sources) {
     if (writesOnto(report, source.path)) {
@@ -110,6 +113,29 @@ std::string reportProblem(const std::string& report, const std::vector<library::
     }
   }
   return "";
+}
+
+// Resolves the names of every translated file's classes and writes the index; false,
+// with the message on standard error, when that fails.
+bool writeIndexFile(const std::string& indexName, Language language,
+                    const std::vector<library::Source>& sources, const library::RunResult& run) {
+  try {
+    std::vector<index::FileDigest> digests;
+    std::vector<std::string> failed;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+      const library::FileResult& file = run.files[i];
+      if (file.translated) {
+        digests.push_back(index::deserialize(file.digest));
+      } else {
+        failed.push_back(sources[i].path);
+      }
+    }
+    index::writeIndex(index::resolveRun(digests, failed), language, indexName);
+    return true;
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << std::endl;
+    return false;
+  }
 }
 
 // The sources that the operands name, or that the list of --files-from names.
@@ -143,8 +169,9 @@ int runAll(const Options& options, const std::string& dtdSystemId) {
     return kFailed;
   }
   const std::string report = options.report.empty() ? "" : reportFile(options.report);
-  if (!report.empty()) {
-    std::string problem = reportProblem(report, sources);
+  const std::string indexName = options.index.empty() ? "" : reportFile(options.index);
+  for (const std::string& output : {report, indexName}) {
+    std::string problem = output.empty() ? "" : reportProblem(output, sources);
     if (!problem.empty()) {
       std::cerr << problem << std::endl;
       return kFailed;
@@ -156,6 +183,9 @@ int runAll(const Options& options, const std::string& dtdSystemId) {
   settings.dtdSystemId = dtdSystemId;
   settings.language = options.language;
   settings.check = options.check;
+  if (!indexName.empty()) {
+    settings.reader = [] { return std::make_unique<index::DigestReader>(); };
+  }
 
   const bool showProgress = !options.quiet && isatty(STDERR_FILENO);
   library::RunResult run;
@@ -179,6 +209,7 @@ int runAll(const Options& options, const std::string& dtdSystemId) {
   }
   bool written = writeOutput("-", summaryText(options, run));
   if (!report.empty()) written = writeOutput(report, reportText(options, sources, run)) && written;
+  if (!indexName.empty()) written = writeIndexFile(indexName, options.language, sources, run) && written;
   return run.failed == 0 && written ? kCompleted : kFailed;
 }
 

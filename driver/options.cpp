@@ -59,6 +59,7 @@ const OptionEntry kOptions[] = {
      [](Options& o, const std::string& v) { o.timeLimit = parseTimeLimit(v); }},
     {"output-dir", 0, "needs a value", [](Options& o, const std::string& v) { o.outputDir = v; }},
     {"report", 0, "needs a value", [](Options& o, const std::string& v) { o.report = v; }},
+    {"index", 0, "needs a file name", [](Options& o, const std::string& v) { o.index = v; }},
     {"quiet", 0, nullptr, [](Options& o, const std::string&) { o.quiet = true; }},
     {"files-from", 0, "needs a file name",
      [](Options& o, const std::string& v) { o.filesFrom = v; }},
@@ -149,6 +150,9 @@ void checkCombination(const Options& options) {
     throw UsageError("options --jobs, --output-dir, --report, --time-limit, --quiet, "
                      "--files-from and --null need --all");
   }
+  if (!options.index.empty() && !options.all) {
+    throw UsageError("option --index is for a library run: --all --index FILE PATH...");
+  }
   if (options.null && options.filesFrom.empty()) {
     throw UsageError("option --null is for the names of --files-from");
   }
@@ -195,11 +199,12 @@ Options parseOptions(int argc, const char* const argv[]) {
 std::string usageText() {
   return "Usage: quillon [--modelica=3.6] [-o FILE] SOURCE [DTD-SYSTEM-ID]\n"
          "       quillon --all [--jobs N] [--output-dir DIR] [--report FILE] [--quiet]\n"
-         "               [--time-limit SECONDS] [--modelica=3.6] PATH...\n"
+         "               [--time-limit SECONDS] [--index FILE] [--modelica=3.6] PATH...\n"
          "       quillon --all --files-from FILE [--null] [OPTION...]\n"
          "       quillon --to-modelica [--source FILE] [-o FILE] DOCUMENT\n"
          "       quillon --check [--modelica=3.6] SOURCE\n"
-         "       quillon --check --all [--jobs N] [--report FILE] [OPTION...] PATH...\n"
+         "       quillon --check --all [--jobs N] [--report FILE] [--index FILE] [OPTION...]\n"
+         "               PATH...\n"
          "\n"
          "Translates the Modelica file SOURCE into the XML document SOURCE.xml, whose\n"
          "DOCTYPE names DTD-SYSTEM-ID (by default the program's own DTD).\n"
@@ -242,6 +247,14 @@ std::string usageText() {
          "                   error before anything is written\n"
          "  --report=FILE    with --all, also write a tab-separated report: path,\n"
          "                   status, elements, message\n"
+         "  --index=FILE     with --all (also with --check), also write FILE: one XML\n"
+         "                   document (quillon-index.dtd) with every class of the run by\n"
+         "                   its full name, file, line, restriction and prefixes, and\n"
+         "                   its extends clauses, components, imports and short class\n"
+         "                   definitions, each name as written and the full name it\n"
+         "                   resolves to; a name that the run cannot resolve is marked\n"
+         "                   unresolved with the reason (not-found, outside-run,\n"
+         "                   ambiguous, not-a-class)\n"
          "  --quiet          with --all, no progress line on a terminal\n"
          "  --files-from=FILE\n"
          "                   with --all and no PATH, translate exactly the files that FILE\n"

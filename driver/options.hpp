@@ -34,6 +34,7 @@ struct Options {
   unsigned jobs = 0;        ///< --jobs N; 0 for the number of processors
   std::string outputDir;    ///< --output-dir DIR
   std::string report;       ///< --report FILE
+  std::string index;        ///< --index FILE: the index of the run's classes
   bool quiet = false;       ///< --quiet: no progress line
   std::string filesFrom;    ///< --files-from FILE: the files to translate, "-" for standard input
   bool null = false;        ///< --null: the names of --files-from end with NUL, not a new line

@@ -41,7 +41,7 @@ std::size_t batchFilesFor(std::size_t workers) {
 }
 
 // Translates one source as a single run would, its console line discarded; with
-// `settings.check` its document too.
+// `settings.check` its document too. The settings' reader, if any, sees the document.
 FileResult translateOne(const Source& source, const RunSettings& settings) {
   FileResult result;
   std::ifstream input(source.path, std::ios::binary);
@@ -51,13 +51,15 @@ FileResult translateOne(const Source& source, const RunSettings& settings) {
   }
   std::ostream discarded(nullptr);
   try {
+    std::unique_ptr<DocumentReader> reader = settings.reader ? settings.reader() : nullptr;
     if (settings.check) {
-      result.elements = checkSyntax(input, source.path, settings.language);
+      result.elements = checkSyntax(input, source.path, settings.language, reader.get());
     } else {
       if (source.output != source.path + ".xml") createFoldersFor(source.output);
       result.elements = translate(input, source.path, source.output, settings.dtdSystemId,
-                                  settings.language, discarded);
+                                  settings.language, discarded, reader.get());
     }
+    if (reader) result.digest = reader->digest();
     result.translated = true;
   } catch (...) {
     result.message = describeCurrentFailure(source.path);

@@ -4,10 +4,12 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "document_reader.hpp"
 #include "language.hpp"
 #include "sources.hpp"
 
@@ -19,6 +21,9 @@ struct RunSettings {
   std::string dtdSystemId;
   Language language = Language::Subset;
   bool check = false;      ///< translate in full but write no document
+  /// When set, makes a reader for each file, in its worker, that sees the file's document
+  /// as it is made; the reader's digest travels back with the file's result.
+  std::function<std::unique_ptr<DocumentReader>()> reader;
 };
 
 /// How one source ended: translated with its element count, or failed with the
@@ -28,6 +33,7 @@ struct FileResult {
   bool translated = false;
   std::size_t elements = 0;
   std::string message;
+  std::string digest;  ///< the reader's digest of a translated file's document
 };
 
 /// Where a run stands, for a progress line.

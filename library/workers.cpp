@@ -68,13 +68,14 @@ bool writeFully(int socket, const void* data, std::size_t size) {
   return true;
 }
 
-// An answer on the socket: its kind and whether translated (one byte each), elements and
-// the message's size (eight bytes each), then the message.
+// An answer on the socket: its kind and whether translated (one byte each), elements, the
+// message's size and the digest's (eight bytes each), then the message and the digest.
 struct AnswerHead {
   std::uint8_t kind;
   std::uint8_t translated;
   std::uint64_t elements;
   std::uint64_t messageSize;
+  std::uint64_t digestSize;
 };
 
 bool writeAnswer(int socket, AnswerKind kind, const FileResult& result) {
@@ -84,8 +85,10 @@ bool writeAnswer(int socket, AnswerKind kind, const FileResult& result) {
   head.translated = result.translated;
   head.elements = result.elements;
   head.messageSize = result.message.size();
+  head.digestSize = result.digest.size();
   std::string bytes(reinterpret_cast<const char*>(&head), sizeof head);
   bytes += result.message;
+  bytes += result.digest;
   return writeFully(socket, bytes.data(), bytes.size());
 }
 
@@ -101,7 +104,7 @@ bool commitWritten(int socket, CommitBatch& batch, std::vector<FileResult>& writ
   std::vector<std::string> failures = batch.commit();
   for (std::size_t i = 0; i < written.size(); ++i) {
     FileResult& file = written[i];
-    if (!failures[i].empty()) file = {false, 0, failures[i]};
+    if (!failures[i].empty()) file = {false, 0, failures[i], {}};
     if (!writeAnswer(socket, AnswerKind::Committed, file)) return false;
   }
   written.clear();
@@ -191,7 +194,9 @@ bool receiveAnswer(Worker& worker, Answer& answer) {
   answer.file.translated = head.translated != 0;
   answer.file.elements = static_cast<std::size_t>(head.elements);
   answer.file.message.assign(static_cast<std::size_t>(head.messageSize), '\0');
-  return readFully(worker.socket, answer.file.message.data(), answer.file.message.size());
+  answer.file.digest.assign(static_cast<std::size_t>(head.digestSize), '\0');
+  return readFully(worker.socket, answer.file.message.data(), answer.file.message.size()) &&
+         readFully(worker.socket, answer.file.digest.data(), answer.file.digest.size());
 }
 
 std::string endWorker(Worker& worker, bool kill) {

@@ -59,8 +59,10 @@ std::size_t translateTo(const DocumentTarget& target, std::istream& input,
 
 std::size_t translate(std::istream& input, const std::string& sourcePath,
                       const std::string& outputName, const std::string& dtdSystemId,
-                      Language language, std::ostream& console) {
-  return translateTo(outputName, input, sourcePath, dtdSystemId, language, console);
+                      Language language, std::ostream& console, DocumentReader* reader) {
+  DocumentTarget target(outputName);
+  target.reader = reader;
+  return translateTo(target, input, sourcePath, dtdSystemId, language, console);
 }
 
 std::string translateToText(std::string_view source, const std::string& sourcePath,
@@ -75,10 +77,12 @@ std::string translateToText(std::string_view source, const std::string& sourcePa
   return text;
 }
 
-std::size_t checkSyntax(std::istream& input, const std::string& sourcePath, Language language) {
+std::size_t checkSyntax(std::istream& input, const std::string& sourcePath, Language language,
+                        DocumentReader* reader) {
   std::ostream silent(nullptr);
-  return translateTo(DocumentTarget::discarding(), input, sourcePath,
-                     defaultDtdSystemId(language), language, silent);
+  DocumentTarget target = DocumentTarget::discarding();
+  target.reader = reader;
+  return translateTo(target, input, sourcePath, defaultDtdSystemId(language), language, silent);
 }
 
 std::string describeCurrentException() {

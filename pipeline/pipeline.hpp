@@ -11,6 +11,8 @@
 
 namespace quillon {
 
+class DocumentReader;
+
 /// The system identifier that a document's DOCTYPE names unless the caller names
 /// another: quillon-v2.dtd for the default language, quillon-v3.dtd for Modelica 3.6.
 const char* defaultDtdSystemId(Language language);
@@ -20,10 +22,11 @@ const char* defaultDtdSystemId(Language language);
 /// source in `language`. Prints the element count on `console` and answers it. Every
 /// failure leaves as an exception: SyntaxError for lexer, parser and walker errors,
 /// std::exception for others. Nothing else is shared between calls, so calls may run in
-/// threads of their own.
+/// threads of their own. A `reader` sees the document as it is written.
 std::size_t translate(std::istream& input, const std::string& sourcePath,
                       const std::string& outputName, const std::string& dtdSystemId,
-                      Language language = Language::Subset, std::ostream& console = std::cout);
+                      Language language = Language::Subset, std::ostream& console = std::cout,
+                      DocumentReader* reader = nullptr);
 
 /// The same translation of the source text `source`, with the document's bytes returned
 /// instead of written, and no console output.
@@ -32,8 +35,9 @@ std::string translateToText(std::string_view source, const std::string& sourcePa
 
 /// The same translation of `input` with the document discarded: nothing is written and
 /// nothing is printed; every failure leaves as translate() lets it. Answers the element
-/// count.
-std::size_t checkSyntax(std::istream& input, const std::string& sourcePath, Language language);
+/// count. A `reader` sees the document that is discarded, as translate() would write it.
+std::size_t checkSyntax(std::istream& input, const std::string& sourcePath, Language language,
+                        DocumentReader* reader = nullptr);
 
 /// The report of the exception being handled, for the console:
 /// "Parser/Lexer/Walker Exception: ..." for lexer, parser and walker errors,

@@ -38,6 +38,7 @@ std::string dump(const Options& o) {
   if (o.jobs) text += "jobs=" + std::to_string(o.jobs) + " ";
   if (!o.outputDir.empty()) text += "dir=" + o.outputDir + " ";
   if (!o.report.empty()) text += "report=" + o.report + " ";
+  if (!o.index.empty()) text += "index=" + o.index + " ";
   if (!o.filesFrom.empty()) text += "files-from=" + o.filesFrom + " ";
   if (o.null) text += "null ";
   text += "[";
@@ -71,6 +72,8 @@ const CommandLine kCommandLines[] = {
      "all quiet dir=out report=r.tsv [a b c]"},
     {"a.mo --help", "help [a.mo]"},
     {"--all --files-from=- --null --output-dir out", "all dir=out files-from=- null []"},
+    {"lib --index map.xml --all", "all index=map.xml [lib]"},
+    {"--check --all --index=map.xml lib", "all index=map.xml [lib]"},
 };
 
 const CommandLine kBadCommandLines[] = {
@@ -90,6 +93,10 @@ const CommandLine kBadCommandLines[] = {
     {"--all --null lib", "option --null is for the names of --files-from"},
     {"--all --files-from list lib", "option --files-from names the files; no PATH goes with it"},
     {"--all --files-from", "option --files-from needs a file name"},
+    {"lib --index map.xml", "option --index is for a library run: --all --index FILE PATH..."},
+    {"--check lib --index map.xml",
+     "option --index is for a library run: --all --index FILE PATH..."},
+    {"--all lib --index", "option --index needs a file name"},
     {"lib --all -j 0", "option --jobs takes a number of processes from 1 to 4096, not 0"},
     {"doc.xml --to-modelica --modelica=3.6",
      "option --modelica is for translating a source, not with --to-modelica"},

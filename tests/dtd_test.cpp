@@ -925,6 +925,32 @@ TEST(Catalog, ResolvesTheV3IdentifierOffline) {
   EXPECT_NE(refused.err.find("alg_break"), std::string::npos) << refused.err;
 }
 
+// A small index as --index writes it, with `component` as its one component element.
+std::string indexDocument(const std::string& component) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n"
+         "<!DOCTYPE index SYSTEM \"https://quillon.example/dtd/quillon-index.dtd\">\n"
+         "<index>\n  <classes modelica=\"3.6\">\n"
+         "    <class column=\"7\" file=\"M.mo\" line=\"1\" name=\"M\" restriction=\"model\">\n"
+         "      " + component + "\n    </class>\n  </classes>\n</index>\n";
+}
+
+TEST(Catalog, ResolvesTheIndexIdentifierOffline) {
+  REQUIRE_TOOL("xmllint");
+  std::string dir = scratchDir();
+  std::string valid = writeFile(dir, "index.xml", indexDocument(
+      R"(<component column="8" ident="x" line="2" type="Q" unresolved="outside-run" visibility="public"/>)"));
+  CommandResult resolved = xmllintThroughCatalog(dir, valid);
+  EXPECT_EQ(resolved.status, 0) << resolved.err;
+  EXPECT_EQ(resolved.err, "");
+
+  // The DTD really was read: a reason it does not know is refused.
+  std::string invalid = writeFile(dir, "guess.xml", indexDocument(
+      R"(<component column="8" ident="x" line="2" type="Q" unresolved="guessed"/>)"));
+  CommandResult refused = xmllintThroughCatalog(dir, invalid);
+  EXPECT_NE(refused.status, 0);
+  EXPECT_NE(refused.err.find("guessed"), std::string::npos) << refused.err;
+}
+
 TEST(Catalog, WorksWhenInstalled) {
   REQUIRE_TOOL("xmllint");
   REQUIRE_TOOL("cmake");
@@ -940,8 +966,9 @@ TEST(Catalog, WorksWhenInstalled) {
   CommandResult install = run(dir, "cmake --install " + quote(build.string()) + " --prefix " + quote(prefix));
   ASSERT_EQ(install.status, 0) << install.out << install.err;
 
-  for (const char* file : {"share/quillon/quillon-v2.dtd", "share/quillon/quillon-v3.dtd",
-                           "share/quillon/modelica-3.6.md", "share/quillon/catalog.xml",
+  for (const char* file : {"share/xml/quillon/quillon-v2.dtd", "share/xml/quillon/quillon-v3.dtd",
+                           "share/xml/quillon/quillon-index.dtd",
+                           "share/xml/quillon/modelica-3.6.md", "share/xml/quillon/catalog.xml",
                            "share/man/man1/quillon.1", "share/doc/quillon/examples/components.xsl",
                            "share/doc/quillon/examples/list-components.sh",
                            "share/doc/quillon/examples/rename.xsl"}) {
@@ -952,14 +979,20 @@ TEST(Catalog, WorksWhenInstalled) {
   EXPECT_TRUE(script.st_mode & S_IXUSR);
 
   std::string valid = writeFile(dir, "valid.xml", document(""));
-  CommandResult resolved = xmllintThroughCatalog(dir, valid, prefix + "/share/quillon/catalog.xml");
+  CommandResult resolved = xmllintThroughCatalog(dir, valid, prefix + "/share/xml/quillon/catalog.xml");
   EXPECT_EQ(resolved.status, 0) << resolved.err;
   EXPECT_EQ(resolved.err, "");
 
   std::string v3 = writeFile(dir, "v3.xml", v3Document(v3Cases().front()));
-  CommandResult resolvedV3 = xmllintThroughCatalog(dir, v3, prefix + "/share/quillon/catalog.xml");
+  CommandResult resolvedV3 = xmllintThroughCatalog(dir, v3, prefix + "/share/xml/quillon/catalog.xml");
   EXPECT_EQ(resolvedV3.status, 0) << resolvedV3.err;
   EXPECT_EQ(resolvedV3.err, "");
+
+  std::string index = writeFile(dir, "index.xml", indexDocument(""));
+  CommandResult resolvedIndex =
+      xmllintThroughCatalog(dir, index, prefix + "/share/xml/quillon/catalog.xml");
+  EXPECT_EQ(resolvedIndex.status, 0) << resolvedIndex.err;
+  EXPECT_EQ(resolvedIndex.err, "");
 }
 
 // ---------------------------------------------------------------------------

@@ -14,9 +14,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // Lowest first, as the README's Layout lists them.
-const std::vector<std::string> kFloors = {"base",    "lexer",    "parser",  "xml",
-                                          "walker",  "pipeline", "library", "printer",
-                                          "merge",   "api",      "driver",  "python"};
+const std::vector<std::string> kFloors = {"base",     "lexer",   "parser",  "xml",
+                                          "walker",   "pipeline", "library", "index",
+                                          "printer",  "merge",   "api",     "driver",
+                                          "python"};
 
 std::vector<fs::path> filesOf(std::size_t floor) {
   std::vector<fs::path> files;

@@ -11,8 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-printf 'model Decay\n  Real x;\n  // kept with --source\nequation\n  der(x) = -x;\nend Decay;\n' \
-  >"$work/decay.mo"
+cp "$here/decay.mo" "$work/decay.mo"
 
 check() {  # check PROGRAM HOW
   "$1" "$work/decay.mo" "$work/$2.xml" >"$work/$2.out"

@@ -112,6 +112,25 @@ const std::vector<std::string>& snippets() {
 // Documents each schema accepts.
 // ---------------------------------------------------------------------------
 
+// The index of the snippets, in both languages, against the index's own schemas.
+TEST_F(SchemaTest, AcceptsTheIndexOfTheSnippets) {
+  REQUIRE_SCHEMAS();
+  fs::create_directories(path("lib"));
+  for (std::size_t i = 0; i < snippets().size(); ++i) {
+    writeFile(path("lib/s" + std::to_string(i) + ".mo"), snippets()[i]);
+  }
+  for (const Vocabulary& vocabulary : vocabularies()) {
+    SCOPED_TRACE(vocabulary.name);
+    RunResult run = quillon(std::string(vocabulary.mode) + " --check --all --index " +
+                            quote(path("index.xml")) + " " + quote(path("lib")));
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const Schema& schema : {Schema{"quillon-index.rng", "--relaxng"},
+                                 Schema{"quillon-index.xsd", "--schema"}}) {
+      expectValid(schema, path("index.xml"));
+    }
+  }
+}
+
 TEST_F(SchemaTest, AcceptsTheGoldenDocuments) {
   REQUIRE_SCHEMAS();
   for (const Vocabulary& vocabulary : vocabularies()) {
@@ -221,7 +240,7 @@ TEST_F(SchemaTest, InstalledBesideTheDtdsAndNamedInTheCatalog) {
   REQUIRE_SCHEMAS();
   RunResult install = shell("cmake --install " + quote(kBuildDir) + " --prefix prefix");
   ASSERT_EQ(install.status, 0) << install.err;
-  std::string data = path("prefix/share/quillon");
+  std::string data = path("prefix/share/xml/quillon");
   for (const Vocabulary& vocabulary : vocabularies()) {
     std::string golden = kSourceDir + "/" + vocabulary.golden;
     std::string document;

@@ -2,6 +2,7 @@
 // elements, release and reuse, and the bytes written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -165,15 +166,16 @@ TEST_F(DocumentWriterTest, ChildrenWrittenWhileTheNextAreBuiltKeepTheirBytes) {
     std::string expected = "<modelica>\n  <quillon>\n";
     {
       DocumentWriter writer(toMemory ? DocumentTarget(&text) : DocumentTarget(output), document);
+      writer.writeWhileBuilding();
       writer.begin("x.dtd", root, top);
       document.turn();
-      for (int i = 0; i < 1000; ++i) {
+      for (int i = 0; i < 100; ++i) {
         const std::string ident = "C" + std::to_string(i);
         XmlElement* definition = document.createElement("definition");
         document.setAttribute(definition, "ident", ident);
         expected += "    <definition ident=\"" + ident + "\">\n";
-        for (int k = 0; k < 50; ++k) {
-          const std::string value = ident + "." + std::to_string(k) + std::string(k, 'x');
+        for (int k = 0; k < 1000; ++k) {
+          const std::string value = ident + "." + std::to_string(k) + std::string(k % 50, 'x');
           XmlElement* item = document.createElement("item");
           document.setAttribute(item, "value", value);
           definition->appendChild(item);
@@ -183,13 +185,22 @@ TEST_F(DocumentWriterTest, ChildrenWrittenWhileTheNextAreBuiltKeepTheirBytes) {
         writer.child(definition);
         document.turn();
       }
-      EXPECT_EQ(writer.elementCount(), 1000u * 51u);
+      EXPECT_EQ(writer.elementCount(), 100u * 1001u);
       writer.finish();
     }
     expected += "  </quillon>\n</modelica>\n";
     ASSERT_GT(expected.size(), 2500000u);  // written in several pieces
     const std::string xml = toMemory ? text : test::readFile(output);
-    EXPECT_EQ(xml.substr(std::min(xml.find("<modelica>"), xml.size())), expected);
+    const std::string written = xml.substr(std::min(xml.find("<modelica>"), xml.size()));
+    // The place of the first difference, not the megabytes around it.
+    const auto [at, other] = std::mismatch(written.begin(), written.end(), expected.begin(),
+                                           expected.end());
+    EXPECT_TRUE(at == written.end() && other == expected.end())
+        << "first difference at byte " << at - written.begin() << ": written \""
+        << std::string(at, at + std::min<std::ptrdiff_t>(60, written.end() - at))
+        << "\", built \""
+        << std::string(other, other + std::min<std::ptrdiff_t>(60, expected.end() - other))
+        << "\"";
   }
 }
 

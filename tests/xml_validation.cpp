@@ -141,25 +141,27 @@ xmlParserInputPtr localDtd(void* context, const xmlChar*, const xmlChar*) {
 
 // What the DTD cannot state itself: the document type's name, the document element and
 // the absence of an internal subset that could redefine the DTD.
-void checkDocumentType(xmlDoc* document, std::vector<std::string>& problems) {
+void checkDocumentType(xmlDoc* document, const std::string& type,
+                       std::vector<std::string>& problems) {
   const xmlDtd* doctype = document->intSubset;
   if (!doctype) {
-    problems.push_back("no document type declaration: the type must be \"modelica\"");
+    problems.push_back("no document type declaration: the type must be \"" + type + "\"");
   } else {
-    if (text(doctype->name) != "modelica") {
-      problems.push_back("document type is \"" + text(doctype->name) + "\", not \"modelica\"");
+    if (text(doctype->name) != type) {
+      problems.push_back("document type is \"" + text(doctype->name) + "\", not \"" + type + "\"");
     }
     if (doctype->children) problems.push_back("the document type has an internal subset");
   }
   const xmlNode* root = xmlDocGetRootElement(document);
-  if (root && nameOf(root) != "modelica") {
-    problems.push_back("document element is \"" + nameOf(root) + "\", not \"modelica\"");
+  if (root && nameOf(root) != type) {
+    problems.push_back("document element is \"" + nameOf(root) + "\", not \"" + type + "\"");
   }
 }
 
 // Reads a document with `read(parser)`, validating it as it goes, and reports every problem.
 template <typename Read>
-::testing::AssertionResult validate(Read read, const std::string& what, const std::string& dtd) {
+::testing::AssertionResult validate(Read read, const std::string& what, const std::string& dtd,
+                                    const std::string& type = "modelica") {
   Reading reading{dtd, {}};
   std::vector<std::string>& problems = reading.problems;
   xmlParserCtxtPtr parser = xmlNewParserCtxt();
@@ -170,7 +172,7 @@ template <typename Read>
   parser->sax->resolveEntity = localDtd;
   xmlDoc* document = read(parser);
   if (document) {
-    checkDocumentType(document, problems);
+    checkDocumentType(document, type, problems);
     if (!parser->valid && problems.empty()) problems.push_back("the document is not valid");
     xmlFreeDoc(document);
   } else if (problems.empty()) {
@@ -191,6 +193,8 @@ std::string dtdPath() { return QUILLON_DTD_PATH; }
 
 std::string dtdV3Path() { return QUILLON_DTD_V3_PATH; }
 
+std::string indexDtdPath() { return QUILLON_INDEX_DTD_PATH; }
+
 ::testing::AssertionResult isValidQuillonXml(const std::string& path, const std::string& dtd) {
   return validate(
       [&](xmlParserCtxtPtr parser) {
@@ -207,6 +211,14 @@ std::string dtdV3Path() { return QUILLON_DTD_V3_PATH; }
                                  "document", nullptr, kOptions);
       },
       "the document", dtd);
+}
+
+::testing::AssertionResult isValidIndexXml(const std::string& path) {
+  return validate(
+      [&](xmlParserCtxtPtr parser) {
+        return xmlCtxtReadFile(parser, path.c_str(), nullptr, kOptions);
+      },
+      path, indexDtdPath(), "index");
 }
 
 }  // namespace quillon::test

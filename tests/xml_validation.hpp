@@ -25,4 +25,11 @@ std::string dtdV3Path();
 ::testing::AssertionResult isValidQuillonXmlText(const std::string& document,
                                                  const std::string& dtd = dtdPath());
 
+/// Path of dtd/quillon-index.dtd in the source tree, the vocabulary of --index.
+std::string indexDtdPath();
+
+/// Succeeds when the file at `path` is an index: document type "index", valid against
+/// the source tree's quillon-index.dtd; the message lists every problem otherwise.
+::testing::AssertionResult isValidIndexXml(const std::string& path);
+
 }  // namespace quillon::test

@@ -432,6 +432,7 @@ class ModelicaTreeWalker {
   /// Writes the start of the document and the frame's elements, once.
   void writeStart();
   std::unique_ptr<DocumentWriter> writer_;
+  DocumentReader* reader_ = nullptr;  ///< the target's reader, if it has one
   /// A failure to write, held back until endDocument().
   HeldFailure writing_;
   std::string dtdSystemId_;

@@ -65,7 +65,11 @@ void ModelicaTreeWalker::beginDocument(const DocumentTarget& target,
   quillonElement = createElement("quillon");
   setAttribute(quillonElement, "file", sourcePath);
   elementCount_ = 2;
-  writing_.run([&] { writer_ = std::make_unique<DocumentWriter>(target, document); });
+  reader_ = target.reader;
+  writing_.run([&] {
+    writer_ = std::make_unique<DocumentWriter>(target, document);
+    writer_->writeWhileBuilding();  // each class is made apart from the one before
+  });
 }
 
 void ModelicaTreeWalker::walkWithin(MyAST* within) { within_clause(within, quillonElement); }
@@ -86,6 +90,7 @@ void ModelicaTreeWalker::walkDefinition(MyAST* node) {
   text.widen(rangeOf(node));
   XmlElement* definition = class_definition(node, isFinal, createElement("definition"), text);
   if (definition && keepsDefinition(definition)) {
+    if (reader_) reader_->definition(document, definition);
     if (writing_.failed()) {
       elementCount_ += XmlDocument::countElements(definition);
     } else {
@@ -108,6 +113,7 @@ void ModelicaTreeWalker::endDocument() {
 // are written, only the definitions' elements are made.
 void ModelicaTreeWalker::writeStart() {
   if (!rootElement) return;
+  if (reader_) reader_->frame(document, quillonElement);
   writing_.run([&] { writer_->begin(dtdSystemId_, rootElement, quillonElement); });
   rootElement = nullptr;
   quillonElement = nullptr;

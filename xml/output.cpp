@@ -345,7 +345,7 @@ DocumentWriter::~DocumentWriter() {
 // thread. The thread starts with the second, and each child goes to it once it has
 // written the one before; without a thread (none could be made) they are written at once.
 void DocumentWriter::child(const XmlElement* element) {
-  if (!thread_.joinable() && handedIn_++ > 0) startThread();
+  if (whileBuilding_ && !thread_.joinable() && handedIn_++ > 0) startThread();
   if (!thread_.joinable()) {
     learnNames();
     write(element);

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "document_reader.hpp"
 #include "temporary_files.hpp"
 #include "xml_document.hpp"
 
@@ -161,7 +162,8 @@ class OutputThread {
 };
 
 /// Where a DocumentWriter puts the document: the output file `path` (through
-/// OutputFile), the string `text` when it is set, or nowhere when `discard` is set.
+/// OutputFile), the string `text` when it is set, or nowhere when `discard` is set. A
+/// `reader`, when set, sees the document too, each piece as it is written.
 struct DocumentTarget {
   /// An output file; implicit, so that a file name stands for its target.
   DocumentTarget(std::string outputName) : path(std::move(outputName)) {}
@@ -175,16 +177,18 @@ struct DocumentTarget {
   std::string path;
   std::string* text = nullptr;
   bool discard = false;
+  DocumentReader* reader = nullptr;
 };
 
 /// Writes a document pretty-printed in UTF-8: the XML declaration, the DOCTYPE, then one
 /// element per line, each indented two blanks deeper than its parent (no deeper than
 /// kMaxIndentation blanks). The document element and its single child stay open while
 /// the children of that child are written one by one, so that each can be released
-/// once written. The children after the first are written on a thread of the writer's
-/// own while the caller builds the next one; the thread is joined in finish() and when
-/// the writer is destroyed, so that none outlives it. On any failure the temporary file
-/// is removed and an existing output file is left as it was.
+/// once written. A caller that builds each child in the document's other storage
+/// (XmlDocument::turn()) may ask for the children after the first to be written on a
+/// thread of the writer's own while it builds the next one; the thread is joined in
+/// finish() and when the writer is destroyed, so that none outlives it. On any failure
+/// the temporary file is removed and an existing output file is left as it was.
 class DocumentWriter {
  public:
   DocumentWriter(const DocumentTarget& target, const XmlDocument& document);
@@ -195,10 +199,12 @@ class DocumentWriter {
   /// Writes the start of the document: the declaration, the DOCTYPE, the document
   /// element `root` and the start tag of `top`, its single child, without their ends.
   void begin(std::string_view dtdSystemId, const XmlElement* root, const XmlElement* top);
-  /// Writes one child of `top` with all its descendants, now or on the writer's thread.
-  /// Returns once the child handed in before is written: from then on only the elements
-  /// of this child must stay as they are. The first failure is held until finish(); the
-  /// children after it are counted and not written.
+  /// Makes child() write the children after the first on the writer's thread.
+  void writeWhileBuilding() { whileBuilding_ = true; }
+  /// Writes one child of `top` with all its descendants. Returns once it is written, or,
+  /// after writeWhileBuilding(), once the child handed in before is written: from then
+  /// on only the elements of this child must stay as they are. The first failure is held
+  /// until finish(); the children after it are counted and not written.
   void child(const XmlElement* element);
   /// Waits until every child handed in is written; answers how many elements they had.
   std::size_t elementCount();
@@ -257,6 +263,7 @@ class DocumentWriter {
   bool topHasChildren_ = false;
   std::size_t elementCount_ = 0;  // of the children handed in
   std::size_t handedIn_ = 0;      // children handed in
+  bool whileBuilding_ = false;    // whether children after the first go to the thread
   std::exception_ptr failure_;
 
   // The thread, started for the second child. Between the lock's handing over of one

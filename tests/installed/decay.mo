@@ -1,0 +1,6 @@
+model Decay
+  Real x;
+  // kept with --source
+equation
+  der(x) = -x;
+end Decay;
