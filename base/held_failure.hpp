@@ -18,6 +18,8 @@ class HeldFailure {
       failure_ = std::current_exception();
     }
   }
+  /// Whether a step has thrown.
+  bool failed() const { return static_cast<bool>(failure_); }
   /// Rethrows the held exception, if there is one.
   void rethrow() const {
     if (failure_) std::rethrow_exception(failure_);

@@ -301,6 +301,27 @@ EOF
 mkdir "$scratch/d"
 echo 'model M Real x; equation x = 1; end M;' >"$scratch/d/M.mo"
 
+# (k) against a flushed copy of quillon's own output: the same bytes written and flushed
+# by dd (conv=fsync), in alternation with quillon's runs.
+copy_results=$scratch/copy-results.tsv
+measure_copy() {
+  local label=$1 source=$2 n=$3 i q_times=() c_times=() peak=0
+  log "measuring (k) $label against a flushed copy, runs: $n"
+  "$quillon" "$source" </dev/null >/dev/null
+  for ((i = 0; i < n; i++)); do
+    timed "$quillon" "$source"
+    q_times+=("$elapsed_us")
+    (( peak_kib > peak )) && peak=$peak_kib
+    timed dd if="$source.xml" of="$source.copy" bs=1M conv=fsync
+    c_times+=("$elapsed_us")
+  done
+  rm -f "$source.copy"
+  local IFS=,
+  printf '%s\t%s\t%s\t%s\n' "$label" "${q_times[*]}" "${c_times[*]}" "$peak" >>"$copy_results"
+}
+measure_copy "(a) SingleGasesData.mo" "$scratch/a/SingleGasesData.mo" $(( runs * 3 ))
+measure_copy "(b) 40 × SingleGasesData.mo" "$scratch/b/Gases40.mo" $(( runs_large * 3 ))
+
 measure "(a) SingleGasesData.mo" "$scratch/a/SingleGasesData.mo" "$runs"
 measure "(b) 40 × SingleGasesData.mo" "$scratch/b/Gases40.mo" "$runs_large"
 measure "(c) flat model, 300k equations" "$scratch/c/Flat.mo" "$runs_large"
@@ -399,12 +420,12 @@ machine="Machine: $cpu, $(nproc) cores, $ram_gib GiB RAM, Linux $(uname -r), $(d
 machine+="; load average before $load_before, after $(cut -d' ' -f1-3 /proc/loadavg)"
 
 python3 - "$results" "$mode_results" "$runs" "$runs_large" "$machine" "$library_results" \
-  "$durable_results" <<'EOF'
+  "$durable_results" "$copy_results" <<'EOF'
 import os
 import statistics
 import sys
 
-path, mode_path, runs, runs_large, machine, library_path, durable_path = sys.argv[1:]
+path, mode_path, runs, runs_large, machine, library_path, durable_path, copy_path = sys.argv[1:]
 
 def size(n):
     return f"{n / 1e6:.2f} MB" if n >= 10000 else f"{n} B"
@@ -434,6 +455,18 @@ for line in open(path, encoding="utf-8"):
 print()
 print(f"Times are medians of {runs} runs ({runs_large} for (b) and (c)); (e) is one "
       "sequential pass, its memory the largest of any one process. MB = 10^6 bytes.")
+print()
+print("| input (k) | quillon time | flushed copy of its output (dd conv=fsync) | ratio "
+      "| quillon peak memory |")
+print("|---|---:|---:|---:|---:|")
+for line in open(copy_path, encoding="utf-8"):
+    label, q, c, peak = line.rstrip("\n").split("\t")
+    q = [int(t) for t in q.split(",")]
+    c = [int(t) for t in c.split(",")]
+    # The median of the ratios of runs made one right after the other.
+    ratio = statistics.median(a / b for a, b in zip(q, c))
+    print(f"| {label} | {duration(statistics.median(q))} | {duration(statistics.median(c))} "
+          f"| {ratio:.2f} | {memory(int(peak))} |")
 print()
 print("| input (f) | default | --modelica=3.6 | ratio |")
 print("|---|---:|---:|---:|")

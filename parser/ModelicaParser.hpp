@@ -64,6 +64,9 @@ class ModelicaParser {
   /// has been matched). The steps accept exactly what stored_definition accepts.
   MyAST* stored_definition_within();
   MyAST* stored_definition_next();
+  /// Whether the next token ends the input, so that no further class follows; reads
+  /// that token if it has not been read.
+  bool atEnd() { return LA(1) == EOF_; }
   MyAST* within_clause();
   MyAST* name_path();
   MyAST* class_definition();

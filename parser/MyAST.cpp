@@ -29,7 +29,7 @@ void SourceRange::widen(const SourceRange& other) {
 }
 
 MyAST* NodeArena::createRanged() {
-  MyAST* node = &rangedNodes_.create()->node;
+  MyAST* node = &current_->rangedNodes.create()->node;
   node->ranged_ = true;
   return node;
 }

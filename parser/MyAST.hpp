@@ -127,30 +127,47 @@ class NodeArena {
   /// range where the arena records ranges.
   MyAST* create() {
     ++made_;
-    return recordsRanges_ ? createRanged() : nodes_.create();
+    return recordsRanges_ ? createRanged() : current_->nodes.create();
   }
   /// Makes the nodes made from now on record the ranges of their text.
   void recordRanges() { recordsRanges_ = true; }
   /// Keeps `text` until the next release, for a node's text that is not in the source.
-  std::string_view keepText(std::string text) { return texts_.emplace_back(std::move(text)); }
+  std::string_view keepText(std::string text) {
+    return current_->texts.emplace_back(std::move(text));
+  }
   /// Releases every node made so far; the memory is kept for the nodes made next.
   void release() {
-    nodes_.release();
-    rangedNodes_.release();
-    texts_.clear();
+    for (Storage& storage : storage_) storage.release();
     made_ = 0;
   }
-  /// The number of nodes made since the last release.
+  /// Releases the nodes made before the turn before this one: those made since then stay
+  /// until the next turn, while new nodes are made apart from them.
+  void turn() {
+    current_ = current_ == &storage_[0] ? &storage_[1] : &storage_[0];
+    current_->release();
+    made_ = 0;
+  }
+  /// The number of nodes made since the last release or turn.
   std::size_t made() const { return made_; }
 
  private:
   /// A new node that holds its range beside it.
   MyAST* createRanged();
 
-  BlockPool<MyAST, 4096> nodes_;
-  BlockPool<RangedNode, 4096> rangedNodes_;
+  /// Where nodes and their texts are made; two, taking turns.
+  struct Storage {
+    BlockPool<MyAST, 4096> nodes;
+    BlockPool<RangedNode, 4096> rangedNodes;
+    std::deque<std::string> texts;
+    void release() {
+      nodes.release();
+      rangedNodes.release();
+      texts.clear();
+    }
+  };
+  Storage storage_[2];
+  Storage* current_ = &storage_[0];
   bool recordsRanges_ = false;
-  std::deque<std::string> texts_;
   std::size_t made_ = 0;
 };
 

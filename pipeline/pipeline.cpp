@@ -11,14 +11,16 @@
 #include "ModelicaParser.hpp"
 #include "ModelicaTreeWalker.hpp"
 #include "MyAST.hpp"
+#include "class_reader.hpp"
 #include "held_failure.hpp"
 
 namespace quillon {
 
-// The source is read, parsed, walked and released one class at a time, so that memory
-// holds one class and not the whole file. What the console shows is the same as if the
-// whole tree were parsed first and walked afterwards: a syntax error anywhere comes
-// before a walker error, and the element count before a failure to write.
+// The source is read, parsed, walked and released one class at a time (the next one
+// parsed while one is walked), so that memory holds a few classes and not the whole
+// file. What the console shows is the same as if the whole tree were parsed first and
+// walked afterwards: a syntax error anywhere comes before a walker error, and the
+// element count before a failure to write.
 const char* defaultDtdSystemId(Language language) {
   return language == Language::Modelica36 ? "https://quillon.example/dtd/quillon-v3.dtd"
                                           : "https://quillon.example/dtd/quillon-v2.dtd";
@@ -40,10 +42,9 @@ std::size_t translateTo(const DocumentTarget& target, std::istream& input,
     walker.beginDocument(target, sourcePath, dtdSystemId);
     if (within) walker.walkWithin(within);
   });
-  while (MyAST* definition = parser.stored_definition_next()) {
+  ClassReader classes(parser, lexer, nodes);
+  while (MyAST* definition = classes.next()) {
     walk.run([&] { walker.walkDefinition(definition); });
-    nodes.release();
-    lexer.releaseTextBefore(parser.firstHeldText());
   }
   console.flush();
   // A read error looks like the end of input to the lexer; never report it as success.

@@ -132,6 +132,12 @@ TEST_F(FaultTable, OddButValidInputsTranslate) {
        0, kNoError},
   };
   std::vector<Case> all(std::begin(cases), std::end(cases));
+  // The class after the first is parsed on a thread of its own, with the stack the first
+  // one has, even where the limit of the stack is none.
+  all.push_back({"nesting near the limit in a later class, the stack unlimited",
+                 "model A Real x; end A;\nmodel M equation x = " + repeat("(", 990) + "1" +
+                     repeat(")", 990) + "; end M;",
+                 0, kNoError, "ulimit -s unlimited 2>/dev/null; $Q src.mo", true});
   if (!kSanitized) {
     // 100 MB from a pipe, read in 40 MB of address space: only the class being read is
     // held, never the whole input.
@@ -201,6 +207,34 @@ TEST_F(FaultTable, SourcePathWithBlanksAndNonAsciiBytes) {
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out.substr(result.out.rfind("SUCCESS")), "SUCCESS! File:" + name + "\n");
   EXPECT_TRUE(isValidQuillonXml(path(name + ".xml")));
+}
+
+// Many classes, written one by one while the next is built: a disk that fills at any of
+// them still ends in the report after the whole count, and leaves no output.
+TEST_F(FaultTable, AFullDiskWhileLaterClassesAreWrittenStillCountsEveryElement) {
+  std::string source;
+  for (int i = 0; i < 1000; ++i) {
+    source += "model M" + std::to_string(i) + "\n" + repeat("  Real x = 1;\n", 40) + "end M" +
+              std::to_string(i) + ";\n";
+  }
+  writeFile(path("src.mo"), source);
+  RunResult whole = quillon("-o whole.xml src.mo");
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  ASSERT_GT(readFile(path("whole.xml")).size(), 3000000u);  // several rounds of writing
+
+  for (int kib : {1, 1200, 2500}) {
+    SCOPED_TRACE(kib);
+    writeFile(path("src.mo.xml"), "earlier output");
+    RunResult full = shell("trap '' XFSZ; ulimit -f " + std::to_string(kib) + "; " + program() +
+                           " src.mo");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.out, whole.out.substr(0, whole.out.find("SUCCESS")));
+    EXPECT_EQ(full.err,
+              "Exception: Cannot write output file src.mo.xml: File too large\n"
+              "ERROR! File:src.mo\n");
+    EXPECT_EQ(readFile(path("src.mo.xml")), "earlier output");
+    EXPECT_EQ(strayFiles({"src.mo", "src.mo.xml", "whole.xml"}), std::vector<std::string>{});
+  }
 }
 
 TEST_F(FaultTable, FolderAsSourceOrAsOutput) {

@@ -2,6 +2,7 @@
 // elements, release and reuse, and the bytes written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -134,7 +135,8 @@ TEST_F(DocumentWriterTest, WritesEscapedValuesAndCapsTheIndentation) {
       deepest->appendChild(next);
       deepest = next;
     }
-    EXPECT_EQ(writer.child(outer), 201u);
+    writer.child(outer);
+    EXPECT_EQ(writer.elementCount(), 201u);
     writer.finish();
   }
   std::string xml = test::readFile(output);
@@ -149,6 +151,57 @@ TEST_F(DocumentWriterTest, WritesEscapedValuesAndCapsTheIndentation) {
   EXPECT_EQ(xml.find(std::string(257, ' ')), std::string::npos);
   EXPECT_EQ(xml.substr(xml.size() - end.size()), end);
   EXPECT_TRUE(strayFiles({"out.xml"}).empty());
+}
+
+// Each child after the first is written while the next is built, its elements made apart
+// from the storage taken back at the turn; each must come out as it was built.
+TEST_F(DocumentWriterTest, ChildrenWrittenWhileTheNextAreBuiltKeepTheirBytes) {
+  for (const bool toMemory : {false, true}) {
+    SCOPED_TRACE(toMemory ? "to memory" : "to a file");
+    XmlDocument document;
+    XmlElement* root = document.createElement("modelica");
+    XmlElement* top = document.createElement("quillon");
+    std::string text;
+    const std::string output = path("out.xml");
+    std::string expected = "<modelica>\n  <quillon>\n";
+    {
+      DocumentWriter writer(toMemory ? DocumentTarget(&text) : DocumentTarget(output), document);
+      writer.writeWhileBuilding();
+      writer.begin("x.dtd", root, top);
+      document.turn();
+      for (int i = 0; i < 100; ++i) {
+        const std::string ident = "C" + std::to_string(i);
+        XmlElement* definition = document.createElement("definition");
+        document.setAttribute(definition, "ident", ident);
+        expected += "    <definition ident=\"" + ident + "\">\n";
+        for (int k = 0; k < 1000; ++k) {
+          const std::string value = ident + "." + std::to_string(k) + std::string(k % 50, 'x');
+          XmlElement* item = document.createElement("item");
+          document.setAttribute(item, "value", value);
+          definition->appendChild(item);
+          expected += "      <item value=\"" + value + "\"/>\n";
+        }
+        expected += "    </definition>\n";
+        writer.child(definition);
+        document.turn();
+      }
+      EXPECT_EQ(writer.elementCount(), 100u * 1001u);
+      writer.finish();
+    }
+    expected += "  </quillon>\n</modelica>\n";
+    ASSERT_GT(expected.size(), 2500000u);  // written in several pieces
+    const std::string xml = toMemory ? text : test::readFile(output);
+    const std::string written = xml.substr(std::min(xml.find("<modelica>"), xml.size()));
+    // The place of the first difference, not the megabytes around it.
+    const auto [at, other] = std::mismatch(written.begin(), written.end(), expected.begin(),
+                                           expected.end());
+    EXPECT_TRUE(at == written.end() && other == expected.end())
+        << "first difference at byte " << at - written.begin() << ": written \""
+        << std::string(at, at + std::min<std::ptrdiff_t>(60, written.end() - at))
+        << "\", built \""
+        << std::string(other, other + std::min<std::ptrdiff_t>(60, expected.end() - other))
+        << "\"";
+  }
 }
 
 TEST_F(DocumentWriterTest, TopWithoutChildrenIsAnEmptyElementAndNothingIsLeftOnFailure) {

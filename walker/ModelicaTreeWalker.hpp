@@ -69,10 +69,10 @@ class ModelicaTreeWalker {
                          const std::string& sourcePath, const std::string& dtdSystemId);
 
   // stored_definition in steps, for a tree that arrives one class at a time: begin,
-  // then the within clause if there is one, then each class, then end. Each class is
-  // written once walked and its elements released. A failure to write is held back
-  // until endDocument(), after the element count, as if the document were written
-  // at the end.
+  // then the within clause if there is one, then each class, then end. Each class goes
+  // to the writer once walked, and its elements are released once written, while the
+  // next is walked. A failure to write is held back until endDocument(), after the
+  // element count, as if the document were written at the end.
 
   /// Creates the document frame and opens the output.
   void beginDocument(const DocumentTarget& target, const std::string& sourcePath,

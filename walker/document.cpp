@@ -66,14 +66,18 @@ void ModelicaTreeWalker::beginDocument(const DocumentTarget& target,
   setAttribute(quillonElement, "file", sourcePath);
   elementCount_ = 2;
   reader_ = target.reader;
-  writing_.run([&] { writer_ = std::make_unique<DocumentWriter>(target, document); });
+  writing_.run([&] {
+    writer_ = std::make_unique<DocumentWriter>(target, document);
+    writer_->writeWhileBuilding();  // each class is made apart from the one before
+  });
 }
 
 void ModelicaTreeWalker::walkWithin(MyAST* within) { within_clause(within, quillonElement); }
 
 // ["final"] CLASS_DEFINITION. By default a definition that ends up without children is
-// left out; Modelica 3.6 keeps every class. Once written, the class's elements are
-// released.
+// left out; Modelica 3.6 keeps every class. The class goes to the writer, and its
+// elements are released once the writer is done with them, while the next class is
+// built.
 void ModelicaTreeWalker::walkDefinition(MyAST* node) {
   writeStart();
   bool isFinal = false;
@@ -87,15 +91,18 @@ void ModelicaTreeWalker::walkDefinition(MyAST* node) {
   XmlElement* definition = class_definition(node, isFinal, createElement("definition"), text);
   if (definition && keepsDefinition(definition)) {
     if (reader_) reader_->definition(document, definition);
-    std::size_t written = 0;
-    writing_.run([&] { written = writer_->child(definition); });
-    elementCount_ += written ? written : XmlDocument::countElements(definition);
+    if (writing_.failed()) {
+      elementCount_ += XmlDocument::countElements(definition);
+    } else {
+      writer_->child(definition);
+    }
   }
-  document.release();
+  document.turn();  // the writer may still be writing the definition
 }
 
 void ModelicaTreeWalker::endDocument() {
   writeStart();
+  if (!writing_.failed()) elementCount_ += writer_->elementCount();
   *console_ << std::endl;
   *console_ << "The tree just created contains: " << elementCount_ << " elements." << std::endl;
   writing_.rethrow();

@@ -21,33 +21,56 @@ namespace quillon {
 
 namespace {
 
-// Appends a value with the escapes that keep it intact when it is read back.
-void appendAttributeValue(std::string_view value, TextBuffer& out) {
-  std::size_t plain = 0;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    const char* escape;
-    switch (value[i]) {
-      case '&': escape = "&amp;"; break;
-      case '<': escape = "&lt;"; break;
-      case '"': escape = "&quot;"; break;
-      case '\t': escape = "&#x9;"; break;
-      case '\n': escape = "&#xA;"; break;
-      case '\r': escape = "&#xD;"; break;
-      default: continue;
-    }
-    out += value.substr(plain, i - plain);
-    out += escape;
-    plain = i + 1;
+// Writes all of `bytes` to `fd`; answers 0, or the error that stopped it.
+int writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return written < 0 ? errno : EIO;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
   }
-  out += value.substr(plain);
+  return 0;
 }
 
-// The blanks of the deepest indentation.
+// The escape of each byte that an attribute value cannot carry as it is; nullptr for the
+// others.
+struct Escapes {
+  const char* of[256] = {};
+  constexpr Escapes() {
+    of[static_cast<unsigned char>('&')] = "&amp;";
+    of[static_cast<unsigned char>('<')] = "&lt;";
+    of[static_cast<unsigned char>('"')] = "&quot;";
+    of[static_cast<unsigned char>('\t')] = "&#x9;";
+    of[static_cast<unsigned char>('\n')] = "&#xA;";
+    of[static_cast<unsigned char>('\r')] = "&#xD;";
+  }
+};
+constexpr Escapes kEscapes;
+// The longest escape: a value takes at most this many bytes per byte.
+constexpr std::size_t kLongestEscape = 6;
+
+// Copies a value with the escapes that keep it intact when it is read back; answers the
+// end of the copy.
+char* copyAttributeValue(std::string_view value, char* out) {
+  for (char c : value) {
+    const char* escape = kEscapes.of[static_cast<unsigned char>(c)];
+    if (!escape) {
+      *out++ = c;
+      continue;
+    }
+    while (*escape) *out++ = *escape++;
+  }
+  return out;
+}
+
+// The blanks of the deepest indentation, and room to copy a short one as a block.
+constexpr std::size_t kBlanksSize = 256;
 constexpr std::string_view kBlanks =
     "                                                                "
     "                                                                "
     "                                                                "
-    "                                                                ";
+    "                                                                "
+    "                                ";
 
 }  // namespace
 
@@ -71,39 +94,41 @@ TemporaryFile::TemporaryFile(const std::string& outputName) : outputName_(output
     fail(error);
   }
   path_ = path;
+  fd_ = fd;
   mode_t mask = umask(0);
   umask(mask);
   fchmod(fd, 0666 & ~mask);  // mkstemp's 0600 would hide the output from other users
-  file_ = fdopen(fd, "wb");
-  if (!file_) {
-    int error = errno;
-    close(fd);
-    fail(error);
-  }
 }
 
 TemporaryFile::~TemporaryFile() {
-  if (file_) std::fclose(file_);
+  if (fd_ >= 0) close(fd_);
   if (!path_.empty()) std::remove(path_.c_str());
   releaseTemporaryFile(slot_);
 }
 
+// A large output is sent to the disk a piece at a time as it is written, so that the
+// flush at the end waits for the last piece and not for the whole file.
 void TemporaryFile::write(std::string_view bytes) {
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) fail(errno);
+  if (int error = writeAll(fd_, bytes)) fail(error);
+  written_ += bytes.size();
+  if (written_ - startedOut_ < kWriteOutPiece) return;
+  (void)sync_file_range(fd_, static_cast<off_t>(startedOut_),
+                        static_cast<off_t>(written_ - startedOut_), SYNC_FILE_RANGE_WRITE);
+  startedOut_ = written_;
 }
 
 void TemporaryFile::commit() {
-  std::FILE* file = file_;
-  file_ = nullptr;
+  int fd = fd_;
+  fd_ = -1;
   CommitBatch* batch = CommitBatch::current();
-  int error = std::fflush(file) == 0 ? 0 : errno;
+  int error = 0;
   // In a batch the write-out only starts here, and the batch flushes the file with the
   // others (any error shows there). Alone, the file is on disk before the rename, and the
   // rename on disk after it: a crash right after the program reported success cannot
   // leave an empty or a missing output.
-  if (!error && batch) (void)sync_file_range(fileno(file), 0, 0, SYNC_FILE_RANGE_WRITE);
-  if (!error && !batch && fsync(fileno(file)) != 0) error = errno;
-  if (std::fclose(file) != 0 && !error) error = errno;
+  if (batch) (void)sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  if (!batch && fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && !error && errno != EINTR) error = errno;
   if (error) fail(error);
   if (batch) {
     batch->add(path_, outputName_, slot_);
@@ -123,21 +148,10 @@ void TemporaryFile::fail(int error) {
 }
 
 void TemporaryFile::setMode(mode_t mode) {
-  if (fchmod(fileno(file_), mode) != 0) fail(errno);
+  if (fchmod(fd_, mode) != 0) fail(errno);
 }
 
 namespace {
-
-// Writes all of `bytes` to `fd`; answers 0, or the error that stopped it.
-int writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return written < 0 ? errno : EIO;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
 
 std::string folderOf(const std::string& path) {
   std::size_t slash = path.find_last_of('/');
@@ -284,6 +298,10 @@ void OutputFile::fail(int error) {
   throw std::runtime_error(outputFailure(outputName_, std::strerror(error ? error : EIO)));
 }
 
+DocumentWriter::Piece::Piece(std::string text) : padded(std::move(text)), size(padded.size()) {
+  if (padded.size() < kShort) padded.resize(kShort, '\0');
+}
+
 DocumentWriter::DocumentWriter(const DocumentTarget& target, const XmlDocument& document)
     : memory_(target.text), document_(document) {
   if (memory_) {
@@ -291,6 +309,7 @@ DocumentWriter::DocumentWriter(const DocumentTarget& target, const XmlDocument& 
   } else if (!target.discard) {
     file_.emplace(target.path);
   }
+  out_.room(kRoom);  // pages never written are never touched
 }
 
 //   <?xml version="1.0" encoding="UTF-8" standalone="no" ?>
@@ -307,21 +326,99 @@ void DocumentWriter::begin(std::string_view dtdSystemId, const XmlElement* root,
   out_ += " SYSTEM \"";
   out_ += dtdSystemId;
   out_ += "\">\n";
-  startTag(root);
-  out_ += ">\n";
-  indent(1);
-  startTag(top);
+  learnNames();
+  startTag(root, 0, ">\n");
+  startTag(top, 1, "");
 }
 
-std::size_t DocumentWriter::child(const XmlElement* element) {
-  if (!topHasChildren_) out_ += ">\n";
-  topHasChildren_ = true;
-  return elements(element, 2);
+DocumentWriter::~DocumentWriter() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+// The first child is written at once: a document of one class gains nothing from a
+// thread. The thread starts with the second, and each child goes to it once it has
+// written the one before; without a thread (none could be made) they are written at once.
+void DocumentWriter::child(const XmlElement* element) {
+  if (whileBuilding_ && !thread_.joinable() && handedIn_++ > 0) startThread();
+  if (!thread_.joinable()) {
+    learnNames();
+    write(element);
+    return;
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  waitUntilWritten(lock);
+  learnNames();  // the thread reads names_ only while it has a child
+  pending_ = element;
+  lock.unlock();
+  changed_.notify_all();
+}
+
+// The bytes go to the file from a thread of their own too, so that copying them into the
+// file does not hold up the writing of elements.
+void DocumentWriter::startThread() {
+  try {
+    if (file_ && !failure_) output_.emplace(*file_);
+    thread_ = std::thread([this] { serve(); });
+  } catch (const std::system_error&) {
+  }
+}
+
+std::size_t DocumentWriter::elementCount() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  waitUntilWritten(lock);
+  return elementCount_;
+}
+
+void DocumentWriter::waitUntilWritten(std::unique_lock<std::mutex>& lock) {
+  changed_.wait(lock, [this] { return pending_ == nullptr; });
+}
+
+void DocumentWriter::serve() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return pending_ || stopping_; });
+    if (stopping_) return;
+    const XmlElement* element = pending_;
+    lock.unlock();
+    write(element);
+    lock.lock();
+    pending_ = nullptr;
+    changed_.notify_all();
+  }
+}
+
+void DocumentWriter::write(const XmlElement* element) {
+  if (!failure_) {
+    try {
+      if (!topHasChildren_) out_ += ">\n";
+      topHasChildren_ = true;
+      elementCount_ += elements(element, 2);
+      return;
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  }
+  elementCount_ += XmlDocument::countElements(element);
 }
 
 void DocumentWriter::finish() {
+  elementCount();
+  if (output_ && !failure_) {
+    try {
+      output_->wait();
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  }
+  if (failure_) std::rethrow_exception(failure_);
   if (topHasChildren_) {
-    indent(1);
+    out_ += kBlanks.substr(0, 2);
     out_ += "</";
     out_ += topName_;
     out_ += ">\n";
@@ -339,6 +436,13 @@ void DocumentWriter::finish() {
   out_.clear();
 }
 
+void DocumentWriter::learnNames() {
+  for (std::size_t name = names_.size(); name < document_.nameCount(); ++name) {
+    const std::string& text = document_.nameText(static_cast<XmlName>(name));
+    names_.push_back({Piece("<" + text), Piece(" " + text + "=\""), Piece("</" + text + ">\n")});
+  }
+}
+
 // Writes the subtree with an explicit stack of open elements instead of recursion.
 std::size_t DocumentWriter::elements(const XmlElement* element, std::size_t depth) {
   std::size_t count = 0;
@@ -346,15 +450,13 @@ std::size_t DocumentWriter::elements(const XmlElement* element, std::size_t dept
   const XmlElement* next = element;
   while (next) {
     ++count;
-    indent(depth + open.size());
-    startTag(next);
     if (const XmlElement* child = next->getFirstElementChild()) {
-      out_ += ">\n";
+      startTag(next, depth + open.size(), ">\n");
       open.push_back(next);
       next = child;
       continue;
     }
-    out_ += "/>\n";
+    startTag(next, depth + open.size(), "/>\n");
     // Close finished ancestors until one has a further child.
     while (!open.empty() && !next->getNextElementSibling()) {
       next = open.back();
@@ -368,43 +470,114 @@ std::size_t DocumentWriter::elements(const XmlElement* element, std::size_t dept
   return count;
 }
 
-void DocumentWriter::startTag(const XmlElement* element) {
-  out_ += '<';
-  out_ += document_.nameText(element->name());
-  for (const XmlAttribute* a = element->firstAttribute(); a; a = a->next) {
-    out_ += attributeStart(a->name);
-    appendAttributeValue(a->value, out_);
-    out_ += '"';
+namespace {
+
+// Copies the indentation of `depth` levels.
+char* copyIndentation(std::size_t depth, char* out) {
+  std::size_t size = std::min(2 * depth, kBlanksSize);
+  if (size <= 32) {
+    std::memcpy(out, kBlanks.data(), 32);  // a fixed size: a few moves, no call
+  } else {
+    std::memcpy(out, kBlanks.data(), size);
   }
+  return out + size;
 }
 
-const std::string& DocumentWriter::attributeStart(XmlName name) {
-  if (name >= attributeStarts_.size()) attributeStarts_.resize(name + 1u);
-  std::string& start = attributeStarts_[name];
-  if (start.empty()) start = ' ' + document_.nameText(name) + "=\"";
-  return start;
+}  // namespace
+
+// Asks for room for the longest bytes the tag can take, then copies without further
+// checks.
+void DocumentWriter::startTag(const XmlElement* element, std::size_t depth,
+                              std::string_view close) {
+  static_assert(kBlanks.size() == kBlanksSize + Piece::kShort && kBlanksSize == kMaxIndentation);
+  const NameBytes& bytes = names_[element->name()];
+  std::size_t longest = kMaxIndentation + Piece::kShort + bytes.start.size + close.size();
+  for (const XmlAttribute* a = element->firstAttribute(); a; a = a->next) {
+    longest += Piece::kShort + names_[a->name].attribute.size + 1 +
+               kLongestEscape * a->value.size();
+  }
+  char* out = out_.room(longest);
+  out = copyIndentation(depth, out);
+  out = bytes.start.copyTo(out);
+  for (const XmlAttribute* a = element->firstAttribute(); a; a = a->next) {
+    out = names_[a->name].attribute.copyTo(out);
+    out = copyAttributeValue(a->value, out);
+    *out++ = '"';
+  }
+  for (char c : close) *out++ = c;
+  out_.end(out);
 }
 
 void DocumentWriter::endTag(const XmlElement* element, std::size_t depth) {
-  indent(depth);
-  out_ += "</";
-  out_ += document_.nameText(element->name());
-  out_ += ">\n";
-}
-
-void DocumentWriter::indent(std::size_t depth) {
-  static_assert(kBlanks.size() == kMaxIndentation);
-  out_ += kBlanks.substr(0, std::min(2 * depth, kMaxIndentation));
+  const Piece& end = names_[element->name()].end;
+  char* out = out_.room(kMaxIndentation + Piece::kShort + end.size);
+  out = copyIndentation(depth, out);
+  out_.end(end.copyTo(out));
 }
 
 void DocumentWriter::flushIfFull() {
   if (out_.size() < kChunk) return;
   if (memory_) {
     *memory_ += out_.view();
+  } else if (output_) {
+    output_->send(out_);  // hands back the buffer written before, or a new one
   } else if (file_) {
     file_->write(out_.view());
   }
   out_.clear();
+  out_.room(kRoom);
+}
+
+OutputThread::OutputThread(OutputFile& file) : file_(file) {
+  thread_ = std::thread([this] { serve(); });
+}
+
+OutputThread::~OutputThread() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void OutputThread::send(TextBuffer& bytes) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  waitUntilWritten(lock);
+  std::swap(pending_, bytes);
+  bytes.clear();
+  busy_ = true;
+  lock.unlock();
+  changed_.notify_all();
+}
+
+void OutputThread::wait() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  waitUntilWritten(lock);
+}
+
+void OutputThread::waitUntilWritten(std::unique_lock<std::mutex>& lock) {
+  changed_.wait(lock, [this] { return !busy_; });
+  if (failure_) std::rethrow_exception(failure_);
+}
+
+void OutputThread::serve() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return busy_ || stopping_; });
+    if (stopping_) return;
+    lock.unlock();
+    std::exception_ptr failure;
+    try {
+      file_.write(pending_.view());
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    lock.lock();
+    if (failure && !failure_) failure_ = failure;
+    busy_ = false;
+    changed_.notify_all();
+  }
 }
 
 }  // namespace quillon

@@ -3,12 +3,16 @@
 
 #include <sys/types.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -40,8 +44,12 @@ class TemporaryFile {
   [[noreturn]] void fail(int error);
 
   std::string outputName_;
+  static constexpr std::size_t kWriteOutPiece = 8 << 20;
+
   std::string path_;
-  std::FILE* file_ = nullptr;
+  int fd_ = -1;
+  std::size_t written_ = 0;     // bytes written
+  std::size_t startedOut_ = 0;  // bytes whose write-out to the disk has been started
   char* slot_ = nullptr;  // its name in the table of files that removeTemporaryFiles() knows
 };
 
@@ -100,6 +108,14 @@ class TextBuffer {
     data_[size_++] = c;
     return *this;
   }
+  /// The end of the text, with room for at least `more` bytes after it; the bytes put
+  /// there count once end() is moved past them.
+  char* room(std::size_t more) {
+    if (more > capacity_ - size_) grow(more);
+    return data_.get() + size_;
+  }
+  /// Makes the text end at `end`, a place in the room last asked for.
+  void end(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
   std::size_t size() const { return size_; }
   std::string_view view() const { return {data_.get(), size_}; }
   void clear() { size_ = 0; }
@@ -111,6 +127,38 @@ class TextBuffer {
   std::unique_ptr<char[]> data_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
+};
+
+/// Writes the bytes handed to it into an OutputFile on a thread of its own, in the order
+/// handed in, while the caller collects the next: send() waits until the bytes sent
+/// before are written. The first failure to write is held, and thrown by the next send()
+/// or by wait(); the bytes after it are dropped. The thread is joined when the object is
+/// destroyed.
+class OutputThread {
+ public:
+  explicit OutputThread(OutputFile& file);
+  ~OutputThread();
+  OutputThread(const OutputThread&) = delete;
+  OutputThread& operator=(const OutputThread&) = delete;
+
+  /// Takes the bytes of `bytes` to be written and leaves it empty.
+  void send(TextBuffer& bytes);
+  /// Waits until every byte sent is written.
+  void wait();
+
+ private:
+  void serve();
+  /// Waits until the thread has nothing left to write; throws a failure held.
+  void waitUntilWritten(std::unique_lock<std::mutex>& lock);
+
+  OutputFile& file_;
+  TextBuffer pending_;  // the bytes the thread writes
+  bool busy_ = false;   // whether pending_ holds bytes to be written
+  bool stopping_ = false;
+  std::exception_ptr failure_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::thread thread_;
 };
 
 /// Where a DocumentWriter puts the document: the output file `path` (through
@@ -136,41 +184,95 @@ struct DocumentTarget {
 /// element per line, each indented two blanks deeper than its parent (no deeper than
 /// kMaxIndentation blanks). The document element and its single child stay open while
 /// the children of that child are written one by one, so that each can be released
-/// once written. On any failure the temporary file is removed and an existing output
-/// file is left as it was.
+/// once written. A caller that builds each child in the document's other storage
+/// (XmlDocument::turn()) may ask for the children after the first to be written on a
+/// thread of the writer's own while it builds the next one; the thread is joined in
+/// finish() and when the writer is destroyed, so that none outlives it. On any failure
+/// the temporary file is removed and an existing output file is left as it was.
 class DocumentWriter {
  public:
   DocumentWriter(const DocumentTarget& target, const XmlDocument& document);
+  ~DocumentWriter();
+  DocumentWriter(const DocumentWriter&) = delete;
+  DocumentWriter& operator=(const DocumentWriter&) = delete;
 
   /// Writes the start of the document: the declaration, the DOCTYPE, the document
   /// element `root` and the start tag of `top`, its single child, without their ends.
   void begin(std::string_view dtdSystemId, const XmlElement* root, const XmlElement* top);
-  /// Writes one child of `top` with all its descendants; returns how many elements that
-  /// was.
-  std::size_t child(const XmlElement* element);
-  /// Ends `top` and `root`, then renames the file over the output.
+  /// Makes child() write the children after the first on the writer's thread.
+  void writeWhileBuilding() { whileBuilding_ = true; }
+  /// Writes one child of `top` with all its descendants. Returns once it is written, or,
+  /// after writeWhileBuilding(), once the child handed in before is written: from then
+  /// on only the elements of this child must stay as they are. The first failure is held
+  /// until finish(); the children after it are counted and not written.
+  void child(const XmlElement* element);
+  /// Waits until every child handed in is written; answers how many elements they had.
+  std::size_t elementCount();
+  /// Ends `top` and `root`, then renames the file over the output; a failure held is
+  /// thrown instead.
   void finish();
 
  private:
   static constexpr std::size_t kMaxIndentation = 256;
-  static constexpr std::size_t kChunk = 1 << 16;
+  static constexpr std::size_t kChunk = 1 << 20;
+  /// The room of the buffers: a piece and what the tag that ends it may add, so that a
+  /// buffer is made once and not grown by doubling.
+  static constexpr std::size_t kRoom = kChunk + kChunk / 16;
 
+  /// Bytes written as they are, padded so that a short run is copied as one block of
+  /// kShort bytes and only its own size counted.
+  struct Piece {
+    static constexpr std::size_t kShort = 32;
+    explicit Piece(std::string text = {});
+    char* copyTo(char* out) const {
+      // A fixed size is a few moves and no call.
+      std::memcpy(out, padded.data(), size <= kShort ? kShort : size);
+      return out + size;
+    }
+    std::string padded;
+    std::size_t size = 0;
+  };
+  /// The bytes of one name in a tag: "<name", " name=\"" and "</name>\n".
+  struct NameBytes {
+    Piece start, attribute, end;
+  };
+
+  /// Writes a child, or only counts its elements after a failure.
+  void write(const XmlElement* element);
+  void startThread();
+  /// The writer's thread: writes each child handed to it until told to stop.
+  void serve();
+  /// Waits until the thread has no child left to write.
+  void waitUntilWritten(std::unique_lock<std::mutex>& lock);
   std::size_t elements(const XmlElement* element, std::size_t depth);
-  /// ' name="', made once per name.
-  const std::string& attributeStart(XmlName name);
-  void startTag(const XmlElement* element);
+  /// Makes the bytes of every name the document knows by now.
+  void learnNames();
+  /// Writes the indentation and the start tag, then `close` (">\n" or "/>\n").
+  void startTag(const XmlElement* element, std::size_t depth, std::string_view close);
   void endTag(const XmlElement* element, std::size_t depth);
-  void indent(std::size_t depth);
   void flushIfFull();
 
   std::optional<OutputFile> file_;  // unless the document goes to memory_ or is discarded
+  std::optional<OutputThread> output_;  // writes into file_ once the writer's thread runs
   std::string* memory_ = nullptr;
   const XmlDocument& document_;
   TextBuffer out_;
   std::string rootName_;
   std::string topName_;
-  std::vector<std::string> attributeStarts_;
+  std::vector<NameBytes> names_;
   bool topHasChildren_ = false;
+  std::size_t elementCount_ = 0;  // of the children handed in
+  std::size_t handedIn_ = 0;      // children handed in
+  bool whileBuilding_ = false;    // whether children after the first go to the thread
+  std::exception_ptr failure_;
+
+  // The thread, started for the second child. Between the lock's handing over of one
+  // child and the next, only the thread touches the output and the counts.
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  const XmlElement* pending_ = nullptr;  // the child handed to the thread, until written
+  bool stopping_ = false;
 };
 
 }  // namespace quillon

@@ -31,13 +31,18 @@ void XmlElement::detach() {
 std::string_view TextArena::store(std::string_view text) {
   if (text.empty()) return {};
   if (text.size() > kBlockSize / 4) {
-    large_.push_back(std::make_unique<char[]>(text.size()));
+    large_.emplace_back(new char[text.size()]);  // filled at once: no need to clear it
     std::memcpy(large_.back().get(), text.data(), text.size());
     return {large_.back().get(), text.size()};
   }
   if (kBlockSize - used_ < text.size()) {
     std::size_t next = started_ ? block_ + 1 : 0;
-    if (next == blocks_.size()) blocks_.push_back(std::make_unique<char[]>(kBlockSize));
+    // A new block is left unset; one used before is cleared in one go, as a BlockPool's.
+    if (next == blocks_.size()) {
+      blocks_.emplace_back(new char[kBlockSize]);
+    } else {
+      std::memset(blocks_[next].get(), 0, kBlockSize);
+    }
     block_ = next;
     used_ = 0;
     started_ = true;
@@ -54,9 +59,7 @@ void TextArena::release() {
   used_ = kBlockSize;
 }
 
-XmlName XmlDocument::intern(const char* name) {
-  auto known = numbersByAddress_.find(name);
-  if (known != numbersByAddress_.end()) return known->second;
+XmlName XmlDocument::internNew(const char* name) {
   XmlName number;
   auto found = nameNumbers_.find(name);
   if (found != nameNumbers_.end()) {
@@ -68,8 +71,25 @@ XmlName XmlDocument::intern(const char* name) {
     nameNumbers_.emplace(names_.back(), number);
     rankNames();
   }
-  numbersByAddress_.emplace(name, number);
+  if (2 * (addressCount_ + 1) > numbersByAddress_.size()) {
+    std::vector<AddressSlot> old(2 * numbersByAddress_.size());
+    old.swap(numbersByAddress_);
+    --addressShift_;
+    addressCount_ = 0;
+    for (const AddressSlot& known : old) {
+      if (known.address) placeAddress(known.address, known.number);
+    }
+  }
+  placeAddress(name, number);
   return number;
+}
+
+void XmlDocument::placeAddress(const char* name, XmlName number) {
+  const std::size_t mask = numbersByAddress_.size() - 1;
+  std::size_t slot = addressSlot(name);
+  while (numbersByAddress_[slot].address) slot = (slot + 1) & mask;
+  numbersByAddress_[slot] = {name, number};
+  ++addressCount_;
 }
 
 // A new name is rare (the vocabulary has about a hundred), so all ranks are made anew.
@@ -85,14 +105,14 @@ void XmlDocument::rankNames() {
 }
 
 XmlElement* XmlDocument::createElement(const char* name) {
-  XmlElement* element = elements_.create();
+  XmlElement* element = current_->elements.create();
   element->name_ = intern(name);
   return element;
 }
 
 void XmlDocument::setAttribute(XmlElement* element, const char* name,
                                std::string_view value) {
-  setAttributeByName(element, intern(name), values_.store(value));
+  setAttributeByName(element, intern(name), current_->values.store(value));
 }
 
 // Keeps the attributes in the byte order of their names, as they are written.
@@ -106,7 +126,7 @@ void XmlDocument::setAttributeByName(XmlElement* element, XmlName name,
     (*link)->value = value;
     return;
   }
-  XmlAttribute* attribute = attributes_.create();
+  XmlAttribute* attribute = current_->attributes.create();
   attribute->name = name;
   attribute->value = value;
   attribute->next = *link;
@@ -121,7 +141,7 @@ void XmlDocument::copyAttributes(XmlElement* target, const XmlElement* source) {
 
 // Copies level by level with an explicit list of pending pairs instead of recursion.
 XmlElement* XmlDocument::deepCopy(const XmlElement* element) {
-  XmlElement* copy = elements_.create();
+  XmlElement* copy = current_->elements.create();
   std::vector<std::pair<const XmlElement*, XmlElement*>> pending{{element, copy}};
   while (!pending.empty()) {
     auto [original, duplicate] = pending.back();
@@ -129,7 +149,7 @@ XmlElement* XmlDocument::deepCopy(const XmlElement* element) {
     duplicate->name_ = original->name_;
     copyAttributes(duplicate, original);
     for (const XmlElement* child = original->firstChild_; child; child = child->next_) {
-      XmlElement* childCopy = elements_.create();
+      XmlElement* childCopy = current_->elements.create();
       duplicate->appendChild(childCopy);
       pending.emplace_back(child, childCopy);
     }
@@ -154,10 +174,19 @@ std::size_t XmlDocument::countElements(const XmlElement* element) {
   return count;
 }
 
+void XmlDocument::Storage::release() {
+  elements.release();
+  attributes.release();
+  values.release();
+}
+
 void XmlDocument::release() {
-  elements_.release();
-  attributes_.release();
-  values_.release();
+  for (Storage& storage : storage_) storage.release();
+}
+
+void XmlDocument::turn() {
+  current_ = current_ == &storage_[0] ? &storage_[1] : &storage_[0];
+  current_->release();
 }
 
 }  // namespace quillon

@@ -90,25 +90,60 @@ class XmlDocument {
 
   /// The text of a name of this document.
   const std::string& nameText(XmlName name) const { return names_[name]; }
+  /// The number of names known: every name is below it.
+  std::size_t nameCount() const { return names_.size(); }
   /// The number of elements of the subtree, `element` included.
   static std::size_t countElements(const XmlElement* element);
 
   /// Releases every element, attribute and value; names stay known.
   void release();
+  /// Releases what was made before the turn before this one: what was made since then
+  /// stays until the next turn, while new elements are made apart from it.
+  void turn();
 
  private:
-  XmlName intern(const char* name);
+  XmlName intern(const char* name) {
+    const std::size_t mask = numbersByAddress_.size() - 1;
+    for (std::size_t slot = addressSlot(name);; slot = (slot + 1) & mask) {
+      const AddressSlot& known = numbersByAddress_[slot];
+      if (known.address == name) return known.number;
+      if (!known.address) return internNew(name);
+    }
+  }
+  std::size_t addressSlot(const char* name) const {
+    // Fibonacci hashing: the high bits of the product spread nearby addresses apart.
+    auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name));
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15u) >> addressShift_);
+  }
+  /// The number of a name whose address is not known yet.
+  XmlName internNew(const char* name);
+  /// Puts the address of a name in its slot.
+  void placeAddress(const char* name, XmlName number);
   void rankNames();
   void setAttributeByName(XmlElement* element, XmlName name, std::string_view value);
 
   std::deque<std::string> names_;  // a deque never moves its strings
   std::unordered_map<std::string_view, XmlName> nameNumbers_;  // views into names_
-  std::unordered_map<const char*, XmlName> numbersByAddress_;
+  /// The number of each name text seen, by its address: open addressing, an empty
+  /// slot's address nullptr, never more than half the slots taken.
+  struct AddressSlot {
+    const char* address = nullptr;
+    XmlName number = 0;
+  };
+  std::vector<AddressSlot> numbersByAddress_ = std::vector<AddressSlot>(1024);
+  unsigned addressShift_ = 54;  // 64 less the bits of a slot number
+  std::size_t addressCount_ = 0;
   /// Each name's place in the byte order of all names, the order attributes are kept in.
   std::vector<std::uint32_t> ranks_;
-  BlockPool<XmlElement> elements_;
-  BlockPool<XmlAttribute> attributes_;
-  TextArena values_;
+  /// Where elements, attributes and values are made; two, taking turns.
+  struct Storage {
+    BlockPool<XmlElement> elements;
+    BlockPool<XmlAttribute> attributes;
+    TextArena values;
+    void release();
+  };
+  Storage storage_[2];
+  Storage* current_ = &storage_[0];
 };
 
 }  // namespace quillon
