@@ -547,4 +547,10 @@ plot "$scratch/size.dat" using 1:2 with points pt 7 ps 1.2 notitle, \
      "" using 1:2:3 with labels offset 1.5,0.8 notitle
 EOF
 log "figures: $figures/jobs.svg, $figures/size.svg"
+
+# (j) last: it waits for a quiet machine before each round.
+if [ -n "$no_fsync" ]; then
+  echo
+  library_scaling
+fi
 log "whole run: $(( (${EPOCHREALTIME/./} - ${started/./}) / 1000000 )) s"
