@@ -20,11 +20,13 @@ namespace {
 const char* const kValid = "model A\n  Real x;\nequation\n  x = 1;\nend A;\n";
 
 // One system call of the record: the call, the first path it names (through a file
-// descriptor or as a string), `second` a rename's new name, and the lines of the record
-// where it began and where it returned.
+// descriptor or as a string), that descriptor as strace -y shows it ("6</a/b>"),
+// `second` a rename's new name, and the lines of the record where it began and where it
+// returned.
 struct Call {
   std::string name;
   std::string path;
+  std::string descriptor;
   std::string second;
   std::size_t start = 0;
   std::size_t end = 0;
@@ -35,7 +37,7 @@ struct Call {
 // "<... fsync resumed>") is joined again.
 std::vector<Call> readCalls(const std::string& record) {
   static const std::regex call(
-      R"re(^(\w+)\((?:\d+<([^>]*)>|"([^"]*)")(?:, "([^"]*)")?.*\) += (\d+)$)re");
+      R"re(^(\w+)\((?:(\d+<([^>]*)>)|"([^"]*)")(?:, "([^"]*)")?.*\) += (\d+)$)re");
   static const std::regex unfinished(R"re(^(\d+) +(.*) <unfinished \.\.\.>$)re");
   static const std::regex resumed(R"re(^(\d+) +<\.\.\. \w+ resumed>(.*)$)re");
   static const std::regex whole(R"re(^(\d+) +(.*)$)re");
@@ -59,7 +61,8 @@ std::vector<Call> readCalls(const std::string& record) {
       text = match[2];
     }
     if (!std::regex_match(text, match, call)) continue;
-    calls.push_back({match[1], match[2].matched ? match[2] : match[3], match[4], start, number});
+    calls.push_back({match[1], match[3].matched ? match[3] : match[4], match[2], match[5], start,
+                     number});
   }
   return calls;
 }
@@ -94,6 +97,32 @@ class LibraryDurability : public ProgramRun {
   }
 };
 
+// A flush of `path`: its own fsync, or a syncfs of its file system (the test's folder is
+// on one), the first that began at line `from` or later.
+const Call* findFlush(const std::vector<Call>& calls, const std::string& path, std::size_t from) {
+  for (const Call& c : calls) {
+    if (c.start < from) continue;
+    if ((c.name == "fsync" && c.path == path) || c.name == "syncfs") return &c;
+  }
+  return nullptr;
+}
+
+// The line of `record` where the descriptor `fd` (as strace -y shows it: "6</a/b>") was
+// last opened before line `before`; npos when it was not.
+std::size_t openedAt(const std::string& record, const std::string& fd, std::size_t before) {
+  std::istringstream lines(record);
+  std::string line;
+  std::size_t at = std::string::npos;
+  for (std::size_t number = 0; number < before && std::getline(lines, line); ++number) {
+    const std::string returned = " = " + fd;
+    if (line.find(" openat(") != std::string::npos && line.size() >= returned.size() &&
+        line.compare(line.size() - returned.size(), std::string::npos, returned) == 0) {
+      at = number;
+    }
+  }
+  return at;
+}
+
 TEST_F(LibraryDurability, EachDocumentIsOnDiskBeforeItReplacesItsOutputAndBeforeTheSummary) {
   std::vector<std::string> outputs;
   for (int i = 0; i < 40; ++i) {
@@ -101,20 +130,26 @@ TEST_F(LibraryDurability, EachDocumentIsOnDiskBeforeItReplacesItsOutputAndBefore
     writeFile(source, kValid);
     outputs.push_back(source + ".xml");
   }
-  RunResult run = shell("strace -f -qq -y -o trace.txt -e trace=sync_file_range,fsync,rename,write " +
+  RunResult run = shell("strace -f -qq -y -o trace.txt "
+                        "-e trace=sync_file_range,fsync,syncfs,rename,write,openat " +
                         program() + " --all --jobs 1 " + path("lib"));
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::vector<Call> calls = readCalls(readFile(path("trace.txt")));
+  const std::string record = readFile(path("trace.txt"));
+  const std::vector<Call> calls = readCalls(record);
 
   const Call* summary = nullptr;
-  for (const Call& c : calls) {
-    if (c.name == "write" && c.path.find(".tmp-") == std::string::npos) summary = &c;
-  }
-  ASSERT_NE(summary, nullptr) << "no summary in the record";
+  const Call* firstWrite = nullptr;
+  std::vector<const Call*> wholeFlushes;
   std::map<std::string, int> folderFlushes;
   for (const Call& c : calls) {
-    if (c.name == "fsync" && c.path.find(".tmp-") == std::string::npos) ++folderFlushes[c.path];
+    const bool temporary = c.path.find(".tmp-") != std::string::npos;
+    if (c.name == "write" && !temporary) summary = &c;
+    if (c.name == "write" && temporary && !firstWrite) firstWrite = &c;
+    if (c.name == "syncfs") wholeFlushes.push_back(&c);
+    if (c.name == "fsync" && !temporary) ++folderFlushes[c.path];
   }
+  ASSERT_NE(summary, nullptr) << "no summary in the record";
+  ASSERT_NE(firstWrite, nullptr) << "no document in the record";
   for (const std::string& output : outputs) {
     SCOPED_TRACE(output);
     const Call* rename = nullptr;
@@ -125,16 +160,25 @@ TEST_F(LibraryDurability, EachDocumentIsOnDiskBeforeItReplacesItsOutputAndBefore
     // The temporary file's name is unique: mkstemp made it.
     const Call* writeOut = find(calls, "sync_file_range", rename->path);
     ASSERT_NE(writeOut, nullptr) << "the write-out starts as the file is closed";
-    const Call* flush = find(calls, "fsync", rename->path, writeOut->end + 1);
+    const Call* flush = findFlush(calls, rename->path, writeOut->end + 1);
     ASSERT_NE(flush, nullptr) << "the file is flushed after its write-out began";
     EXPECT_LT(flush->end, rename->start) << "the data is on disk before the rename";
-    const Call* folderFlush = find(calls, "fsync", folderOf(output), rename->end + 1);
+    const Call* folderFlush = findFlush(calls, folderOf(output), rename->end + 1);
     ASSERT_NE(folderFlush, nullptr) << "the folder is flushed after the rename";
     EXPECT_LT(folderFlush->end, summary->start) << "the rename is on disk before the summary";
+  }
+  // A flush of the whole file system reports the failed writes since its descriptor was
+  // opened: it must be open before the first document is written.
+  for (const Call* flush : wholeFlushes) {
+    const std::string& fd = flush->descriptor;
+    const std::size_t opened = openedAt(record, fd, flush->start);
+    ASSERT_NE(opened, std::string::npos) << fd << " flushed, never opened";
+    EXPECT_LT(opened, firstWrite->start) << fd << " opened after a document was written";
   }
   // One worker commits when no file waits for it: on a quiet machine once or twice near
   // the end, on a loaded one (when the run is slow to send the next file) a few times
   // more, never once per document.
+  EXPECT_LE(wholeFlushes.size(), 20u) << "40 documents";
   EXPECT_LE(folderFlushes[path("lib")], 10) << "30 documents";
   EXPECT_LE(folderFlushes[path("lib/sub")], 5) << "10 documents";
 }
@@ -165,8 +209,8 @@ TEST_F(LibraryDurability, DocumentsOfAWorkerThatEndedBeforeCommittingThemAreTran
 // temporary file is left.
 TEST_F(LibraryDurability, AWorkerKilledWhileCommittingNeverLeavesADocumentReportedThatIsNotThere) {
   for (const char* name : {"lib/A.mo", "lib/B.mo", "lib/sub/C.mo"}) writeFile(path(name), kValid);
-  RunResult run = shell("strace -f -qq -o /dev/null -e trace=fsync "
-                        "-e inject=fsync:signal=KILL:when=1 " +
+  RunResult run = shell("strace -f -qq -o /dev/null -e trace=fsync,syncfs "
+                        "-e inject=fsync,syncfs:signal=KILL:when=1 " +
                         program() + " --all --jobs 2 lib");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out.substr(0, run.out.find(" elements")), "0 files translated, 3 failed, 0");
@@ -180,7 +224,10 @@ TEST_F(LibraryDurability, AWorkerKilledWhileCommittingNeverLeavesADocumentReport
 
 // A flush that fails (strace makes it fail) costs its documents, with the reason, while
 // the worker goes on: a document whose own flush failed leaves its output as it was; one
-// whose folder's flush failed is in place but not reported as translated.
+// whose folder's flush failed is in place but not reported as translated. Once a flush
+// of the whole file system has failed, each file and folder is flushed on its own, which
+// tells whose write failed. ("lib": each worker begins with a file in lib, so the flushes
+// of the file system go through lib, and fail.)
 TEST_F(LibraryDurability, AFailedFlushIsTheFailureOfItsDocuments) {
   struct Case {
     const char* failing;  // the path whose flushes fail, "" for all
@@ -207,7 +254,7 @@ TEST_F(LibraryDurability, AFailedFlushIsTheFailureOfItsDocuments) {
     std::remove(path("lib/sub/C.mo.xml").c_str());
     const std::string only = *c.failing ? "-P " + path(c.failing) + " " : "";
     RunResult run = shell("strace -f -qq -o /dev/null " + only +
-                          "-e trace=fsync -e inject=fsync:error=EIO " + program() +
+                          "-e trace=fsync,syncfs -e inject=fsync,syncfs:error=EIO " + program() +
                           " --all --jobs 2 lib");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out.substr(0, run.out.find(", ", run.out.find(" failed"))), c.out);
@@ -219,6 +266,37 @@ TEST_F(LibraryDurability, AFailedFlushIsTheFailureOfItsDocuments) {
       EXPECT_EQ(readFile(path("lib/A.mo.xml")).rfind("<?xml", 0), 0u) << "in place";
       EXPECT_EQ(shell("find . -name '*.tmp-*'").out, "");
     }
+  }
+}
+
+// A flush of the whole file system that fails (strace makes it fail; no other does)
+// does not cost a document: each file and then each folder is flushed on its own, and the
+// file system is not flushed as a whole again in that worker.
+TEST_F(LibraryDurability, AFailedFlushOfTheFileSystemIsFollowedByAFlushOfEachFileAndFolder) {
+  for (const char* name : {"lib/A.mo", "lib/B.mo", "lib/sub/C.mo"}) writeFile(path(name), kValid);
+  RunResult run = shell("strace -f -qq -y -o trace.txt -e trace=fsync,syncfs "
+                        "-e inject=syncfs:error=EIO " + program() + " --all --jobs 1 lib");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.substr(0, run.out.find(", ", run.out.find(" failed"))),
+            "3 files translated, 0 failed");
+  const std::string record = readFile(path("trace.txt"));
+  std::istringstream lines(record);
+  int wholeFlushes = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("syncfs(") == std::string::npos) continue;
+    ++wholeFlushes;
+    EXPECT_NE(line.find("= -1 EIO"), std::string::npos) << line;
+  }
+  EXPECT_EQ(wholeFlushes, 1) << record;
+  std::map<std::string, int> flushes;  // the paths flushed, temporary files as "tmp"
+  for (const Call& c : readCalls(record)) {
+    const bool temporary = c.path.find(".tmp-") != std::string::npos;
+    ++flushes[c.name + " " + (temporary ? "tmp" : c.path.substr(c.path.rfind('/') + 1))];
+  }
+  const std::map<std::string, int> expected = {{"fsync tmp", 3}, {"fsync lib", 1}, {"fsync sub", 1}};
+  EXPECT_EQ(flushes, expected);
+  for (const char* name : {"lib/A.mo.xml", "lib/B.mo.xml", "lib/sub/C.mo.xml"}) {
+    EXPECT_EQ(readFile(path(name)).rfind("<?xml", 0), 0u) << name;
   }
 }
 

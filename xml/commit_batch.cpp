@@ -4,12 +4,14 @@
 #include "commit_batch.hpp"
 
 #include <fcntl.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -62,9 +64,57 @@ int flushFolder(const std::string& folder) {
   return error;
 }
 
+// Whether syncfs reports the failed writes on its file system: Linux does from 5.8 on.
+bool syncfsReportsFailures() {
+  static const bool reports = [] {
+    utsname system{};
+    if (uname(&system) != 0) return false;
+    char* end = nullptr;
+    const long major = std::strtol(system.release, &end, 10);
+    const long minor = *end == '.' ? std::strtol(end + 1, nullptr, 10) : 0;
+    return major > 5 || (major == 5 && minor >= 8);
+  }();
+  return reports;
+}
+
 }  // namespace
 
 int flushFolderOf(const std::string& path) { return flushFolder(folderOf(path)); }
+
+FileSystems::~FileSystems() {
+  for (const Watched& watched : watched_) {
+    if (watched.folder >= 0) close(watched.folder);
+  }
+}
+
+void FileSystems::watch(dev_t device, const std::string& folder) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const Watched& watched : watched_) {
+    if (watched.device == device) return;
+  }
+  const int fd = syncfsReportsFailures()
+                     ? open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                     : -1;
+  watched_.push_back({device, fd, fd >= 0});
+}
+
+bool FileSystems::flushWhole(dev_t device) {
+  int folder = -1;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const Watched& watched : watched_) {
+      if (watched.device == device && watched.trusted) folder = watched.folder;
+    }
+  }
+  if (folder < 0) return false;
+  // Its folder stays open until the end, so it can be used without the lock.
+  if (syncfs(folder) == 0) return true;
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (Watched& watched : watched_) {
+    if (watched.device == device) watched.trusted = false;
+  }
+  return false;
+}
 
 CommitBatch::CommitBatch() { currentBatch = this; }
 
@@ -72,14 +122,15 @@ CommitBatch::~CommitBatch() { currentBatch = nullptr; }
 
 CommitBatch* CommitBatch::current() { return currentBatch; }
 
-PendingFiles CommitBatch::take() { return std::exchange(pending_, PendingFiles()); }
+PendingFiles CommitBatch::take() { return std::exchange(pending_, PendingFiles(&fileSystems_)); }
 
 PendingFiles::PendingFiles(PendingFiles&& other) noexcept
-    : files_(std::exchange(other.files_, {})) {}
+    : fileSystems_(other.fileSystems_), files_(std::exchange(other.files_, {})) {}
 
 PendingFiles& PendingFiles::operator=(PendingFiles&& other) noexcept {
   if (this != &other) {
     forgetAll();
+    fileSystems_ = other.fileSystems_;
     files_ = std::exchange(other.files_, {});
   }
   return *this;
@@ -87,8 +138,8 @@ PendingFiles& PendingFiles::operator=(PendingFiles&& other) noexcept {
 
 PendingFiles::~PendingFiles() { forgetAll(); }
 
-void PendingFiles::add(std::string temporary, std::string output, char* slot) {
-  files_.push_back({std::move(temporary), std::move(output), slot});
+void PendingFiles::add(std::string temporary, std::string output, char* slot, dev_t device) {
+  files_.push_back({std::move(temporary), std::move(output), slot, device});
 }
 
 std::vector<std::string> PendingFiles::commit() {
@@ -100,11 +151,26 @@ std::vector<std::string> PendingFiles::commit() {
   return failures;
 }
 
-// Their write-out began as each was closed; by now most of it is done, and the first
-// flushes make the file system's journal commit for all of them. Each file still gets its
-// own flush, which is what reports an error in writing it.
+std::vector<std::size_t> PendingFiles::flushFileSystems(const std::vector<std::string>& failures) {
+  std::map<dev_t, bool> flushed;  // file system, whether flushed as a whole
+  std::vector<std::size_t> apart;
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    if (!failures[i].empty()) continue;
+    auto [at, added] = flushed.emplace(files_[i].device, false);
+    if (added) at->second = fileSystems_ && fileSystems_->flushWhole(files_[i].device);
+    if (!at->second) apart.push_back(i);
+  }
+  return apart;
+}
+
+// Their write-out began as each was closed; by now most of it is done. A flush of the
+// whole file system writes the rest and what holds the files together, once for all of
+// them; where that cannot be trusted, each file gets its own flush, which is what reports
+// an error in writing it.
 void PendingFiles::flushFiles(std::vector<std::string>& failures) {
-  inParallel(files_.size(), [&](std::size_t i) {
+  const std::vector<std::size_t> apart = flushFileSystems(failures);
+  inParallel(apart.size(), [&](std::size_t k) {
+    const std::size_t i = apart[k];
     int fd = open(files_[i].temporary.c_str(), O_RDONLY | O_CLOEXEC);
     int error = fd < 0 ? errno : fsync(fd) == 0 ? 0 : errno;
     if (fd >= 0) close(fd);
@@ -124,19 +190,18 @@ void PendingFiles::renameFiles(std::vector<std::string>& failures) {
   }
 }
 
-// Each folder once, however many of the batch's documents it holds.
+// Each file system once, or where that cannot be trusted each folder once, however many
+// of the batch's documents it holds.
 void PendingFiles::flushFolders(std::vector<std::string>& failures) {
   std::map<std::string, int> errors;  // folder, error of its flush
-  for (std::size_t i = 0; i < files_.size(); ++i) {
-    if (failures[i].empty()) errors.emplace(folderOf(files_[i].output), 0);
-  }
+  const std::vector<std::size_t> apart = flushFileSystems(failures);
+  for (std::size_t i : apart) errors.emplace(folderOf(files_[i].output), 0);
   std::vector<std::pair<const std::string, int>*> folders;
   for (auto& folder : errors) folders.push_back(&folder);
   inParallel(folders.size(), [&](std::size_t i) {
     folders[i]->second = flushFolder(folders[i]->first);
   });
-  for (std::size_t i = 0; i < files_.size(); ++i) {
-    if (!failures[i].empty()) continue;
+  for (std::size_t i : apart) {
     int error = errors[folderOf(files_[i].output)];
     if (error) failures[i] = outputFailure(files_[i].output, std::strerror(error));
   }

@@ -63,6 +63,11 @@ char* copyAttributeValue(std::string_view value, char* out) {
   return out;
 }
 
+std::string folderOf(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 // The blanks of the deepest indentation, and room to copy a short one as a block.
 constexpr std::size_t kBlanksSize = 256;
 constexpr std::string_view kBlanks =
@@ -95,9 +100,20 @@ TemporaryFile::TemporaryFile(const std::string& outputName) : outputName_(output
   }
   path_ = path;
   fd_ = fd;
+  watchFileSystem();
   mode_t mask = umask(0);
   umask(mask);
   fchmod(fd, 0666 & ~mask);  // mkstemp's 0600 would hide the output from other users
+}
+
+// In a batch, the file system is watched before the file holds a byte, so that a failure
+// to write it out is reported by the batch's flush of the file system.
+void TemporaryFile::watchFileSystem() {
+  CommitBatch* batch = CommitBatch::current();
+  struct stat status;
+  if (!batch || fstat(fd_, &status) != 0) return;  // unwatched, it is flushed on its own
+  device_ = status.st_dev;
+  batch->watch(device_, folderOf(path_));
 }
 
 TemporaryFile::~TemporaryFile() {
@@ -131,7 +147,7 @@ void TemporaryFile::commit() {
   if (close(fd) != 0 && !error && errno != EINTR) error = errno;
   if (error) fail(error);
   if (batch) {
-    batch->add(path_, outputName_, slot_);
+    batch->add(path_, outputName_, slot_, device_);
   } else if (std::rename(path_.c_str(), outputName_.c_str()) != 0) {
     fail(errno);
   } else {
@@ -152,11 +168,6 @@ void TemporaryFile::setMode(mode_t mode) {
 }
 
 namespace {
-
-std::string folderOf(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string temporaryFolder() {
   const char* tmp = std::getenv("TMPDIR");

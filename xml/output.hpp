@@ -42,6 +42,7 @@ class TemporaryFile {
 
  private:
   [[noreturn]] void fail(int error);
+  void watchFileSystem();
 
   std::string outputName_;
   static constexpr std::size_t kWriteOutPiece = 8 << 20;
@@ -51,6 +52,7 @@ class TemporaryFile {
   std::size_t written_ = 0;     // bytes written
   std::size_t startedOut_ = 0;  // bytes whose write-out to the disk has been started
   char* slot_ = nullptr;  // its name in the table of files that removeTemporaryFiles() knows
+  dev_t device_ = 0;      // its file system, when a batch watches it
 };
 
 /// An output put where it belongs. A regular file, or nothing yet, is replaced through a
