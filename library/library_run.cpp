@@ -152,6 +152,9 @@ RunResult Run::run() {
     if (Clock::now() >= nextReport_) reportProgress();
   }
   for (Worker& worker : workers_) {
+    if (worker.pid > 0) letGo(worker);
+  }
+  for (Worker& worker : workers_) {
     if (worker.pid > 0) endWorker(worker, false);
   }
   reportProgress();

@@ -92,6 +92,11 @@ class OutputPlaces {
   /// The place of `output`; sets `there` to the identity of the file there now, empty
   /// when there is none.
   std::string of(const std::string& output, std::string& there) {
+    const std::size_t last = output.find_last_of('/');
+    if (last != std::string::npos && !reachable(output.substr(0, last + 1))) {
+      there.clear();  // nothing there, and nothing to resolve on the way
+      return output;
+    }
     std::string target = output;
     struct stat status;
     if (lstat(output.c_str(), &status) != 0) {
@@ -120,7 +125,23 @@ class OutputPlaces {
   }
 
  private:
+  // Whether the folder `folder` (ending in "/") can be reached. A folder below one that
+  // cannot is not looked up: a new output folder costs one look, not one for each of its
+  // folders and files.
+  bool reachable(const std::string& folder) {
+    auto [at, added] = reachableFolders_.emplace(folder, true);
+    if (!added) return at->second;
+    const std::size_t above = folder.size() >= 2 ? folder.find_last_of('/', folder.size() - 2)
+                                                 : std::string::npos;
+    struct stat status;
+    const bool reached = (above == std::string::npos || reachable(folder.substr(0, above + 1))) &&
+                         stat(folder.c_str(), &status) == 0;
+    at->second = reached;
+    return reached;
+  }
+
   std::map<std::string, std::string> realFolders_;  // as written, then as resolved
+  std::map<std::string, bool> reachableFolders_;
 };
 
 // The sources without those named twice; throws ClashingOutputs when two sources share

@@ -370,6 +370,8 @@ bool receiveAnswers(Worker& worker, std::vector<Answer>& answers) {
   return got > 0 && parsed != Parsed::Malformed;
 }
 
+void letGo(Worker& worker) { shutdown(worker.socket, SHUT_WR); }
+
 std::string endWorker(Worker& worker, bool kill) {
   close(worker.socket);  // an idle worker's loop ends on it
   if (kill) ::kill(worker.pid, SIGKILL);

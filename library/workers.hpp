@@ -77,6 +77,11 @@ bool sendCommit(Worker& worker);
 /// sent before are in `answers` all the same).
 bool receiveAnswers(Worker& worker, std::vector<Answer>& answers);
 
+/// Tells the worker that no further file comes at all, so that it ends once it has
+/// answered for what it has; endWorker() then waits for it. The run tells every worker
+/// first, so that they end together.
+void letGo(Worker& worker);
+
 /// Waits for the worker to end, killing it first when `kill`, removes its temporary
 /// files and closes its socket. Answers how it ended when that was not a plain exit:
 /// "crashed (signal 11)", "ended unexpectedly (exit status 3)"; empty otherwise.
