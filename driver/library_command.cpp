@@ -203,10 +203,13 @@ int runAll(const Options& options, const std::string& dtdSystemId) {
               << " worker processes; no more could be started: " << run.fewerWorkers << "\n";
   }
 
+  // One write for all of them: standard error writes each piece at once.
+  std::string failures;
   for (std::size_t i = 0; i < sources.size(); ++i) {
     const library::FileResult& file = run.files[i];
-    if (!file.translated) std::cerr << failureLine(options, sources[i].path, file) << "\n";
+    if (!file.translated) failures += failureLine(options, sources[i].path, file) + "\n";
   }
+  std::cerr << failures;
   bool written = writeOutput("-", summaryText(options, run));
   if (!report.empty()) written = writeOutput(report, reportText(options, sources, run)) && written;
   if (!indexName.empty()) written = writeIndexFile(indexName, options.language, sources, run) && written;

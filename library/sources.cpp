@@ -7,10 +7,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <iterator>
 #include <map>
+#include <mutex>
 #include <system_error>
+#include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include "output.hpp"
@@ -54,23 +60,98 @@ Found lookedUp(Source source) {
   return found(std::move(source), reached ? &status : nullptr);
 }
 
-// Adds the "*.mo" files below `folder` (`relative` is its path below the named path).
-// Names are looked up in the open folder, not through their whole paths.
-void addFolder(const std::string& folder, const std::string& relative,
-               const std::string& outputDir, std::vector<Found>& sources) {
-  DIR* directory = opendir(folder.c_str());
-  if (!directory) throw UnreadablePath("Could not open folder: " + folder + ": " + std::strerror(errno));
+// Lists the "*.mo" files below folders, several folders at once: the time goes to the
+// kernel's looking up of names, which it does for several threads in parallel.
+class FolderLister {
+ public:
+  explicit FolderLister(const std::string& outputDir) : outputDir_(outputDir) {}
+
+  /// Lists the files below `folder`, a path named to the run, with the others.
+  void add(const std::string& folder) { waiting_.push_back({folder, ""}); }
+  /// Lists every folder added and those below them; throws UnreadablePath for a folder
+  /// that cannot be opened (the first by its path, when there are several).
+  std::vector<Found> run();
+
+ private:
+  static constexpr unsigned kMostThreads = 8;
+
+  struct Folder {
+    std::string path;
+    std::string relative;  // its path below the folder named to the run
+  };
+
+  void serve(std::vector<Found>& sources);
+  void list(const Folder& folder, std::vector<Found>& sources);
+
+  const std::string& outputDir_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Folder> waiting_;  // to be listed
+  std::size_t listing_ = 0;     // folders being listed
+  std::map<std::string, std::string> failures_;  // folder, why it could not be opened
+};
+
+std::vector<Found> FolderLister::run() {
+  const unsigned wanted = std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+  std::vector<std::vector<Found>> found(wanted);
+  std::vector<std::thread> helpers;
+  try {
+    for (unsigned i = 1; i < wanted; ++i) helpers.emplace_back([this, &found, i] { serve(found[i]); });
+  } catch (const std::system_error&) {
+    // the threads started share the folders
+  }
+  serve(found[0]);
+  for (std::thread& helper : helpers) helper.join();
+  if (!failures_.empty()) {
+    const auto& [folder, reason] = *failures_.begin();
+    throw UnreadablePath("Could not open folder: " + folder + ": " + reason);
+  }
+  std::vector<Found> sources;
+  for (std::vector<Found>& some : found) {
+    std::move(some.begin(), some.end(), std::back_inserter(sources));
+  }
+  return sources;
+}
+
+// Lists folders until none is waiting and none is being listed (which could add more).
+void FolderLister::serve(std::vector<Found>& sources) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return !waiting_.empty() || listing_ == 0; });
+    if (waiting_.empty()) return;
+    Folder folder = std::move(waiting_.front());
+    waiting_.pop_front();
+    ++listing_;
+    lock.unlock();
+    list(folder, sources);
+    lock.lock();
+    --listing_;
+    changed_.notify_all();
+  }
+}
+
+// Adds the "*.mo" files of `folder` to `sources`, and its folders to those waiting. Names
+// are looked up in the open folder, not through their whole paths.
+void FolderLister::list(const Folder& folder, std::vector<Found>& sources) {
+  DIR* directory = opendir(folder.path.c_str());
+  if (!directory) {
+    const std::string reason = std::strerror(errno);
+    std::lock_guard<std::mutex> lock(mutex_);
+    failures_.emplace(folder.path, reason);
+    return;
+  }
   std::vector<std::string> names;
   while (dirent* entry = readdir(directory)) {
     if (entry->d_name[0] != '.') names.push_back(entry->d_name);
   }
+  std::vector<Folder> below;
   for (const std::string& name : names) {
-    std::string path = joined(folder, name);
-    std::string below = relative.empty() ? name : relative + "/" + name;
+    std::string path = joined(folder.path, name);
+    std::string relative = folder.relative.empty() ? name : folder.relative + "/" + name;
     struct stat status;
     if (fstatat(dirfd(directory), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISDIR(status.st_mode)) {
-      addFolder(path, below, outputDir, sources);
+      below.push_back({std::move(path), std::move(relative)});
       continue;
     }
     if (!endsWith(name, ".mo")) continue;
@@ -79,10 +160,14 @@ void addFolder(const std::string& folder, const std::string& relative,
     bool reached = true;
     if (S_ISLNK(status.st_mode)) reached = fstatat(dirfd(directory), name.c_str(), &status, 0) == 0;
     if (reached && !S_ISREG(status.st_mode)) continue;
-    Source source{path, outputDir.empty() ? path + ".xml" : joined(outputDir, below) + ".xml"};
+    Source source{path, outputDir_.empty() ? path + ".xml" : joined(outputDir_, relative) + ".xml"};
     sources.push_back(found(std::move(source), reached ? &status : nullptr));
   }
   closedir(directory);
+  if (below.empty()) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::move(below.begin(), below.end(), std::back_inserter(waiting_));
+  changed_.notify_all();
 }
 
 // Where a document lands, the same for every spelling of it: the real path of the
@@ -140,19 +225,19 @@ class OutputPlaces {
     return reached;
   }
 
-  std::map<std::string, std::string> realFolders_;  // as written, then as resolved
-  std::map<std::string, bool> reachableFolders_;
+  std::unordered_map<std::string, std::string> realFolders_;  // as written, then as resolved
+  std::unordered_map<std::string, bool> reachableFolders_;
 };
 
 // The sources without those named twice; throws ClashingOutputs when two sources share
 // an output or an output is a source.
 std::vector<Source> distinctOutputs(const std::vector<Found>& sources) {
-  std::map<std::string, std::string> sourceAt;  // identity, path
+  std::unordered_map<std::string, std::string> sourceAt;  // identity, path
   for (const Found& found : sources) {
     if (!found.identity.empty()) sourceAt.emplace(found.identity, found.source.path);
   }
   OutputPlaces places;
-  std::map<std::string, std::size_t> writerOf;  // output place, source
+  std::unordered_map<std::string, std::size_t> writerOf;  // output place, source
   std::vector<Source> distinct;
   std::string problems;
   std::string there;
@@ -241,19 +326,22 @@ std::vector<std::string> readNames(std::istream& list, char end) {
 std::vector<Source> findSources(const std::vector<std::string>& paths,
                                 const std::string& outputDir) {
   std::vector<Found> sources;
+  FolderLister folders(outputDir);
   for (const std::string& path : paths) {
     struct stat status;
     if (stat(path.c_str(), &status) != 0) {
       throw UnreadablePath("Could not open: " + path + ": " + std::strerror(errno));
     }
     if (S_ISDIR(status.st_mode)) {
-      addFolder(path, "", outputDir, sources);
+      folders.add(path);
     } else {
       std::string name = path.substr(path.find_last_of('/') + 1);
       Source source{path, outputDir.empty() ? path + ".xml" : joined(outputDir, name) + ".xml"};
       sources.push_back(found(std::move(source), &status));
     }
   }
+  std::vector<Found> below = folders.run();
+  std::move(below.begin(), below.end(), std::back_inserter(sources));
   sortByPath(sources);
   return distinctOutputs(sources);
 }

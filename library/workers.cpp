@@ -3,6 +3,7 @@
 // a socket. A socket, not a pipe: sending on it never raises SIGPIPE.
 #include "workers.hpp"
 
+#include <malloc.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -254,6 +255,18 @@ class Committer {
 // end.
 constexpr auto kBatchAge = std::chrono::milliseconds(200);
 
+// A worker translates one file after another, and what one file frees the next one
+// wants again: memory handed back to the system after each file (the allocator does so
+// for a free block of 128 KiB at the top of its heap, or any block it mapped apart)
+// comes back page by page, each page faulted in and cleared, which made a fifth of a
+// library run. The worker keeps it instead, up to the most one file needed.
+void keepFreedMemory() {
+  constexpr int kKeptBytes = 256 << 20;      // freed memory kept at the top of the heap
+  constexpr int kLargestMapped = 32 << 20;   // blocks from this size on mapped apart
+  mallopt(M_TRIM_THRESHOLD, kKeptBytes);
+  mallopt(M_MMAP_THRESHOLD, kLargestMapped);
+}
+
 // The worker's life: a file index in, its result out, until the run closes the socket.
 // The documents wait in their temporary files until they are handed over to the
 // committer: when the run says that no further file comes for now, when the batch is
@@ -336,6 +349,7 @@ Worker startWorker(const Task& task, const std::vector<Worker>& others, std::siz
     // handler removes their temporary files.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != run) _exit(0);
+    keepFreedMemory();
     serve(ends[1], task, batchFiles);
   }
   close(ends[1]);

@@ -4,6 +4,7 @@
 // no temporary file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <regex>
 #include <string>
@@ -113,6 +114,34 @@ TEST_F(LibraryRun, AnUnreadablePathStopsTheRun) {
   EXPECT_NE(run.err.find("missing"), std::string::npos) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_FALSE(exists(path("lib/A.mo.xml")));
+}
+
+// The folders are listed several at once: every file of a wide and deep tree is found,
+// once, and a folder that cannot be opened stops the run before anything is written.
+TEST_F(LibraryRun, EveryFolderOfALargeTreeIsListed) {
+  std::string expected;
+  for (int top = 0; top < 12; ++top) {
+    std::string folder = "tree/t" + std::to_string(top);
+    for (int depth = 0; depth < 15; ++depth) {
+      folder += "/d" + std::to_string(depth);
+      ASSERT_EQ(shell("mkdir -p " + folder).status, 0);
+      writeFile(path(folder + "/M.mo"), kValid);
+      expected += folder + "/M.mo\tpassed\n";
+    }
+  }
+  RunResult run = quillon("--all --check --jobs 3 --report report.tsv tree");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.substr(0, run.out.find(',')), "180 files passed") << run.out;
+  std::string listed = shell("cut -f1,2 report.tsv | tail -n +2 | sort").out;
+  EXPECT_EQ(listed, shell("printf '" + expected + "' | sort").out);
+
+  if (geteuid() == 0) GTEST_SKIP() << "run as root, which opens every folder";
+  ASSERT_EQ(chmod(path("tree/t3/d0/d1").c_str(), 0), 0);
+  RunResult locked = quillon("--all --output-dir out tree");
+  chmod(path("tree/t3/d0/d1").c_str(), 0777);
+  EXPECT_EQ(locked.status, 2);
+  EXPECT_EQ(locked.err, "Could not open folder: tree/t3/d0/d1: Permission denied\n");
+  EXPECT_FALSE(exists(path("out")));
 }
 
 // A run stopped by Ctrl-C or a termination request leaves no temporary file and no
