@@ -71,11 +71,13 @@ timed() {
   peak_kib=$(tail -n 1 "$scratch/mem")
 }
 
-# A stub that makes fsync a no-op when preloaded, for the measurements that compare
-# the two languages (both write alike; the time a disk takes to flush would only add
-# noise) and for (h). Empty when there is no C compiler.
+# A stub that makes the flushes (fsync, and syncfs, which a library run uses) no-ops
+# when preloaded, for the measurements that compare the two languages (both write alike;
+# the time a disk takes to flush would only add noise) and for (h) and (j). Empty when
+# there is no C compiler.
 no_fsync=""
-echo 'int fsync(int fd) { (void)fd; return 0; }' >"$scratch/no-fsync.c"
+printf '%s\n' 'int fsync(int fd) { (void)fd; return 0; }' \
+  'int syncfs(int fd) { (void)fd; return 0; }' >"$scratch/no-fsync.c"
 cc -shared -fPIC -o "$scratch/no-fsync.so" "$scratch/no-fsync.c" 2>/dev/null &&
   no_fsync=$scratch/no-fsync.so
 
