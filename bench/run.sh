@@ -133,7 +133,7 @@ for line in open(sys.argv[1]):
     times[(int(jobs), variant)].append(int(us) / 1e6)
 jobs = sorted({j for j, _ in times})
 median = {key: statistics.median(value) for key, value in times.items()}
-print("| (j) --all, whole corpus | durable | fsync a no-op | durable ÷ no-op | --jobs 1 ÷ this, durable | --jobs 1 ÷ this, no-op |")
+print("| (j) --all, whole corpus | durable | flushes no-ops | durable ÷ no-op | --jobs 1 ÷ this, durable | --jobs 1 ÷ this, no-op |")
 print("|---|---:|---:|---:|---:|---:|")
 for j in jobs:
     d, n = median[(j, "durable")], median[(j, "without")]
@@ -504,7 +504,7 @@ if os.path.exists(durable_path):
     print("|---|---:|---:|")
     for variant, all_us, single in rows:
         single_us = statistics.median(int(t) for t in single.split(","))
-        name = "durable (--all: a batch at a time)" if variant == "durable" else "fsync a no-op"
+        name = "durable (--all: a batch at a time)" if variant == "durable" else "flushes no-ops"
         print(f"| {name} | {duration(int(all_us))} | {duration(single_us)} |")
 print()
 print(machine)
