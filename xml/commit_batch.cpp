@@ -116,21 +116,91 @@ bool FileSystems::flushWhole(dev_t device) {
   return false;
 }
 
+WriteOuts::~WriteOuts() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+std::size_t WriteOuts::start(int fd) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!tried_) {
+    tried_ = true;
+    try {
+      thread_ = std::thread([this] { serve(); });
+    } catch (const std::system_error&) {
+      // each file is finished here
+    }
+  }
+  const std::size_t ticket = handedIn_++;
+  if (!thread_.joinable()) {
+    if (int error = finish(fd)) errors_.emplace(ticket, error);
+    ++closed_;
+    return ticket;
+  }
+  waiting_.push_back(fd);
+  lock.unlock();
+  changed_.notify_all();
+  return ticket;
+}
+
+int WriteOuts::closed(std::size_t ticket) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [&] { return closed_ > ticket; });
+  auto error = errors_.find(ticket);
+  if (error == errors_.end()) return 0;
+  const int code = error->second;
+  errors_.erase(error);
+  return code;
+}
+
+// Finishes the files in the order handed in, until told to stop with none left.
+void WriteOuts::serve() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+    if (waiting_.empty()) return;
+    const int fd = waiting_.front();
+    waiting_.pop_front();
+    lock.unlock();
+    const int error = finish(fd);
+    lock.lock();
+    if (error) errors_.emplace(closed_, error);
+    ++closed_;
+    changed_.notify_all();
+  }
+}
+
+int WriteOuts::finish(int fd) {
+  // A failure to write shows in the flush; starting the write-out only saves it time.
+  (void)sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  return close(fd) != 0 && errno != EINTR ? errno : 0;
+}
+
 CommitBatch::CommitBatch() { currentBatch = this; }
 
 CommitBatch::~CommitBatch() { currentBatch = nullptr; }
 
 CommitBatch* CommitBatch::current() { return currentBatch; }
 
-PendingFiles CommitBatch::take() { return std::exchange(pending_, PendingFiles(&fileSystems_)); }
+PendingFiles CommitBatch::take() {
+  return std::exchange(pending_, PendingFiles(&fileSystems_, &writeOuts_));
+}
 
 PendingFiles::PendingFiles(PendingFiles&& other) noexcept
-    : fileSystems_(other.fileSystems_), files_(std::exchange(other.files_, {})) {}
+    : fileSystems_(other.fileSystems_),
+      writeOuts_(other.writeOuts_),
+      files_(std::exchange(other.files_, {})) {}
 
 PendingFiles& PendingFiles::operator=(PendingFiles&& other) noexcept {
   if (this != &other) {
     forgetAll();
     fileSystems_ = other.fileSystems_;
+    writeOuts_ = other.writeOuts_;
     files_ = std::exchange(other.files_, {});
   }
   return *this;
@@ -138,17 +208,28 @@ PendingFiles& PendingFiles::operator=(PendingFiles&& other) noexcept {
 
 PendingFiles::~PendingFiles() { forgetAll(); }
 
-void PendingFiles::add(std::string temporary, std::string output, char* slot, dev_t device) {
-  files_.push_back({std::move(temporary), std::move(output), slot, device});
+void PendingFiles::add(std::string temporary, std::string output, char* slot, dev_t device,
+                       std::size_t writeOut) {
+  files_.push_back({std::move(temporary), std::move(output), slot, device, writeOut});
 }
 
 std::vector<std::string> PendingFiles::commit() {
   std::vector<std::string> failures(files_.size());
+  waitForWriteOuts(failures);
   flushFiles(failures);
   renameFiles(failures);
   flushFolders(failures);
   forgetAll();
   return failures;
+}
+
+void PendingFiles::waitForWriteOuts(std::vector<std::string>& failures) {
+  if (!writeOuts_) return;
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    if (int error = writeOuts_->closed(files_[i].writeOut)) {
+      failures[i] = outputFailure(files_[i].output, std::strerror(error));
+    }
+  }
 }
 
 std::vector<std::size_t> PendingFiles::flushFileSystems(const std::vector<std::string>& failures) {

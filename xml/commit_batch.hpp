@@ -4,9 +4,13 @@
 
 #include <sys/types.h>
 
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
+#include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -45,22 +49,60 @@ class FileSystems {
   std::vector<Watched> watched_;
 };
 
+/// Starts the write-out to disk of finished files (sync_file_range) and closes them, on a
+/// thread of its own, so that the thread that writes the documents does not wait while
+/// the kernel prepares the disk's writes; where no thread can be started, at once. Each
+/// file handed in gets a ticket, by which the batch learns when it is closed.
+class WriteOuts {
+ public:
+  WriteOuts() = default;
+  /// Finishes with the files handed in, then ends the thread.
+  ~WriteOuts();
+  WriteOuts(const WriteOuts&) = delete;
+  WriteOuts& operator=(const WriteOuts&) = delete;
+
+  /// Takes the open file `fd`, written to its end, to start its write-out and close it;
+  /// answers its ticket.
+  std::size_t start(int fd);
+  /// Waits until the file of `ticket` is closed; answers 0 or the error of closing it.
+  int closed(std::size_t ticket);
+
+ private:
+  void serve();
+  /// Starts the write-out of `fd` and closes it; answers 0 or the error of closing.
+  static int finish(int fd);
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<int> waiting_;  // files handed in and not closed yet, in order
+  std::size_t handedIn_ = 0;
+  std::size_t closed_ = 0;   // the files of the first `closed_` tickets are closed
+  std::map<std::size_t, int> errors_;  // ticket, error of closing its file
+  bool tried_ = false;       // to start the thread
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
 /// Finished temporary files, each to replace its output; commit() puts them in place: it
 /// flushes every file, renames each over its output, and flushes each folder that got
 /// one. Until then an output is as it was; from then on it is whole on disk. The file
 /// systems that `fileSystems` can flush as a whole are flushed once for all their files,
-/// and once for all their folders; the others a file and a folder at a time. The files
-/// not committed are removed when it ends.
+/// and once for all their folders; the others a file and a folder at a time. A file whose
+/// write-out `writeOuts` started is committed once it is closed. The files not committed
+/// are removed when it ends.
 class PendingFiles {
  public:
-  explicit PendingFiles(FileSystems* fileSystems = nullptr) : fileSystems_(fileSystems) {}
+  explicit PendingFiles(FileSystems* fileSystems = nullptr, WriteOuts* writeOuts = nullptr)
+      : fileSystems_(fileSystems), writeOuts_(writeOuts) {}
   PendingFiles(PendingFiles&& other) noexcept;
   PendingFiles& operator=(PendingFiles&& other) noexcept;
   ~PendingFiles();
 
   /// Takes the finished temporary file `temporary`, named in the table of temporary files
-  /// at `slot`, which is to replace `output` on the file system `device`.
-  void add(std::string temporary, std::string output, char* slot, dev_t device);
+  /// at `slot`, which is to replace `output` on the file system `device`, and whose
+  /// write-out has the ticket `writeOut` of the WriteOuts.
+  void add(std::string temporary, std::string output, char* slot, dev_t device,
+           std::size_t writeOut);
   /// The files taken and not committed yet.
   std::size_t size() const { return files_.size(); }
   /// Puts every file taken in place; answers for each, in the order taken, an empty
@@ -74,8 +116,11 @@ class PendingFiles {
     std::string output;
     char* slot;
     dev_t device;
+    std::size_t writeOut;
   };
 
+  /// Waits until every file is closed; one that could not be closed has failed.
+  void waitForWriteOuts(std::vector<std::string>& failures);
   /// Flushes as a whole each file system that holds a file without a failure; answers
   /// the files without a failure on those that could not be, to be flushed one by one.
   std::vector<std::size_t> flushFileSystems(const std::vector<std::string>& failures);
@@ -85,6 +130,7 @@ class PendingFiles {
   void forgetAll();
 
   FileSystems* fileSystems_;
+  WriteOuts* writeOuts_;
   std::vector<File> files_;
 };
 
@@ -105,8 +151,10 @@ class CommitBatch {
 
   /// Watches the file system of a temporary file about to be written: see FileSystems.
   void watch(dev_t device, const std::string& folder) { fileSystems_.watch(device, folder); }
-  void add(std::string temporary, std::string output, char* slot, dev_t device) {
-    pending_.add(std::move(temporary), std::move(output), slot, device);
+  /// Takes a finished temporary file, still open as `fd`: starts its write-out, closes it
+  /// and puts it in the batch (see PendingFiles::add).
+  void add(std::string temporary, std::string output, char* slot, dev_t device, int fd) {
+    pending_.add(std::move(temporary), std::move(output), slot, device, writeOuts_.start(fd));
   }
   std::size_t size() const { return pending_.size(); }
   /// Takes the files out of the batch, to be committed apart (on another thread, say).
@@ -115,8 +163,10 @@ class CommitBatch {
   std::vector<std::string> commit() { return pending_.commit(); }
 
  private:
-  FileSystems fileSystems_;  // outlives every batch taken: see the class comment
-  PendingFiles pending_{&fileSystems_};
+  // Both outlive every batch taken: see the class comment.
+  FileSystems fileSystems_;
+  WriteOuts writeOuts_;
+  PendingFiles pending_{&fileSystems_, &writeOuts_};
 };
 
 /// Flushes the folder that holds `path` to disk, so that a rename in it lasts; answers 0

@@ -136,26 +136,24 @@ void TemporaryFile::write(std::string_view bytes) {
 void TemporaryFile::commit() {
   int fd = fd_;
   fd_ = -1;
-  CommitBatch* batch = CommitBatch::current();
-  int error = 0;
-  // In a batch the write-out only starts here, and the batch flushes the file with the
-  // others (any error shows there). Alone, the file is on disk before the rename, and the
-  // rename on disk after it: a crash right after the program reported success cannot
-  // leave an empty or a missing output.
-  if (batch) (void)sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-  if (!batch && fsync(fd) != 0) error = errno;
+  // In a batch the write-out only starts, and the batch flushes the file with the others
+  // (any error shows there).
+  if (CommitBatch* batch = CommitBatch::current()) {
+    batch->add(path_, outputName_, slot_, device_, fd);
+    path_.clear();
+    slot_ = nullptr;
+    return;
+  }
+  // Alone, the file is on disk before the rename, and the rename on disk after it: a
+  // crash right after the program reported success cannot leave an empty or a missing
+  // output.
+  int error = fsync(fd) == 0 ? 0 : errno;
   if (close(fd) != 0 && !error && errno != EINTR) error = errno;
   if (error) fail(error);
-  if (batch) {
-    batch->add(path_, outputName_, slot_, device_);
-  } else if (std::rename(path_.c_str(), outputName_.c_str()) != 0) {
-    fail(errno);
-  } else {
-    releaseTemporaryFile(slot_);
-  }
+  if (std::rename(path_.c_str(), outputName_.c_str()) != 0) fail(errno);
+  releaseTemporaryFile(slot_);
   path_.clear();
   slot_ = nullptr;
-  if (batch) return;
   if (int folderError = flushFolderOf(outputName_)) fail(folderError);
 }
 
