@@ -4,6 +4,8 @@
 #include "commit_batch.hpp"
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <system_error>
 #include <thread>
@@ -77,6 +80,22 @@ bool syncfsReportsFailures() {
   return reports;
 }
 
+// Whether a flush of the whole file system of `folder` (open) puts every file on it on
+// the disk and reports every failed write: so for the local file systems that Linux
+// flushes itself. A network or FUSE file system may leave the flush to a server that
+// does not do it, so there each file gets its own.
+bool flushesWhole(int folder) {
+  constexpr unsigned long kWholeFlushes[] = {
+      EXT4_SUPER_MAGIC,  // ext2 and ext3 too
+      XFS_SUPER_MAGIC, BTRFS_SUPER_MAGIC, F2FS_SUPER_MAGIC, TMPFS_MAGIC,
+  };
+  struct statfs system;
+  if (fstatfs(folder, &system) != 0) return false;
+  const auto type = static_cast<unsigned long>(system.f_type);
+  return std::find(std::begin(kWholeFlushes), std::end(kWholeFlushes), type) !=
+         std::end(kWholeFlushes);
+}
+
 }  // namespace
 
 int flushFolderOf(const std::string& path) { return flushFolder(folderOf(path)); }
@@ -95,7 +114,7 @@ void FileSystems::watch(dev_t device, const std::string& folder) {
   const int fd = syncfsReportsFailures()
                      ? open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
                      : -1;
-  watched_.push_back({device, fd, fd >= 0});
+  watched_.push_back({device, fd, fd >= 0 && flushesWhole(fd)});
 }
 
 bool FileSystems::flushWhole(dev_t device) {

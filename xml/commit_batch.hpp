@@ -20,9 +20,10 @@ namespace quillon {
 /// (syncfs) through a folder on it that is held open from before the process wrote its
 /// first document there: the flush then reports every write on that file system that
 /// failed since, even one that another process's flush has reported already. Once such
-/// a flush has failed, or where the kernel cannot be trusted to report failures (before
-/// Linux 5.8), a file system is flushed a file and a folder at a time instead, so that
-/// each failure is known by its file. Safe to use from several threads.
+/// a flush has failed, where the kernel cannot be trusted to report failures (before
+/// Linux 5.8), and on file systems other than the local ones Linux flushes itself, a
+/// file system is flushed a file and a folder at a time instead, so that each failure is
+/// known by its file. Safe to use from several threads.
 class FileSystems {
  public:
   FileSystems() = default;
