@@ -117,7 +117,7 @@ TEST_F(LibraryRun, AnUnreadablePathStopsTheRun) {
 }
 
 // The folders are listed several at once: every file of a wide and deep tree is found,
-// once, and a folder that cannot be opened stops the run before anything is written.
+// once.
 TEST_F(LibraryRun, EveryFolderOfALargeTreeIsListed) {
   std::string expected;
   for (int top = 0; top < 12; ++top) {
@@ -134,13 +134,18 @@ TEST_F(LibraryRun, EveryFolderOfALargeTreeIsListed) {
   EXPECT_EQ(run.out.substr(0, run.out.find(',')), "180 files passed") << run.out;
   std::string listed = shell("cut -f1,2 report.tsv | tail -n +2 | sort").out;
   EXPECT_EQ(listed, shell("printf '" + expected + "' | sort").out);
+}
 
+// A folder that cannot be opened, deep in the tree, stops the run before anything is
+// written.
+TEST_F(LibraryRun, AFolderThatCannotBeOpenedStopsTheRun) {
   if (geteuid() == 0) GTEST_SKIP() << "run as root, which opens every folder";
-  ASSERT_EQ(chmod(path("tree/t3/d0/d1").c_str(), 0), 0);
+  ASSERT_EQ(shell("mkdir -p tree/a/b/c tree/d && cp lib/A.mo tree/a/b/c/ && cp lib/A.mo tree/d/").status, 0);
+  ASSERT_EQ(chmod(path("tree/a/b").c_str(), 0), 0);
   RunResult locked = quillon("--all --output-dir out tree");
-  chmod(path("tree/t3/d0/d1").c_str(), 0777);
+  chmod(path("tree/a/b").c_str(), 0777);
   EXPECT_EQ(locked.status, 2);
-  EXPECT_EQ(locked.err, "Could not open folder: tree/t3/d0/d1: Permission denied\n");
+  EXPECT_EQ(locked.err, "Could not open folder: tree/a/b: Permission denied\n");
   EXPECT_FALSE(exists(path("out")));
 }
 
