@@ -35,11 +35,6 @@ CommitBatch* currentBatch = nullptr;
 // of its cache, where flushes one after the other wait for one write each.
 constexpr std::size_t kFlushesAtOnce = 16;
 
-std::string folderOf(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Runs step(i) for every i below `count`, on up to kFlushesAtOnce threads; on this one
 // alone when no other can be started.
 void inParallel(std::size_t count, const std::function<void(std::size_t)>& step) {
@@ -98,6 +93,11 @@ bool flushesWhole(int folder) {
 
 }  // namespace
 
+std::string folderOf(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 int flushFolderOf(const std::string& path) { return flushFolder(folderOf(path)); }
 
 FileSystems::~FileSystems() {
@@ -106,13 +106,13 @@ FileSystems::~FileSystems() {
   }
 }
 
-void FileSystems::watch(dev_t device, const std::string& folder) {
+void FileSystems::watch(dev_t device, const std::string& file) {
   std::lock_guard<std::mutex> lock(mutex_);
   for (const Watched& watched : watched_) {
     if (watched.device == device) return;
   }
   const int fd = syncfsReportsFailures()
-                     ? open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                     ? open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
                      : -1;
   watched_.push_back({device, fd, fd >= 0 && flushesWhole(fd)});
 }

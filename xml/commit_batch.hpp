@@ -31,9 +31,10 @@ class FileSystems {
   FileSystems(const FileSystems&) = delete;
   FileSystems& operator=(const FileSystems&) = delete;
 
-  /// Watches the file system `device` through `folder`, on it, unless it is watched
-  /// already. Call it before anything is written to a new file on that file system.
-  void watch(dev_t device, const std::string& folder);
+  /// Watches the file system `device` through the folder of `file`, on it, unless it is
+  /// watched already. Call it before anything is written to a new file on that file
+  /// system.
+  void watch(dev_t device, const std::string& file);
   /// Flushes the file system `device` to disk as a whole: true when every write to it
   /// since it was first watched is on disk; false when it is to be flushed a file at a
   /// time instead (it is not watched, the flush failed now or before).
@@ -151,7 +152,7 @@ class CommitBatch {
   static CommitBatch* current();
 
   /// Watches the file system of a temporary file about to be written: see FileSystems.
-  void watch(dev_t device, const std::string& folder) { fileSystems_.watch(device, folder); }
+  void watch(dev_t device, const std::string& file) { fileSystems_.watch(device, file); }
   /// Takes a finished temporary file, still open as `fd`: starts its write-out, closes it
   /// and puts it in the batch (see PendingFiles::add).
   void add(std::string temporary, std::string output, char* slot, dev_t device, int fd) {
@@ -169,6 +170,9 @@ class CommitBatch {
   WriteOuts writeOuts_;
   PendingFiles pending_{&fileSystems_, &writeOuts_};
 };
+
+/// The folder that holds `path`: "." for a bare name, "/" for a name at the root.
+std::string folderOf(const std::string& path);
 
 /// Flushes the folder that holds `path` to disk, so that a rename in it lasts; answers 0
 /// or the error.

@@ -63,11 +63,6 @@ char* copyAttributeValue(std::string_view value, char* out) {
   return out;
 }
 
-std::string folderOf(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The blanks of the deepest indentation, and room to copy a short one as a block.
 constexpr std::size_t kBlanksSize = 256;
 constexpr std::string_view kBlanks =
@@ -113,7 +108,7 @@ void TemporaryFile::watchFileSystem() {
   struct stat status;
   if (!batch || fstat(fd_, &status) != 0) return;  // unwatched, it is flushed on its own
   device_ = status.st_dev;
-  batch->watch(device_, folderOf(path_));
+  batch->watch(device_, path_);
 }
 
 TemporaryFile::~TemporaryFile() {
