@@ -1,8 +1,16 @@
 // The document frame: the "quillon" element with "file" and "within", one "definition"
 // per class in source order, the element count, and the start rule's errors.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "ModelicaTokenTypes.hpp"
+#include "document_reader.hpp"
+#include "pipeline.hpp"
 #include "walk_support.hpp"
 
 namespace quillon::test {
@@ -78,6 +86,76 @@ TEST(WalkerFrame, ChildrenAfterTheDefinitionsAreNotExamined) {
   ASSERT_EQ(walk.error(), "");
   EXPECT_EQ(walk.fact(""), "definition");
   EXPECT_EQ(walk.fact("definition/@ident"), "A");
+}
+
+// A reader that keeps nothing: with it, each class reaches the writer whole.
+class NoReader : public DocumentReader {
+ public:
+  void frame(const XmlDocument&, const XmlElement*) override {}
+  void definition(const XmlDocument&, const XmlElement*) override {}
+  std::string digest() override { return {}; }
+};
+
+// The document and the console output of translating `source` into `output`.
+std::string translated(const std::string& source, const std::string& output, Language language,
+                       DocumentReader* reader) {
+  std::istringstream input(source);
+  std::ostringstream console;
+  translate(input, "big.mo", output, defaultDtdSystemId(language), language, console, reader);
+  std::ifstream file(output, std::ios::binary);
+  std::ostringstream document;
+  document << file.rdbuf();
+  return console.str() + document.str();
+}
+
+// A class of some tens of thousands of elements, with every kind of item a class body
+// holds: a string comment and a modification made before the body, components, nested
+// classes, sections, initial equations, an external clause and a class annotation.
+std::string largeClass(const std::string& header) {
+  std::string source = header + " \"a large class\"\n";
+  for (int i = 0; i < 3000; ++i) {
+    source += "  parameter Real c" + std::to_string(i) + "(unit = \"m\") = " +
+              std::to_string(i) + " * 2 \"c\";\n";
+    if (i % 500 == 0) source += "  model Inner" + std::to_string(i) + " Real x; end Inner" +
+                                std::to_string(i) + ";\n  annotation(Icon());\n";
+  }
+  source += "protected\n  Real p;\nequation\n";
+  for (int i = 0; i < 1500; ++i) source += "  c" + std::to_string(i) + " = p + 1;\n";
+  source += "initial equation\n";
+  for (int i = 0; i < 1500; ++i) source += "  p = " + std::to_string(i) + ";\n";
+  source += "algorithm\n";
+  for (int i = 0; i < 1500; ++i) source += "  p := " + std::to_string(i) + ";\n";
+  source += "  external \"C\" f(p);\n  annotation(Documentation(info = \"i\"));\nend Big;\n";
+  return "within P;\n" + source + "model Small Real x; end Small;\n";
+}
+
+// A large class goes to the writer in parts while it is walked; the document and the
+// element count are those written when the class goes to the writer whole.
+TEST(WalkerFrame, ALargeClassWrittenInPartsIsTheDocumentOfTheWholeClass) {
+  struct Case {
+    const char* header;
+    Language language;
+  };
+  const Case cases[] = {
+      {"model Big", Language::Subset},
+      {"model Big", Language::Modelica36},
+      {"model extends Big(k = 1)", Language::Modelica36},
+  };
+  char folder[] = "/tmp/quillon-parts-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string whole = std::string(folder) + "/whole.xml";
+  const std::string parts = std::string(folder) + "/parts.xml";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    const std::string source = largeClass(c.header);
+    NoReader reader;
+    const std::string expected = translated(source, whole, c.language, &reader);
+    ASSERT_GT(expected.size(), std::size_t{1} << 20);
+    EXPECT_TRUE(translated(source, parts, c.language, nullptr) == expected);
+  }
+  unlink(whole.c_str());
+  unlink(parts.c_str());
+  rmdir(folder);
 }
 
 }  // namespace

@@ -431,6 +431,16 @@ class ModelicaTreeWalker {
 
   /// Writes the start of the document and the frame's elements, once.
   void writeStart();
+  /// A large class goes to the writer while it is walked: once enough elements have been
+  /// made, the children of `parent`, when it is the class being streamed, are handed to
+  /// the writer (the class's start tag before the first of them) and the document turns.
+  void streamChildren(XmlElement* parent);
+  /// The elements made between two hand-overs of a class's children.
+  static constexpr std::size_t kStreamedElements = 4096;
+  /// The top-level "definition" element that may be streamed, while it is walked; its
+  /// own parts are made to last (XmlDocument::Lasting), its children to turn.
+  XmlElement* streamed_ = nullptr;
+  bool streamStarted_ = false;  ///< whether its start tag has gone to the writer
   std::unique_ptr<DocumentWriter> writer_;
   DocumentReader* reader_ = nullptr;  ///< the target's reader, if it has one
   /// A failure to write, held back until endDocument().

@@ -81,25 +81,30 @@ XmlElement* ModelicaTreeWalker::class_definition(MyAST* node, bool isFinal,
   }
   MyAST* extends = children.optional(EXTENDS);
   MyAST* name = children.expect(IDENT);
-  if (extends && children.nextType() == CLASS_MODIFICATION) {
-    std::optional<ElementStack> arguments = class_modification(children.take());
-    if (arguments) appendElementStack(*arguments, result.content);
+  {
+    // The header is complete before the body, so that a large class can be written
+    // while its body is walked.
+    XmlDocument::Lasting lasting(document, definition == streamed_);
+    if (extends && children.nextType() == CLASS_MODIFICATION) {
+      std::optional<ElementStack> arguments = class_modification(children.take());
+      if (arguments) appendElementStack(*arguments, definition);
+    }
+    setTextAttribute(definition, "ident", name);
+    setPositionAttributes(definition, name, text);
+    if (partial) setAttribute(definition, "partial", "true");
+    if (isFinal) setAttribute(definition, "final", "true");
+    if (encapsulated) setAttribute(definition, "encapsulated", "true");
+    if (kind) {
+      setTextAttribute(definition, "restriction", kind);
+    } else {
+      setAttribute(definition, "restriction", "operator");
+    }
+    for (const char* prefix : prefixes) setAttribute(definition, prefix, "true");
+    if (extends) setAttribute(definition, "extends", "true");
   }
   class_specifier(children, result);
 
   XmlElement* element = result.content;
-  setTextAttribute(element, "ident", name);
-  setPositionAttributes(element, name, text);
-  if (partial) setAttribute(element, "partial", "true");
-  if (isFinal) setAttribute(element, "final", "true");
-  if (encapsulated) setAttribute(element, "encapsulated", "true");
-  if (kind) {
-    setTextAttribute(element, "restriction", kind);
-  } else {
-    setAttribute(element, "restriction", "operator");
-  }
-  for (const char* prefix : prefixes) setAttribute(element, prefix, "true");
-  if (extends) setAttribute(element, "extends", "true");
   if (result.stringComment) element->appendChild(result.stringComment);
   if (result.derived) element->appendChild(result.derived);
   if (result.enumeration) element->appendChild(result.enumeration);
@@ -112,7 +117,11 @@ XmlElement* ModelicaTreeWalker::class_definition(MyAST* node, bool isFinal,
 void ModelicaTreeWalker::class_specifier(NodeCursor& children, ClassSpecifierResult& result) {
   const int type = children.nextType();
   if (type == STRING_COMMENT || isCompositionStart(type)) {
-    result.stringComment = string_comment(children);
+    {
+      // Appended after the body: it must outlive the turns of a class streamed.
+      XmlDocument::Lasting lasting(document, result.content == streamed_);
+      result.stringComment = string_comment(children);
+    }
     result.content = composition(children, result.content);
   } else if (type == EQUALS) {
     NodeCursor form(*this, children.take());
@@ -194,6 +203,7 @@ XmlElement* ModelicaTreeWalker::element_list(NodeCursor& children, Visibility vi
       default:
         return parent;
     }
+    streamChildren(parent);
   }
 }
 
@@ -251,6 +261,7 @@ XmlElement* ModelicaTreeWalker::section(MyAST* node, const SectionForm& form,
       return parent;
     }
     if (initial) markInitial(parent, last);
+    streamChildren(parent);
   }
 }
 

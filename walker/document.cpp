@@ -77,7 +77,8 @@ void ModelicaTreeWalker::walkWithin(MyAST* within) { within_clause(within, quill
 // ["final"] CLASS_DEFINITION. By default a definition that ends up without children is
 // left out; Modelica 3.6 keeps every class. The class goes to the writer, and its
 // elements are released once the writer is done with them, while the next class is
-// built.
+// built. A large class goes in parts (streamChildren()), unless a reader must see it
+// whole.
 void ModelicaTreeWalker::walkDefinition(MyAST* node) {
   writeStart();
   bool isFinal = false;
@@ -88,8 +89,20 @@ void ModelicaTreeWalker::walkDefinition(MyAST* node) {
     node = node->getNextSibling();
   }
   text.widen(rangeOf(node));
-  XmlElement* definition = class_definition(node, isFinal, createElement("definition"), text);
-  if (definition && keepsDefinition(definition)) {
+  const bool streaming = !reader_ && !writing_.failed();
+  XmlElement* element;
+  {
+    XmlDocument::Lasting lasting(document, streaming);
+    element = createElement("definition");
+  }
+  streamed_ = streaming ? element : nullptr;
+  streamStarted_ = false;
+  XmlElement* definition = class_definition(node, isFinal, element, text);
+  streamed_ = nullptr;
+  if (streamStarted_) {
+    writer_->childrenOfOpen(definition->takeChildren());
+    writer_->closeChild();
+  } else if (definition && keepsDefinition(definition)) {
     if (reader_) reader_->definition(document, definition);
     if (writing_.failed()) {
       elementCount_ += XmlDocument::countElements(definition);
@@ -98,6 +111,18 @@ void ModelicaTreeWalker::walkDefinition(MyAST* node) {
     }
   }
   document.turn();  // the writer may still be writing the definition
+}
+
+// Hands over only between the items of the class: every element handed over is whole,
+// and nothing made before the turn is touched after it but the class's lasting parts.
+void ModelicaTreeWalker::streamChildren(XmlElement* parent) {
+  if (parent != streamed_ || document.elementsSinceTurn() < kStreamedElements) return;
+  if (!streamStarted_) {
+    writer_->openChild(parent);
+    streamStarted_ = true;
+  }
+  writer_->childrenOfOpen(parent->takeChildren());
+  document.turn();
 }
 
 void ModelicaTreeWalker::endDocument() {

@@ -348,17 +348,31 @@ DocumentWriter::~DocumentWriter() {
 // The first child is written at once: a document of one class gains nothing from a
 // thread. The thread starts with the second, and each child goes to it once it has
 // written the one before; without a thread (none could be made) they are written at once.
-void DocumentWriter::child(const XmlElement* element) {
+void DocumentWriter::child(const XmlElement* element) { handIn(Part::Child, element); }
+
+void DocumentWriter::openChild(const XmlElement* element) {
+  opened_ = element;
+  handIn(Part::Start, element);
+}
+
+void DocumentWriter::childrenOfOpen(const XmlElement* first) {
+  if (first) handIn(Part::Children, first);
+}
+
+void DocumentWriter::closeChild() { handIn(Part::End, opened_); }
+
+void DocumentWriter::handIn(Part part, const XmlElement* element) {
   if (whileBuilding_ && !thread_.joinable() && handedIn_++ > 0) startThread();
   if (!thread_.joinable()) {
     learnNames();
-    write(element);
+    write(part, element);
     return;
   }
   std::unique_lock<std::mutex> lock(mutex_);
   waitUntilWritten(lock);
-  learnNames();  // the thread reads names_ only while it has a child
+  learnNames();  // the thread reads names_ only while it has a part
   pending_ = element;
+  pendingPart_ = part;
   lock.unlock();
   changed_.notify_all();
 }
@@ -389,26 +403,59 @@ void DocumentWriter::serve() {
     changed_.wait(lock, [this] { return pending_ || stopping_; });
     if (stopping_) return;
     const XmlElement* element = pending_;
+    const Part part = pendingPart_;
     lock.unlock();
-    write(element);
+    write(part, element);
     lock.lock();
     pending_ = nullptr;
     changed_.notify_all();
   }
 }
 
-void DocumentWriter::write(const XmlElement* element) {
-  if (!failure_) {
-    try {
-      if (!topHasChildren_) out_ += ">\n";
-      topHasChildren_ = true;
-      elementCount_ += elements(element, 2);
-      return;
-    } catch (...) {
-      failure_ = std::current_exception();
-    }
+template <typename Step>
+bool DocumentWriter::unlessFailed(Step step) {
+  if (failure_) return false;
+  try {
+    step();
+    return true;
+  } catch (...) {
+    failure_ = std::current_exception();
+    return false;
   }
-  elementCount_ += XmlDocument::countElements(element);
+}
+
+void DocumentWriter::write(Part part, const XmlElement* element) {
+  switch (part) {
+    case Part::Child:
+      writeSubtree(element, 2);
+      break;
+    case Part::Start:
+      ++elementCount_;
+      unlessFailed([&] {
+        openTop();
+        startTag(element, 2, ">\n");
+      });
+      break;
+    case Part::Children:
+      for (const XmlElement* e = element; e; e = e->getNextElementSibling()) writeSubtree(e, 3);
+      break;
+    case Part::End:
+      unlessFailed([&] { endTag(element, 2); });
+      break;
+  }
+}
+
+void DocumentWriter::writeSubtree(const XmlElement* element, std::size_t depth) {
+  const bool written = unlessFailed([&] {
+    openTop();
+    elementCount_ += elements(element, depth);
+  });
+  if (!written) elementCount_ += XmlDocument::countElements(element);
+}
+
+void DocumentWriter::openTop() {
+  if (!topHasChildren_) out_ += ">\n";
+  topHasChildren_ = true;
 }
 
 void DocumentWriter::finish() {

@@ -208,6 +208,14 @@ class DocumentWriter {
   /// on only the elements of this child must stay as they are. The first failure is held
   /// until finish(); the children after it are counted and not written.
   void child(const XmlElement* element);
+  /// A child of `top` handed in in parts, so that a large one is written while it is
+  /// built: openChild() writes the start tag of `element`, whose attributes must be
+  /// complete, childrenOfOpen() writes `first` and its next siblings with all their
+  /// descendants inside it, closeChild() ends it. Each returns as child() does; `element`
+  /// must stay as it is until closeChild() has returned.
+  void openChild(const XmlElement* element);
+  void childrenOfOpen(const XmlElement* first);
+  void closeChild();
   /// Waits until every child handed in is written; answers how many elements they had.
   std::size_t elementCount();
   /// Ends `top` and `root`, then renames the file over the output; a failure held is
@@ -239,8 +247,19 @@ class DocumentWriter {
     Piece start, attribute, end;
   };
 
-  /// Writes a child, or only counts its elements after a failure.
-  void write(const XmlElement* element);
+  /// What is handed in: a whole child, or a part of one (openChild() and the rest).
+  enum class Part { Child, Start, Children, End };
+  /// Writes a part on the writer's thread, or at once as child() says.
+  void handIn(Part part, const XmlElement* element);
+  void write(Part part, const XmlElement* element);
+  /// Writes a subtree, or only counts its elements after a failure.
+  void writeSubtree(const XmlElement* element, std::size_t depth);
+  /// Runs `step` unless a failure is held, and holds the one it throws; answers whether
+  /// it ran to its end.
+  template <typename Step>
+  bool unlessFailed(Step step);
+  /// Ends the start tag of `top` before its first child.
+  void openTop();
   void startThread();
   /// The writer's thread: writes each child handed to it until told to stop.
   void serve();
@@ -264,7 +283,7 @@ class DocumentWriter {
   std::vector<NameBytes> names_;
   bool topHasChildren_ = false;
   std::size_t elementCount_ = 0;  // of the children handed in
-  std::size_t handedIn_ = 0;      // children handed in
+  std::size_t handedIn_ = 0;      // children and parts handed in
   bool whileBuilding_ = false;    // whether children after the first go to the thread
   std::exception_ptr failure_;
 
@@ -273,7 +292,9 @@ class DocumentWriter {
   std::thread thread_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  const XmlElement* pending_ = nullptr;  // the child handed to the thread, until written
+  const XmlElement* pending_ = nullptr;  // the part handed to the thread, until written
+  Part pendingPart_ = Part::Child;
+  const XmlElement* opened_ = nullptr;  // the child given by openChild()
   bool stopping_ = false;
 };
 

@@ -18,6 +18,14 @@ void XmlElement::appendChild(XmlElement* child) {
   lastChild_ = child;
 }
 
+XmlElement* XmlElement::takeChildren() {
+  XmlElement* first = firstChild_;
+  for (XmlElement* child = first; child; child = child->next_) child->parent_ = nullptr;
+  firstChild_ = nullptr;
+  lastChild_ = nullptr;
+  return first;
+}
+
 void XmlElement::detach() {
   XmlElement* parent = parent_;
   XmlElement* before = nullptr;
@@ -107,6 +115,7 @@ void XmlDocument::rankNames() {
 XmlElement* XmlDocument::createElement(const char* name) {
   XmlElement* element = current_->elements.create();
   element->name_ = intern(name);
+  ++madeSinceTurn_;
   return element;
 }
 
@@ -182,11 +191,20 @@ void XmlDocument::Storage::release() {
 
 void XmlDocument::release() {
   for (Storage& storage : storage_) storage.release();
+  lasting_.release();
 }
 
 void XmlDocument::turn() {
   current_ = current_ == &storage_[0] ? &storage_[1] : &storage_[0];
   current_->release();
+  madeSinceTurn_ = 0;
 }
+
+XmlDocument::Lasting::Lasting(XmlDocument& document, bool active)
+    : document_(document), before_(document.current_) {
+  if (active) document_.current_ = &document_.lasting_;
+}
+
+XmlDocument::Lasting::~Lasting() { document_.current_ = before_; }
 
 }  // namespace quillon

@@ -39,6 +39,9 @@ class XmlElement {
 
   /// Makes `child` the last child of this element, taking it from its parent first.
   void appendChild(XmlElement* child);
+  /// Unlinks every child and answers the first: the children stay linked to one
+  /// another as siblings, the last without a next one.
+  XmlElement* takeChildren();
 
  private:
   friend class XmlDocument;
@@ -71,6 +74,8 @@ class TextArena {
 /// The document: creates elements, sets attributes, copies and counts elements. Values
 /// handed in must already be UTF-8 text that an XML document can carry (see XmlText).
 class XmlDocument {
+  struct Storage;
+
  public:
   XmlDocument() = default;
   XmlDocument(const XmlDocument&) = delete;
@@ -100,6 +105,22 @@ class XmlDocument {
   /// Releases what was made before the turn before this one: what was made since then
   /// stays until the next turn, while new elements are made apart from it.
   void turn();
+  /// The elements made since the last turn.
+  std::size_t elementsSinceTurn() const { return madeSinceTurn_; }
+
+  /// While it lives, and `active`, what the document makes is kept until release(),
+  /// whatever turns come: the parts of an element that outlive the turns of its children.
+  class Lasting {
+   public:
+    Lasting(XmlDocument& document, bool active);
+    ~Lasting();
+    Lasting(const Lasting&) = delete;
+    Lasting& operator=(const Lasting&) = delete;
+
+   private:
+    XmlDocument& document_;
+    Storage* before_;
+  };
 
  private:
   XmlName intern(const char* name) {
@@ -143,7 +164,9 @@ class XmlDocument {
     void release();
   };
   Storage storage_[2];
+  Storage lasting_;  // what a Lasting scope makes
   Storage* current_ = &storage_[0];
+  std::size_t madeSinceTurn_ = 0;
 };
 
 }  // namespace quillon
