@@ -96,7 +96,7 @@ class NoReader : public DocumentReader {
   std::string digest() override { return {}; }
 };
 
-// The document and the console output of translating `source` into `output`.
+// The console output of translating `source` into `output`, then the document.
 std::string translated(const std::string& source, const std::string& output, Language language,
                        DocumentReader* reader) {
   std::istringstream input(source);
@@ -126,32 +126,39 @@ std::string largeClass(const std::string& header) {
   source += "algorithm\n";
   for (int i = 0; i < 1500; ++i) source += "  p := " + std::to_string(i) + ";\n";
   source += "  external \"C\" f(p);\n  annotation(Documentation(info = \"i\"));\nend Big;\n";
-  return "within P;\n" + source + "model Small Real x; end Small;\n";
+  return source;
 }
 
 // A large class goes to the writer in parts while it is walked; the document and the
 // element count are those written when the class goes to the writer whole.
 TEST(WalkerFrame, ALargeClassWrittenInPartsIsTheDocumentOfTheWholeClass) {
+  const std::string small = "model Small Real x; end Small;\n";
   struct Case {
-    const char* header;
+    const char* name;
+    std::string source;
     Language language;
   };
+  // A package whose one child is the large class: it is handed in whole once walked, to
+  // the writer's thread (a class comes before it), while the class after it is built.
   const Case cases[] = {
-      {"model Big", Language::Subset},
-      {"model Big", Language::Modelica36},
-      {"model extends Big(k = 1)", Language::Modelica36},
+      {"large class", "within P;\n" + largeClass("model Big") + small, Language::Subset},
+      {"large class, 3.6", "within P;\n" + largeClass("model Big") + small, Language::Modelica36},
+      {"class extends", largeClass("model extends Big(k = 1)") + small, Language::Modelica36},
+      {"a package of one large class",
+       small + "package Outer\n" + largeClass("model Big") + "end Outer;\n" +
+           largeClass("model Big") + small,
+       Language::Subset},
   };
   char folder[] = "/tmp/quillon-parts-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   const std::string whole = std::string(folder) + "/whole.xml";
   const std::string parts = std::string(folder) + "/parts.xml";
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.header);
-    const std::string source = largeClass(c.header);
+    SCOPED_TRACE(c.name);
     NoReader reader;
-    const std::string expected = translated(source, whole, c.language, &reader);
+    const std::string expected = translated(c.source, whole, c.language, &reader);
     ASSERT_GT(expected.size(), std::size_t{1} << 20);
-    EXPECT_TRUE(translated(source, parts, c.language, nullptr) == expected);
+    EXPECT_TRUE(translated(c.source, parts, c.language, nullptr) == expected);
   }
   unlink(whole.c_str());
   unlink(parts.c_str());

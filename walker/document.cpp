@@ -100,9 +100,15 @@ void ModelicaTreeWalker::walkDefinition(MyAST* node) {
   XmlElement* definition = class_definition(node, isFinal, element, text);
   streamed_ = nullptr;
   if (streamStarted_) {
-    writer_->childrenOfOpen(definition->takeChildren());
+    // Without children left, nothing was handed in since the last turn: another turn
+    // could release the children the writer may still be writing.
+    XmlElement* rest = definition->takeChildren();
+    writer_->childrenOfOpen(rest);
     writer_->closeChild();
-  } else if (definition && keepsDefinition(definition)) {
+    if (rest) document.turn();
+    return;
+  }
+  if (definition && keepsDefinition(definition)) {
     if (reader_) reader_->definition(document, definition);
     if (writing_.failed()) {
       elementCount_ += XmlDocument::countElements(definition);
@@ -117,11 +123,12 @@ void ModelicaTreeWalker::walkDefinition(MyAST* node) {
 // and nothing made before the turn is touched after it but the class's lasting parts.
 void ModelicaTreeWalker::streamChildren(XmlElement* parent) {
   if (parent != streamed_ || document.elementsSinceTurn() < kStreamedElements) return;
-  if (!streamStarted_) {
-    writer_->openChild(parent);
+  if (streamStarted_) {
+    writer_->childrenOfOpen(parent->takeChildren());
+  } else {
+    writer_->openChild(parent, parent->takeChildren());
     streamStarted_ = true;
   }
-  writer_->childrenOfOpen(parent->takeChildren());
   document.turn();
 }
 

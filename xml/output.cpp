@@ -348,31 +348,34 @@ DocumentWriter::~DocumentWriter() {
 // The first child is written at once: a document of one class gains nothing from a
 // thread. The thread starts with the second, and each child goes to it once it has
 // written the one before; without a thread (none could be made) they are written at once.
-void DocumentWriter::child(const XmlElement* element) { handIn(Part::Child, element); }
+void DocumentWriter::child(const XmlElement* element) { handIn({Part::Child, element, nullptr}); }
 
-void DocumentWriter::openChild(const XmlElement* element) {
+void DocumentWriter::openChild(const XmlElement* element, const XmlElement* first) {
   opened_ = element;
-  handIn(Part::Start, element);
+  handIn({Part::Open, element, first});
 }
 
 void DocumentWriter::childrenOfOpen(const XmlElement* first) {
-  if (first) handIn(Part::Children, first);
+  if (first) handIn({Part::Children, nullptr, first});
 }
 
-void DocumentWriter::closeChild() { handIn(Part::End, opened_); }
+void DocumentWriter::closeChild() { handIn({Part::End, opened_, nullptr}); }
 
-void DocumentWriter::handIn(Part part, const XmlElement* element) {
+// The names are learnt only while the thread has nothing to write, as it reads them; an
+// end tag needs no name the start tag did not.
+void DocumentWriter::handIn(const Item& item) {
   if (whileBuilding_ && !thread_.joinable() && handedIn_++ > 0) startThread();
   if (!thread_.joinable()) {
     learnNames();
-    write(part, element);
+    write(item);
     return;
   }
   std::unique_lock<std::mutex> lock(mutex_);
-  waitUntilWritten(lock);
-  learnNames();  // the thread reads names_ only while it has a part
-  pending_ = element;
-  pendingPart_ = part;
+  if (item.part != Part::End) {
+    waitUntilWritten(lock);
+    learnNames();
+  }
+  pending_.push_back(item);
   lock.unlock();
   changed_.notify_all();
 }
@@ -394,20 +397,19 @@ std::size_t DocumentWriter::elementCount() {
 }
 
 void DocumentWriter::waitUntilWritten(std::unique_lock<std::mutex>& lock) {
-  changed_.wait(lock, [this] { return pending_ == nullptr; });
+  changed_.wait(lock, [this] { return pending_.empty(); });
 }
 
 void DocumentWriter::serve() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return pending_ || stopping_; });
+    changed_.wait(lock, [this] { return !pending_.empty() || stopping_; });
     if (stopping_) return;
-    const XmlElement* element = pending_;
-    const Part part = pendingPart_;
+    const Item item = pending_.front();
     lock.unlock();
-    write(part, element);
+    write(item);
     lock.lock();
-    pending_ = nullptr;
+    pending_.pop_front();
     changed_.notify_all();
   }
 }
@@ -424,25 +426,30 @@ bool DocumentWriter::unlessFailed(Step step) {
   }
 }
 
-void DocumentWriter::write(Part part, const XmlElement* element) {
-  switch (part) {
+void DocumentWriter::write(const Item& item) {
+  switch (item.part) {
     case Part::Child:
-      writeSubtree(element, 2);
+      writeSubtree(item.element, 2);
       break;
-    case Part::Start:
+    case Part::Open:
       ++elementCount_;
       unlessFailed([&] {
         openTop();
-        startTag(element, 2, ">\n");
+        startTag(item.element, 2, ">\n");
       });
+      writeSiblings(item.first, 3);
       break;
     case Part::Children:
-      for (const XmlElement* e = element; e; e = e->getNextElementSibling()) writeSubtree(e, 3);
+      writeSiblings(item.first, 3);
       break;
     case Part::End:
-      unlessFailed([&] { endTag(element, 2); });
+      unlessFailed([&] { endTag(item.element, 2); });
       break;
   }
+}
+
+void DocumentWriter::writeSiblings(const XmlElement* first, std::size_t depth) {
+  for (const XmlElement* e = first; e; e = e->getNextElementSibling()) writeSubtree(e, depth);
 }
 
 void DocumentWriter::writeSubtree(const XmlElement* element, std::size_t depth) {

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <condition_variable>
+#include <deque>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -210,10 +211,11 @@ class DocumentWriter {
   void child(const XmlElement* element);
   /// A child of `top` handed in in parts, so that a large one is written while it is
   /// built: openChild() writes the start tag of `element`, whose attributes must be
-  /// complete, childrenOfOpen() writes `first` and its next siblings with all their
-  /// descendants inside it, closeChild() ends it. Each returns as child() does; `element`
-  /// must stay as it is until closeChild() has returned.
-  void openChild(const XmlElement* element);
+  /// complete, and then its first children; childrenOfOpen() writes more; closeChild()
+  /// ends it. Children are given as `first` and its next siblings, each with all its
+  /// descendants. openChild() and childrenOfOpen() return as child() does; closeChild()
+  /// does not wait. `element` must stay as it is until the document is finished.
+  void openChild(const XmlElement* element, const XmlElement* first);
   void childrenOfOpen(const XmlElement* first);
   void closeChild();
   /// Waits until every child handed in is written; answers how many elements they had.
@@ -248,10 +250,18 @@ class DocumentWriter {
   };
 
   /// What is handed in: a whole child, or a part of one (openChild() and the rest).
-  enum class Part { Child, Start, Children, End };
-  /// Writes a part on the writer's thread, or at once as child() says.
-  void handIn(Part part, const XmlElement* element);
-  void write(Part part, const XmlElement* element);
+  enum class Part { Child, Open, Children, End };
+  struct Item {
+    Part part;
+    const XmlElement* element;  // the child, or the one opened
+    const XmlElement* first;    // the first of the children of Open and Children
+  };
+  /// Writes a part on the writer's thread, or at once as child() says. A part with
+  /// elements waits until every part before it is written; an end tag is only queued.
+  void handIn(const Item& item);
+  void write(const Item& item);
+  /// Writes `first` and its next siblings at `depth`.
+  void writeSiblings(const XmlElement* first, std::size_t depth);
   /// Writes a subtree, or only counts its elements after a failure.
   void writeSubtree(const XmlElement* element, std::size_t depth);
   /// Runs `step` unless a failure is held, and holds the one it throws; answers whether
@@ -292,8 +302,7 @@ class DocumentWriter {
   std::thread thread_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  const XmlElement* pending_ = nullptr;  // the part handed to the thread, until written
-  Part pendingPart_ = Part::Child;
+  std::deque<Item> pending_;  // the parts handed to the thread, each until written
   const XmlElement* opened_ = nullptr;  // the child given by openChild()
   bool stopping_ = false;
 };
