@@ -29,6 +29,7 @@
 
 namespace quillon {
 
+class ClassItems;
 class RuleTree;
 
 /// Errors leave as SyntaxError (MismatchedToken, NoViableAlternative, or a rule's own
@@ -63,21 +64,25 @@ class ModelicaParser {
   /// then one class at a time (["final"] CLASS_DEFINITION, or null once end of input
   /// has been matched). The steps accept exactly what stored_definition accepts.
   MyAST* stored_definition_within();
-  MyAST* stored_definition_next();
+  /// With `items`, each child of the class's CLASS_DEFINITION node also goes there as
+  /// soon as it is parsed (see ClassItems), and "final" is marked there.
+  MyAST* stored_definition_next(ClassItems* items = nullptr);
   /// Whether the next token ends the input, so that no further class follows; reads
   /// that token if it has not been read.
   bool atEnd() { return LA(1) == EOF_; }
+  /// Whether a class follows, so that stored_definition_next() parses one.
+  bool classAhead() { return LA(1) == FINAL || classDefinitionAhead(); }
   MyAST* within_clause();
   MyAST* name_path();
   MyAST* class_definition();
   MyAST* class_type();
   /// `name` is the class's name, the IDENT token before the specifier.
-  MyAST* class_specifier(const Token& name);
+  MyAST* class_specifier(const Token& name) { return class_specifier(name, nullptr); }
   MyAST* base_prefix();
   MyAST* enumeration();
   MyAST* enum_list();
   MyAST* enumeration_literal();
-  MyAST* composition();
+  MyAST* composition() { return composition(nullptr); }
   MyAST* public_element_list();
   MyAST* protected_element_list();
   MyAST* external_clause();
@@ -85,7 +90,7 @@ class ModelicaParser {
   MyAST* external_function_call();
 
   // Elements (elements.cpp).
-  MyAST* element_list();
+  MyAST* element_list() { return element_list(nullptr); }
   MyAST* element();
   MyAST* import_clause();
   MyAST* explicit_import_name();
@@ -335,6 +340,18 @@ class ModelicaParser {
   const LanguageSets& sets_;
   MyAST* classAnnotation_ = nullptr;
   MyAST* storedDefinition_ = nullptr;
+  /// Where the children of the top-level class about to be parsed go, for
+  /// class_definition() to take, so that the classes nested in it send nothing.
+  ClassItems* classItems_ = nullptr;
+  /// Hands `tree` (a node or a sibling chain) to `items`, when there are items and the
+  /// parse is no trial.
+  void publish(ClassItems* items, MyAST* tree);
+  // The rules whose trees are children of a class's CLASS_DEFINITION node; with `items`,
+  // each such child goes there too as soon as it is parsed.
+  MyAST* class_specifier(const Token& name, ClassItems* items);
+  MyAST* composition(ClassItems* items);
+  bool composition_section(MyAST*& section);
+  MyAST* element_list(ClassItems* items);
 };
 
 }  // namespace quillon

@@ -1,6 +1,9 @@
 // File level and class definitions: the stored definition, the within clause, dotted
 // names, class headers, the three class specifiers, composition and external clauses.
+#include <utility>
+
 #include "ModelicaParser.hpp"
+#include "class_items.hpp"
 #include "rule_tree.hpp"
 
 namespace quillon {
@@ -41,13 +44,17 @@ MyAST* ModelicaParser::stored_definition_within() {
 }
 
 // One iteration of ( ( "final" )? class_definition ";"! )*, or EOF! after the last.
-MyAST* ModelicaParser::stored_definition_next() {
+MyAST* ModelicaParser::stored_definition_next(ClassItems* items) {
   if (LA(1) != FINAL && !classDefinitionAhead()) {
     match(EOF_);
     return nullptr;
   }
   RuleTree tree(*this);
-  if (LA(1) == FINAL) tree.append(FINAL);
+  if (LA(1) == FINAL) {
+    tree.append(FINAL);
+    if (items) items->markFinal();
+  }
+  classItems_ = items;
   tree.add(class_definition());
   match(SEMICOLON);
   return tree.tree();
@@ -87,7 +94,10 @@ MyAST* ModelicaParser::name_path() {
 // class_definition: ( "encapsulated" )? ( "partial" )? class_type IDENT class_specifier
 // Modelica 3.6 adds the words of class_prefix_words before the class kind, and the
 // class extends form: class_type "extends" IDENT ( class_modification )? class_specifier.
+// The children before the specifier go to the class's items, if it has them, once the
+// identifier is read: the header is whole before the body is parsed.
 MyAST* ModelicaParser::class_definition() {
+  ClassItems* items = std::exchange(classItems_, nullptr);
   NestingGuard nesting(*this);
   RuleTree tree(*this);
   if (takeOptional(ENCAPSULATED, kClassKinds | TokenSet{PARTIAL})) tree.append(ENCAPSULATED);
@@ -103,7 +113,8 @@ MyAST* ModelicaParser::class_definition() {
   if (classExtends && LA(1) == LPAR) {
     tree.add(class_modification());
   }
-  tree.add(class_specifier(name));
+  publish(items, tree.first());
+  tree.add(class_specifier(name, items));
   tree.wrap(CLASS_DEFINITION);
   return tree.tree();
 }
@@ -124,19 +135,25 @@ MyAST* ModelicaParser::class_type() {
 // The name after "end" is compared with the class's `name` only in Modelica 3.6, where
 // anything but "=" also begins the long form, which reports what it expects, and
 // "= der(" the der class specifier.
-MyAST* ModelicaParser::class_specifier(const Token& name) {
+MyAST* ModelicaParser::class_specifier(const Token& name, ClassItems* items) {
   RuleTree tree(*this);
   if (modelica36_ && LA(1) == EQUALS && isWord(2, "der") && LT(3).type == LPAR) {
-    return der_class_specifier();
+    MyAST* specifier = der_class_specifier();
+    publish(items, specifier);
+    return specifier;
   }
   if (kLongSpecifierStart.contains(LA(1)) || (modelica36_ && LA(1) != EQUALS)) {
-    tree.add(string_comment());
-    tree.add(composition());
+    MyAST* comment = string_comment();
+    publish(items, comment);
+    tree.add(comment);
+    tree.add(composition(items));
     match(END);
     if (modelica36_) endName(name);
     match(IDENT);
-  } else if (LA(1) == EQUALS && LA(2) != ENUMERATION &&
-             (modelica36_ || kShortSpecifierSecond.contains(LA(2)))) {
+    return tree.tree();
+  }
+  if (LA(1) == EQUALS && LA(2) != ENUMERATION &&
+      (modelica36_ || kShortSpecifierSecond.contains(LA(2)))) {
     tree.root(EQUALS);
     tree.add(base_prefix());
     tree.add(type_specifier());
@@ -153,6 +170,7 @@ MyAST* ModelicaParser::class_specifier(const Token& name) {
   } else {
     noViableAlt();
   }
+  publish(items, tree.tree());
   return tree.tree();
 }
 
@@ -202,38 +220,52 @@ MyAST* ModelicaParser::enumeration_literal() {
 //              | equation_clause | algorithm_clause | initial_equation_clause
 //              | initial_algorithm_clause )* ( external_clause )?
 // In Modelica 3.6 the class's own annotation follows, wrapped in CLASS_ANNOTATION.
-MyAST* ModelicaParser::composition() {
+MyAST* ModelicaParser::composition(ClassItems* items) {
   RuleTree tree(*this);
-  tree.add(element_list());
-  for (bool more = true; more;) {
-    switch (LA(1)) {
-      case PUBLIC:
-        tree.add(public_element_list());
-        break;
-      case PROTECTED:
-        tree.add(protected_element_list());
-        break;
-      case EQUATION:
-        tree.add(equation_clause());
-        break;
-      case ALGORITHM:
-        tree.add(algorithm_clause());
-        break;
-      default:
-        if (LA(1) == INITIAL && LA(2) == EQUATION) {
-          tree.add(initial_equation_clause());
-        } else if (LA(1) == INITIAL && LA(2) == ALGORITHM) {
-          tree.add(initial_algorithm_clause());
-        } else {
-          more = false;
-        }
-    }
+  tree.add(element_list(items));
+  MyAST* section = nullptr;
+  while (composition_section(section)) {
+    publish(items, section);
+    tree.add(section);
   }
   if (takeOptional(EXTERNAL, {END})) {
-    tree.add(external_clause());
+    MyAST* external = external_clause();
+    publish(items, external);
+    tree.add(external);
   }
-  tree.add(takeClassAnnotation());
+  MyAST* classAnnotation = takeClassAnnotation();
+  publish(items, classAnnotation);
+  tree.add(classAnnotation);
   return tree.tree();
+}
+
+// One of the sections after the first element list, if one follows: its tree goes to
+// `section` (null in a trial parse).
+bool ModelicaParser::composition_section(MyAST*& section) {
+  switch (LA(1)) {
+    case PUBLIC:
+      section = public_element_list();
+      return true;
+    case PROTECTED:
+      section = protected_element_list();
+      return true;
+    case EQUATION:
+      section = equation_clause();
+      return true;
+    case ALGORITHM:
+      section = algorithm_clause();
+      return true;
+    default:
+      if (LA(1) == INITIAL && LA(2) == EQUATION) {
+        section = initial_equation_clause();
+        return true;
+      }
+      if (LA(1) == INITIAL && LA(2) == ALGORITHM) {
+        section = initial_algorithm_clause();
+        return true;
+      }
+      return false;
+  }
 }
 
 // public_element_list: "public"^ element_list

@@ -22,8 +22,9 @@ std::size_t parserStackSize() {
 
 }  // namespace
 
-ClassReader::ClassReader(ModelicaParser& parser, ModelicaLexer& lexer, NodeArena& nodes)
-    : parser_(parser), lexer_(lexer), nodes_(nodes) {}
+ClassReader::ClassReader(ModelicaParser& parser, ModelicaLexer& lexer, NodeArena& nodes,
+                         bool streaming)
+    : parser_(parser), lexer_(lexer), nodes_(nodes), streaming_(streaming) {}
 
 ClassReader::~ClassReader() {
   if (!threadStarted_) return;
@@ -39,7 +40,12 @@ void ClassReader::startThread() {
   pthread_attr_t attributes;
   if (pthread_attr_init(&attributes) != 0) return;
   auto serving = [](void* reader) -> void* {
-    static_cast<ClassReader*>(reader)->serve();
+    auto* self = static_cast<ClassReader*>(reader);
+    if (self->streaming_) {
+      self->serveStreaming();
+    } else {
+      self->serve();
+    }
     return nullptr;
   };
   threadStarted_ = pthread_attr_setstacksize(&attributes, parserStackSize()) == 0 &&
@@ -89,6 +95,45 @@ MyAST* ClassReader::next() {
   return definition;
 }
 
+// Without a thread (none could be made) the classes are handed out whole after all.
+ClassItems* ClassReader::nextStreamed() {
+  if (streaming_ && !started_) {
+    started_ = true;
+    startThread();  // the thread reads streaming_: it changes only if none starts
+    if (!threadStarted_) started_ = streaming_ = false;
+  }
+  if (!streaming_) {
+    ClassItems& items = items_[0];
+    items.reset();
+    MyAST* definition = next();
+    if (!definition) return nullptr;
+    if (definition->getType() == FINAL) {
+      items.markFinal();
+      definition = definition->getNextSibling();
+    }
+    for (MyAST* child = definition->getFirstChild(); child; child = child->getNextSibling()) {
+      items.add(child);
+    }
+    items.finish(definition);
+    return &items;
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return ready_; });
+  ClassItems* items = announced_;
+  std::exception_ptr failure = failure_;
+  if (!items) {
+    lock.unlock();  // the end stays announced: a further call answers it again
+    join();
+    if (failure) std::rethrow_exception(failure);
+    return nullptr;
+  }
+  ready_ = false;
+  taken_ = true;
+  lock.unlock();
+  changed_.notify_all();
+  return items;
+}
+
 void ClassReader::join() {
   if (!threadStarted_) return;
   pthread_join(thread_, nullptr);
@@ -128,6 +173,62 @@ void ClassReader::serve() {
     lock.unlock();
     lexer_.releaseTextBefore(classText_);
     nodes_.turn();
+  }
+}
+
+void ClassReader::announce(ClassItems* items, std::exception_ptr failure) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    announced_ = items;
+    failure_ = failure;
+    ready_ = true;
+  }
+  changed_.notify_all();
+}
+
+bool ClassReader::waitUntilTaken() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return taken_ || stopping_; });
+  taken_ = false;
+  return !stopping_;
+}
+
+// Class k is announced once the caller has taken class k - 1, so that it is done with
+// class k - 2, whose storage and text can go: class k is parsed into that storage while
+// the caller may still walk class k - 1. A syntax error cuts the class short; it is
+// announced in place of the next class.
+void ClassReader::serveStreaming() {
+  const char* previousText = nullptr;  // the first text of the class before
+  for (std::size_t k = 0;; ++k) {
+    if (k > 0) {
+      if (!waitUntilTaken()) return;
+      lexer_.releaseTextBefore(previousText);
+      nodes_.turn();
+    }
+    ClassItems& items = items_[k % 2];
+    items.reset();
+    bool classFollows = false;
+    try {
+      classFollows = parser_.classAhead();
+      previousText = parser_.firstHeldText();
+      if (!classFollows) parser_.stored_definition_next();  // matches the end of input
+    } catch (...) {
+      announce(nullptr, std::current_exception());
+      return;
+    }
+    if (!classFollows) {
+      announce(nullptr, nullptr);
+      return;
+    }
+    announce(&items, nullptr);
+    try {
+      items.finish(parser_.stored_definition_next(&items));
+    } catch (...) {
+      items.fail();
+      if (!waitUntilTaken()) return;
+      announce(nullptr, std::current_exception());
+      return;
+    }
   }
 }
 

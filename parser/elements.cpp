@@ -26,15 +26,18 @@ constexpr TokenSet kDeclarationFollow{ANNOTATION, EXTENDS, RPAR, COMMA, SEMICOLO
 
 // element_list: ( ( element | annotation ) ";"! )*
 // The list has no node of its own; its trees go to the caller in source order.
-MyAST* ModelicaParser::element_list() {
+MyAST* ModelicaParser::element_list(ClassItems* items) {
   RuleTree tree(*this);
   while (sets_.elementListStart.contains(LA(1))) {
     if (LA(1) == ANNOTATION) {
       if (!annotationItem(tree)) break;
+      publish(items, tree.last());
       continue;
     }
-    tree.add(element());
+    MyAST* item = element();
     match(SEMICOLON);
+    publish(items, item);
+    tree.add(item);
   }
   return tree.tree();
 }

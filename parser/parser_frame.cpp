@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ModelicaParser.hpp"
+#include "class_items.hpp"
 #include "rule_tree.hpp"
 
 namespace quillon {
@@ -31,6 +32,11 @@ const char* ModelicaParser::getTokenName(int type) const {
 
 void ModelicaParser::readTokens(std::size_t at) {
   while (tokens_.size() <= at) tokens_.push_back(lexer_.nextToken());
+}
+
+void ModelicaParser::publish(ClassItems* items, MyAST* tree) {
+  if (!items || guessing()) return;
+  for (MyAST* node = tree; node; node = node->getNextSibling()) items->add(node);
 }
 
 void ModelicaParser::dropConsumedTokens() {

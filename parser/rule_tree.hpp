@@ -44,6 +44,10 @@ class RuleTree {
     widenRoot();
     return root_;
   }
+  /// The first and the last node collected, while the rule has made no root; null
+  /// before the first.
+  MyAST* first() const { return root_; }
+  MyAST* last() const { return lastChild_; }
 
  private:
   /// Adds a node or sibling chain at the end of the list, or under the root.

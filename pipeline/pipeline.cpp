@@ -11,6 +11,7 @@
 #include "ModelicaParser.hpp"
 #include "ModelicaTreeWalker.hpp"
 #include "MyAST.hpp"
+#include "class_items.hpp"
 #include "class_reader.hpp"
 #include "held_failure.hpp"
 
@@ -28,9 +29,32 @@ const char* defaultDtdSystemId(Language language) {
 
 namespace {
 
+// From this size on, a source of the default language is walked while it is parsed,
+// class by class and within each class; below it, the thread that takes costs more than
+// it saves. Modelica 3.6 writes the range of a class's whole text on the class's own
+// element, which is known only once the class is parsed.
+constexpr std::streamoff kStreamedSource = 256 * 1024;
+
+// The bytes from the reading position to the end of `input`, or 0 where it cannot tell
+// (a pipe).
+std::streamoff bytesLeft(std::istream& input) {
+  const std::streampos here = input.tellg();
+  if (here == std::streampos(-1)) return 0;
+  input.seekg(0, std::ios::end);
+  const std::streampos end = input.tellg();
+  input.seekg(here);
+  if (!input || end == std::streampos(-1)) {
+    input.clear();
+    input.seekg(here);
+    return 0;
+  }
+  return end - here;
+}
+
 std::size_t translateTo(const DocumentTarget& target, std::istream& input,
                         const std::string& sourcePath, const std::string& dtdSystemId,
                         Language language, std::ostream& console) {
+  const bool streaming = language == Language::Subset && bytesLeft(input) >= kStreamedSource;
   NodeArena nodes;
   ModelicaLexer lexer(input, sourcePath, language);
   ModelicaParser parser(lexer, nodes, language);
@@ -42,9 +66,17 @@ std::size_t translateTo(const DocumentTarget& target, std::istream& input,
     walker.beginDocument(target, sourcePath, dtdSystemId);
     if (within) walker.walkWithin(within);
   });
-  ClassReader classes(parser, lexer, nodes);
-  while (MyAST* definition = classes.next()) {
-    walk.run([&] { walker.walkDefinition(definition); });
+  ClassReader classes(parser, lexer, nodes, streaming);
+  if (streaming) {
+    // A class cut short leaves the walker with ClassCutShort, held here in place of the
+    // syntax error that the next class brings.
+    while (ClassItems* items = classes.nextStreamed()) {
+      walk.run([&] { walker.walkDefinition(*items); });
+    }
+  } else {
+    while (MyAST* definition = classes.next()) {
+      walk.run([&] { walker.walkDefinition(definition); });
+    }
   }
   console.flush();
   // A read error looks like the end of input to the lexer; never report it as success.

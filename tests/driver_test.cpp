@@ -330,11 +330,14 @@ TEST_F(Driver, FailuresInSeveralClassesAreReportedInTheOrderOfTheStages) {
   std::string big = "model Big";
   for (int i = 0; i < 3000; ++i) big += " Real x" + std::to_string(i) + ";";
   big += " end Big;\n";
-  // A class large enough to be written while it is walked.
+  // A class large enough to be walked while it is parsed and written while it is walked.
   std::string huge = "model Huge";
-  for (int i = 0; i < 12000; ++i) huge += " Real x" + std::to_string(i) + ";";
-  const std::string hugeWithWalkerError = huge + " equation x = sum(v[i] for i in 1:3); end Huge;\n";
+  for (int i = 0; i < 30000; ++i) huge += " Real x" + std::to_string(i) + ";";
+  const std::string walkerErrorInHuge = " equation x = sum(v[i] for i in 1:3);";
+  const std::string hugeWithWalkerError = huge + walkerErrorInHuge + " end Huge;\n";
   const std::string walkerErrorColumn = std::to_string(hugeWithWalkerError.find(" for ") + 2);
+  const std::string hugeWithBothErrors = huge + walkerErrorInHuge + " y = ; end Huge;\n";
+  const std::string syntaxErrorColumn = std::to_string(hugeWithBothErrors.find("= ;") + 3);
   huge += " end Huge;\n";
   struct Case {
     const char* name;
@@ -364,12 +367,15 @@ TEST_F(Driver, FailuresInSeveralClassesAreReportedInTheOrderOfTheStages) {
        "Exception: Cannot write output file a.mo.xml: File too large\n"},
       {"disk full in a class written while it is walked", huge + good,
        "trap '' XFSZ; ulimit -f 1; $Q a.mo", false,
-       "\nThe tree just created contains: 12005 elements.\n",
+       "\nThe tree just created contains: 30005 elements.\n",
        "Exception: Cannot write output file a.mo.xml: File too large\n"},
       {"walker error at the end of a class written while it is walked",
        hugeWithWalkerError + good, "$Q a.mo", false, "",
        "Parser/Lexer/Walker Exception: a.mo:1:" + walkerErrorColumn +
            ": unexpected AST node: for\n"},
+      {"walker error, then syntax error, in a class walked while it is parsed",
+       hugeWithBothErrors + good, "$Q a.mo", false, "",
+       "Parser/Lexer/Walker Exception: a.mo:1:" + syntaxErrorColumn + ": unexpected token: ;\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -445,11 +451,14 @@ TEST_F(Outputs, ALargeDocumentReachesADeviceWholeOrNotAtAll) {
   std::string big = "model Big";
   for (int i = 0; i < 5000; ++i) big += " Real x" + std::to_string(i) + ";";
   big += " end Big;\n";
-  // A class large enough to be written while it is walked.
+  // A class large enough to be walked while it is parsed and written while it is walked.
   std::string huge = "model Huge";
-  for (int i = 0; i < 12000; ++i) huge += " Real x" + std::to_string(i) + ";";
-  const std::string hugeWithWalkerError = huge + " equation x = sum(v[i] for i in 1:3); end Huge;\n";
+  for (int i = 0; i < 30000; ++i) huge += " Real x" + std::to_string(i) + ";";
+  const std::string walkerErrorInHuge = " equation x = sum(v[i] for i in 1:3);";
+  const std::string hugeWithWalkerError = huge + walkerErrorInHuge + " end Huge;\n";
   const std::string walkerErrorColumn = std::to_string(hugeWithWalkerError.find(" for ") + 2);
+  const std::string hugeWithBothErrors = huge + walkerErrorInHuge + " y = ; end Huge;\n";
+  const std::string syntaxErrorColumn = std::to_string(hugeWithBothErrors.find("= ;") + 3);
   huge += " end Huge;\n";
   writeFile(path("big.mo"), big);
   writeFile(path("late.mo"), big + "model B equation x = ; end B;\n");

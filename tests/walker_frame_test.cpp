@@ -96,12 +96,27 @@ class NoReader : public DocumentReader {
   std::string digest() override { return {}; }
 };
 
-// The console output of translating `source` into `output`, then the document.
-std::string translated(const std::string& source, const std::string& output, Language language,
-                       DocumentReader* reader) {
-  std::istringstream input(source);
+// A source that cannot tell its size, as a pipe cannot: each class is parsed whole
+// before it is walked.
+class UnseekableSource : public std::streambuf {
+ public:
+  explicit UnseekableSource(std::string& text) {
+    setg(text.data(), text.data(), text.data() + text.size());
+  }
+};
+
+// The console output of translating `source` into `output`, then the document. `whole`:
+// each class parsed whole before it is walked, and walked whole before it is written.
+std::string translated(std::string source, const std::string& output, Language language,
+                       bool whole) {
+  UnseekableSource unseekable(source);
+  std::istream unseekableInput(&unseekable);
+  std::istringstream seekableInput(source);
+  std::istream& input = whole ? unseekableInput : seekableInput;
+  NoReader reader;
   std::ostringstream console;
-  translate(input, "big.mo", output, defaultDtdSystemId(language), language, console, reader);
+  translate(input, "big.mo", output, defaultDtdSystemId(language), language, console,
+            whole ? &reader : nullptr);
   std::ifstream file(output, std::ios::binary);
   std::ostringstream document;
   document << file.rdbuf();
@@ -113,7 +128,7 @@ std::string translated(const std::string& source, const std::string& output, Lan
 // classes, sections, initial equations, an external clause and a class annotation.
 std::string largeClass(const std::string& header) {
   std::string source = header + " \"a large class\"\n";
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 6000; ++i) {
     source += "  parameter Real c" + std::to_string(i) + "(unit = \"m\") = " +
               std::to_string(i) + " * 2 \"c\";\n";
     if (i % 500 == 0) source += "  model Inner" + std::to_string(i) + " Real x; end Inner" +
@@ -129,9 +144,10 @@ std::string largeClass(const std::string& header) {
   return source;
 }
 
-// A large class goes to the writer in parts while it is walked; the document and the
-// element count are those written when the class goes to the writer whole.
-TEST(WalkerFrame, ALargeClassWrittenInPartsIsTheDocumentOfTheWholeClass) {
+// A large source is walked while it is parsed, and a large class goes to the writer in
+// parts while it is walked; the document and the element count are those written when
+// each class is parsed, walked and written whole.
+TEST(WalkerFrame, ALargeSourceWalkedWhileParsedAndWrittenInPartsIsTheDocumentOfWholeClasses) {
   const std::string small = "model Small Real x; end Small;\n";
   struct Case {
     const char* name;
@@ -155,10 +171,10 @@ TEST(WalkerFrame, ALargeClassWrittenInPartsIsTheDocumentOfTheWholeClass) {
   const std::string parts = std::string(folder) + "/parts.xml";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    NoReader reader;
-    const std::string expected = translated(c.source, whole, c.language, &reader);
+    ASSERT_GT(c.source.size(), std::size_t{300} << 10);
+    const std::string expected = translated(c.source, whole, c.language, true);
     ASSERT_GT(expected.size(), std::size_t{1} << 20);
-    EXPECT_TRUE(translated(c.source, parts, c.language, nullptr) == expected);
+    EXPECT_TRUE(translated(c.source, parts, c.language, false) == expected);
   }
   unlink(whole.c_str());
   unlink(parts.c_str());

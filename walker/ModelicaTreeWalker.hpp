@@ -33,6 +33,8 @@
 
 namespace quillon {
 
+class ClassItems;
+
 class NodeCursor;
 
 /// A rule takes either the root of the subtree it walks, or, for a pattern that is a run
@@ -81,6 +83,9 @@ class ModelicaTreeWalker {
   void walkWithin(MyAST* within);
   /// ["final"] CLASS_DEFINITION: walks the class and writes its "definition" element.
   void walkDefinition(MyAST* node);
+  /// The same for a class whose children are taken as they are parsed; its text has no
+  /// range. A class cut short by a syntax error leaves as ClassCutShort.
+  void walkDefinition(ClassItems& items);
   /// Prints the element count and completes the output.
   void endDocument();
 
@@ -106,6 +111,9 @@ class ModelicaTreeWalker {
   /// text is `text`: the class, with the prefixes and the constraining clause of the
   /// element it stands for.
   XmlElement* class_definition(MyAST* node, bool isFinal, XmlElement* definition,
+                               const SourceRange& text);
+  /// The same from the CLASS_DEFINITION node's children.
+  XmlElement* class_definition(NodeCursor& children, bool isFinal, XmlElement* definition,
                                const SourceRange& text);
   /// The CLASS_DEFINITION children after the name: long form, short form or enumeration.
   void class_specifier(NodeCursor& children, ClassSpecifierResult& result);
@@ -431,6 +439,11 @@ class ModelicaTreeWalker {
 
   /// Writes the start of the document and the frame's elements, once.
   void writeStart();
+  /// Walks the children of a class's CLASS_DEFINITION node into a "definition" element
+  /// and hands it to the writer.
+  void walkClass(NodeCursor& children, bool isFinal, const SourceRange& text);
+  /// Keeps the node's position, when it has one, as the place of errors at no node.
+  void notePosition(const MyAST* node);
   /// A large class goes to the writer while it is walked: once enough elements have been
   /// made, the children of `parent`, when it is the class being streamed, are handed to
   /// the writer (the class's start tag before the first of them) and the document turns.

@@ -59,10 +59,16 @@ bool ModelicaTreeWalker::isCompositionStart(int type) {
 XmlElement* ModelicaTreeWalker::class_definition(MyAST* node, bool isFinal,
                                                  XmlElement* definition,
                                                  const SourceRange& text) {
-  ClassSpecifierResult result;
-  result.content = definition;
   match(node, CLASS_DEFINITION);
   NodeCursor children(*this, node);
+  return class_definition(children, isFinal, definition, text);
+}
+
+XmlElement* ModelicaTreeWalker::class_definition(NodeCursor& children, bool isFinal,
+                                                 XmlElement* definition,
+                                                 const SourceRange& text) {
+  ClassSpecifierResult result;
+  result.content = definition;
   MyAST* encapsulated = children.optional(ENCAPSULATED);
   MyAST* partial = children.optional(PARTIAL);
   std::vector<const char*> prefixes;

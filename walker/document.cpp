@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "ModelicaTreeWalker.hpp"
+#include "class_items.hpp"
 #include "node_cursor.hpp"
 
 namespace quillon {
@@ -89,6 +90,20 @@ void ModelicaTreeWalker::walkDefinition(MyAST* node) {
     node = node->getNextSibling();
   }
   text.widen(rangeOf(node));
+  match(node, CLASS_DEFINITION);
+  NodeCursor children(*this, node);
+  walkClass(children, isFinal, text);
+}
+
+// The CLASS_DEFINITION node's position is its first child's.
+void ModelicaTreeWalker::walkDefinition(ClassItems& items) {
+  writeStart();
+  NodeCursor children(*this, items);
+  if (MyAST* first = children.peek()) notePosition(first);
+  walkClass(children, items.isFinal(), SourceRange{});
+}
+
+void ModelicaTreeWalker::walkClass(NodeCursor& children, bool isFinal, const SourceRange& text) {
   const bool streaming = !reader_ && !writing_.failed();
   XmlElement* element;
   {
@@ -97,7 +112,7 @@ void ModelicaTreeWalker::walkDefinition(MyAST* node) {
   }
   streamed_ = streaming ? element : nullptr;
   streamStarted_ = false;
-  XmlElement* definition = class_definition(node, isFinal, element, text);
+  XmlElement* definition = class_definition(children, isFinal, element, text);
   streamed_ = nullptr;
   if (streamStarted_) {
     // Without children left, nothing was handed in since the last turn: another turn
@@ -182,6 +197,10 @@ void ModelicaTreeWalker::match(MyAST* node, int type) {
     std::string message = "expecting " + std::string(kTokenNames[type]) + ", found '" + found + "'";
     throw nodeError(SyntaxError::Kind::MismatchedToken, message, line, column, sourcePath_);
   }
+  notePosition(node);
+}
+
+void ModelicaTreeWalker::notePosition(const MyAST* node) {
   if (node->getLine() != 0) {
     lastMatchedLine_ = node->getLine();
     lastMatchedColumn_ = node->getColumn();

@@ -46,7 +46,7 @@ class TemporaryFile {
   void watchFileSystem();
 
   std::string outputName_;
-  static constexpr std::size_t kWriteOutPiece = 8 << 20;
+  static constexpr std::size_t kWriteOutPiece = 1 << 20;
 
   std::string path_;
   int fd_ = -1;
