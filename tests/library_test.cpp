@@ -160,7 +160,10 @@ TEST_F(LibraryRun, AnInterruptedRunLeavesNoTemporaryFile) {
   for (const char* signal : {"INT", "TERM"}) {
     SCOPED_TRACE(signal);
     // A shell starts a background command with SIGINT ignored, which the program keeps.
-    RunResult run = shell("env --default-signal " + program() + " --all --jobs 2 big & sleep 0.5; kill -" +
+    // The signal comes once a document is being written (up to 10 s on).
+    RunResult run = shell("env --default-signal " + program() +
+                          " --all --jobs 2 big & for i in $(seq 1000); do"
+                          " ls big/*.tmp-* >/dev/null 2>&1 && break; sleep 0.01; done; kill -" +
                           signal + " $!; wait $!; echo $?");
     // Ended by the signal, so the run was stopped on its way.
     EXPECT_EQ(run.out, std::string(signal) == "INT" ? "130\n" : "143\n");
