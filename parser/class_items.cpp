@@ -11,7 +11,7 @@ void ClassItems::markFinal() {
 void ClassItems::add(MyAST* child) {
   std::lock_guard<std::mutex> lock(mutex_);
   added_.push_back(child);
-  if (added_.size() == 1) changed_.notify_one();
+  if (added_.size() == kWakingBatch) changed_.notify_one();
 }
 
 void ClassItems::finish(MyAST* whole) {
@@ -27,8 +27,10 @@ void ClassItems::fail() {
   changed_.notify_one();
 }
 
+// A walker that has caught up with the parser waits for a batch, not for each child:
+// waking a thread costs both threads more than walking a few children.
 void ClassItems::waitForMore(std::unique_lock<std::mutex>& lock) {
-  changed_.wait(lock, [this] { return !added_.empty() || finished_ || failed_; });
+  changed_.wait(lock, [this] { return added_.size() >= kWakingBatch || finished_ || failed_; });
 }
 
 // Takes every child added so far at once, so that the two threads meet once per batch

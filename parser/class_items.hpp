@@ -48,8 +48,9 @@ class ClassItems {
   void reset();
 
  private:
-  /// Waits until a child is added or the class ends.
+  /// Waits until a batch of children is added or the class ends.
   void waitForMore(std::unique_lock<std::mutex>& lock);
+  static constexpr std::size_t kWakingBatch = 16;
 
   std::mutex mutex_;
   std::condition_variable changed_;
