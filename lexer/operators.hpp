@@ -75,12 +75,24 @@ inline constexpr Operator kOperators[] = {
      Precedence::Primary, false},
 };
 
+/// The row of each token type in kOperators, or -1, made once at compile time: the
+/// walker asks for the operator of nearly every node.
+struct OperatorRows {
+  signed char row[kTokenCount];
+  constexpr OperatorRows() : row() {
+    for (signed char& r : row) r = -1;
+    for (int i = 0; i < static_cast<int>(sizeof kOperators / sizeof kOperators[0]); ++i) {
+      row[kOperators[i].token] = static_cast<signed char>(i);
+    }
+  }
+};
+inline constexpr OperatorRows kOperatorRows{};
+
 /// The row of an operator token, or null for any other token.
 constexpr const Operator* operatorOf(int token) {
-  for (const Operator& op : kOperators) {
-    if (op.token == token) return &op;
-  }
-  return nullptr;
+  if (token < 0 || token >= kTokenCount) return nullptr;
+  const int row = kOperatorRows.row[token];
+  return row < 0 ? nullptr : &kOperators[row];
 }
 
 }  // namespace quillon
