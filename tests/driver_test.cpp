@@ -451,15 +451,6 @@ TEST_F(Outputs, ALargeDocumentReachesADeviceWholeOrNotAtAll) {
   std::string big = "model Big";
   for (int i = 0; i < 5000; ++i) big += " Real x" + std::to_string(i) + ";";
   big += " end Big;\n";
-  // A class large enough to be walked while it is parsed and written while it is walked.
-  std::string huge = "model Huge";
-  for (int i = 0; i < 30000; ++i) huge += " Real x" + std::to_string(i) + ";";
-  const std::string walkerErrorInHuge = " equation x = sum(v[i] for i in 1:3);";
-  const std::string hugeWithWalkerError = huge + walkerErrorInHuge + " end Huge;\n";
-  const std::string walkerErrorColumn = std::to_string(hugeWithWalkerError.find(" for ") + 2);
-  const std::string hugeWithBothErrors = huge + walkerErrorInHuge + " y = ; end Huge;\n";
-  const std::string syntaxErrorColumn = std::to_string(hugeWithBothErrors.find("= ;") + 3);
-  huge += " end Huge;\n";
   writeFile(path("big.mo"), big);
   writeFile(path("late.mo"), big + "model B equation x = ; end B;\n");
   ASSERT_EQ(quillon("-o big.xml big.mo").status, 0);
