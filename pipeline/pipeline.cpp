@@ -3,9 +3,13 @@
 
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 #include "ModelicaLexer.hpp"
 #include "ModelicaParser.hpp"
@@ -30,10 +34,11 @@ const char* defaultDtdSystemId(Language language) {
 namespace {
 
 // From this size on, a source of the default language is walked while it is parsed,
-// class by class and within each class; below it, the thread that takes costs more than
-// it saves. Modelica 3.6 writes the range of a class's whole text on the class's own
+// class by class and within each class, and the memory of a source's parse goes back to
+// the system while its document is flushed; below it, the thread that takes costs more
+// than it saves. Modelica 3.6 writes the range of a class's whole text on the class's own
 // element, which is known only once the class is parsed.
-constexpr std::streamoff kStreamedSource = 256 * 1024;
+constexpr std::streamoff kLargeSource = 256 * 1024;
 
 // The bytes from the reading position to the end of `input`, or 0 where it cannot tell
 // (a pipe).
@@ -51,22 +56,53 @@ std::streamoff bytesLeft(std::istream& input) {
   return end - here;
 }
 
+// What the parse of a source holds: the source's text, the nodes and the parser's state.
+struct SourceParse {
+  SourceParse(std::istream& input, const std::string& sourcePath, Language language)
+      : lexer(input, sourcePath, language), parser(lexer, nodes, language) {}
+  NodeArena nodes;
+  ModelicaLexer lexer;
+  ModelicaParser parser;
+  std::optional<ClassReader> classes;
+};
+
+// Destroys what it is handed on a thread of its own, joined when it is destroyed itself,
+// so that giving back a large tree's memory page by page overlaps with waiting on the
+// disk. Where no thread can be made, the handing over destroys it at once.
+class DisposalThread {
+ public:
+  explicit DisposalThread(std::unique_ptr<SourceParse> parse) {
+    try {
+      thread_ = std::thread([owned = std::move(parse)]() mutable { owned.reset(); });
+    } catch (const std::system_error&) {
+    }
+  }
+  ~DisposalThread() {
+    if (thread_.joinable()) thread_.join();
+  }
+  DisposalThread(const DisposalThread&) = delete;
+  DisposalThread& operator=(const DisposalThread&) = delete;
+
+ private:
+  std::thread thread_;
+};
+
 std::size_t translateTo(const DocumentTarget& target, std::istream& input,
                         const std::string& sourcePath, const std::string& dtdSystemId,
                         Language language, std::ostream& console) {
-  const bool streaming = language == Language::Subset && bytesLeft(input) >= kStreamedSource;
-  NodeArena nodes;
-  ModelicaLexer lexer(input, sourcePath, language);
-  ModelicaParser parser(lexer, nodes, language);
+  const bool large = bytesLeft(input) >= kLargeSource;
+  const bool streaming = large && language == Language::Subset;
   ModelicaTreeWalker walker(language, console);
+  auto parse = std::make_unique<SourceParse>(input, sourcePath, language);
   HeldFailure walk;  // reported only if the whole file parses
 
-  MyAST* within = parser.stored_definition_within();
+  MyAST* within = parse->parser.stored_definition_within();
   walk.run([&] {
     walker.beginDocument(target, sourcePath, dtdSystemId);
     if (within) walker.walkWithin(within);
   });
-  ClassReader classes(parser, lexer, nodes, streaming);
+  ClassReader& classes = parse->classes.emplace(parse->parser, parse->lexer, parse->nodes,
+                                                streaming);
   if (streaming) {
     // A class cut short leaves the walker with ClassCutShort, held here in place of the
     // syntax error that the next class brings.
@@ -83,6 +119,13 @@ std::size_t translateTo(const DocumentTarget& target, std::istream& input,
   if (input.bad()) throw std::runtime_error("Cannot read file " + sourcePath);
 
   walk.rethrow();
+  // The document holds copies of every text it uses: the parse is done with.
+  std::optional<DisposalThread> disposal;
+  if (large) {
+    disposal.emplace(std::move(parse));
+  } else {
+    parse.reset();
+  }
   walker.endDocument();
   return walker.elementCount();
 }
