@@ -530,6 +530,27 @@ std::size_t DocumentWriter::elements(const XmlElement* element, std::size_t dept
 
 namespace {
 
+// How far ahead of an element the writer asks for the memory of the elements to come.
+constexpr std::uintptr_t kPrefetchDistance = 1024;
+
+// Asks for the cache line `distance` bytes past `address`, which may lie anywhere: a
+// prefetch never faults.
+void prefetchPast(const void* address, std::uintptr_t distance) {
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(address) +
+                                                   distance));
+}
+
+// The walker makes elements, attributes and values in document order, each kind in
+// storage of its own, on another processor: the writer, which reads them in the same
+// order shortly after, would otherwise wait for each cache line to come over from there.
+void prefetchAhead(const XmlElement* element) {
+  prefetchPast(element, kPrefetchDistance);
+  if (const XmlAttribute* first = element->firstAttribute()) {
+    prefetchPast(first, kPrefetchDistance);
+    prefetchPast(first->value.data(), kPrefetchDistance / 2);
+  }
+}
+
 // Copies the indentation of `depth` levels.
 char* copyIndentation(std::size_t depth, char* out) {
   std::size_t size = std::min(2 * depth, kBlanksSize);
@@ -548,6 +569,7 @@ char* copyIndentation(std::size_t depth, char* out) {
 void DocumentWriter::startTag(const XmlElement* element, std::size_t depth,
                               std::string_view close) {
   static_assert(kBlanks.size() == kBlanksSize + Piece::kShort && kBlanksSize == kMaxIndentation);
+  prefetchAhead(element);
   const NameBytes& bytes = names_[element->name()];
   std::size_t longest = kMaxIndentation + Piece::kShort + bytes.start.size + close.size();
   for (const XmlAttribute* a = element->firstAttribute(); a; a = a->next) {
