@@ -141,9 +141,9 @@ void ModelicaLexer::releaseTextBefore(const char* text) {
   blocks_.erase(blocks_.begin(), blocks_.begin() + static_cast<std::ptrdiff_t>(keepFrom));
 }
 
-Token ModelicaLexer::nextToken() {
+void ModelicaLexer::readToken(Token& token) {
   for (;;) {
-    Token token;
+    token = Token();
     token.line = line_;
     token.column = column_;
     std::size_t start = tokenStart_ = position_;
@@ -157,7 +157,7 @@ Token ModelicaLexer::nextToken() {
       if (token.type == IDENT) token.type = keywordOrIdent(token.text, language());
     }
     if (token.type != EOF_ && !blocks_.empty()) blocks_.back().delivered = true;
-    return token;
+    return;
   }
 }
 

@@ -59,7 +59,14 @@ class ModelicaLexer {
 
   /// The next token; after the last one a token of type EOF_, again and again. An error
   /// leaves as a SyntaxError of kind Lexical.
-  Token nextToken();
+  Token nextToken() {
+    Token token;
+    readToken(token);
+    return token;
+  }
+  /// The same, made in `token`: a token kept in the caller's storage is written where it
+  /// stays, and not copied there through the stack.
+  void readToken(Token& token);
 
   const std::string& getFilename() const { return fileName_; }
 

@@ -30,8 +30,18 @@ const char* ModelicaParser::getTokenName(int type) const {
   return type >= 0 && type < getNumTokens() ? kTokenNames[type] : "<unknown>";
 }
 
+// Each token is made in place: one copied in through the stack would be read back
+// before its parts were all stored.
 void ModelicaParser::readTokens(std::size_t at) {
-  while (tokens_.size() <= at) tokens_.push_back(lexer_.nextToken());
+  while (tokens_.size() <= at) {
+    Token& token = tokens_.emplace_back();
+    try {
+      lexer_.readToken(token);
+    } catch (...) {
+      tokens_.pop_back();  // a lexical error leaves no half-made token behind
+      throw;
+    }
+  }
 }
 
 void ModelicaParser::publish(ClassItems* items, MyAST* tree) {
