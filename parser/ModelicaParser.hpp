@@ -281,9 +281,21 @@ class ModelicaParser {
   [[noreturn]] void fail(const std::string& message, int line, int column);
   /// Decides an optional part: true when LA(1) begins it (is in `first`), false when
   /// LA(1) may follow it (is in `follow`); any other token raises a NoViableAlternative error.
-  bool takeOptional(const TokenSet& first, const TokenSet& follow);
+  /// Modelica 3.6 leaves the part out instead, and the token is reported by what the rule
+  /// expects next: the same token, with what was expected named.
+  bool takeOptional(const TokenSet& first, const TokenSet& follow) {
+    const int next = LA(1);
+    if (first.contains(next)) return true;
+    if (modelica36_ || follow.contains(next)) return false;
+    noViableAlt();
+  }
   /// The same for an optional part that begins with one token type.
-  bool takeOptional(int first, const TokenSet& follow);
+  bool takeOptional(int first, const TokenSet& follow) {
+    const int next = LA(1);
+    if (next == first) return true;
+    if (modelica36_ || follow.contains(next)) return false;
+    noViableAlt();
+  }
   /// Runs `prefix` as a trial parse: no node is made while it runs, and the input is
   /// rewound afterwards. Answers whether the prefix parsed without a recognition error.
   bool trialParse(const std::function<void()>& prefix);

@@ -77,22 +77,6 @@ void ModelicaParser::fail(const std::string& message, int line, int column) {
   throw SyntaxError(SyntaxError::Kind::Other, message, getFilename(), line, column);
 }
 
-// The subset reports a token that can neither begin nor follow the optional part right
-// there. Modelica 3.6 leaves the part out, and the token is reported by what the rule
-// expects next: the same token, with what was expected named.
-bool ModelicaParser::takeOptional(const TokenSet& first, const TokenSet& follow) {
-  if (first.contains(LA(1))) return true;
-  if (modelica36_ || follow.contains(LA(1))) return false;
-  noViableAlt();
-}
-
-bool ModelicaParser::takeOptional(int first, const TokenSet& follow) {
-  int next = LA(1);
-  if (next == first) return true;
-  if (modelica36_ || follow.contains(next)) return false;
-  noViableAlt();
-}
-
 SourceRange ModelicaParser::consumedSince(int line, int column) const {
   if (consumedLine_ < line || (consumedLine_ == line && consumedColumn_ < column)) return {};
   return {line, column, consumedLine_, consumedColumn_};
