@@ -35,7 +35,17 @@ MyAST* ModelicaParser::expression() {
   NestingGuard nesting(*this);
   if (LA(1) == IF) return if_expression();
   if (!sets_.simpleExpressionStart.contains(LA(1))) noViableAlt();
+  if (isLoneLiteral(1)) return primary();
+  if ((LA(1) == PLUS || LA(1) == MINUS) && isLoneLiteral(2)) return unary_arithmetic_expression();
   return simple_expression();
+}
+
+// A literal that a token of kRangeFollow follows, which holds no operator of any level:
+// each level from simple_expression down to the one that parses the literal, or its sign,
+// would decide on that token to take nothing more and hand the tree up unchanged. The
+// levels are skipped for the literals that make up most of the expressions of data.
+bool ModelicaParser::isLoneLiteral(std::size_t i) {
+  return kLiterals.contains(LA(i)) && kRangeFollow.contains(LA(i + 1));
 }
 
 // if_expression: "if"^ expression "then"! expression ( elseif_expression )* "else"! expression
