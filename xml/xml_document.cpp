@@ -77,7 +77,7 @@ XmlName XmlDocument::internNew(const char* name) {
     number = static_cast<XmlName>(names_.size());
     names_.emplace_back(name);
     nameNumbers_.emplace(names_.back(), number);
-    rankNames();
+    rankNewName(number);
   }
   if (2 * (addressCount_ + 1) > numbersByAddress_.size()) {
     std::vector<AddressSlot> old(2 * numbersByAddress_.size());
@@ -101,14 +101,17 @@ void XmlDocument::placeAddress(const char* name, XmlName number) {
 }
 
 // A new name is rare (the vocabulary has about a hundred), so all ranks are made anew.
-void XmlDocument::rankNames() {
-  std::vector<XmlName> order(names_.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<XmlName>(i);
-  std::sort(order.begin(), order.end(),
-            [this](XmlName a, XmlName b) { return names_[a] < names_[b]; });
+// A document learns its names one at a time, a hundred or so: each new one is put in
+// its place among those known, and the names after it move up one rank.
+void XmlDocument::rankNewName(XmlName number) {
+  const auto place = std::lower_bound(
+      byRank_.begin(), byRank_.end(), number,
+      [this](XmlName known, XmlName name) { return names_[known] < names_[name]; });
+  const auto first = static_cast<std::size_t>(place - byRank_.begin());
+  byRank_.insert(place, number);
   ranks_.resize(names_.size());
-  for (std::size_t place = 0; place < order.size(); ++place) {
-    ranks_[order[place]] = static_cast<std::uint32_t>(place);
+  for (std::size_t rank = first; rank < byRank_.size(); ++rank) {
+    ranks_[byRank_[rank]] = static_cast<std::uint32_t>(rank);
   }
 }
 

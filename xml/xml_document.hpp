@@ -140,7 +140,8 @@ class XmlDocument {
   XmlName internNew(const char* name);
   /// Puts the address of a name in its slot.
   void placeAddress(const char* name, XmlName number);
-  void rankNames();
+  /// Gives the new name `number` its rank.
+  void rankNewName(XmlName number);
   void setAttributeByName(XmlElement* element, XmlName name, std::string_view value);
 
   std::deque<std::string> names_;  // a deque never moves its strings
@@ -156,6 +157,8 @@ class XmlDocument {
   std::size_t addressCount_ = 0;
   /// Each name's place in the byte order of all names, the order attributes are kept in.
   std::vector<std::uint32_t> ranks_;
+  /// The names in the byte order of their texts.
+  std::vector<XmlName> byRank_;
   /// Where elements, attributes and values are made; two, taking turns.
   struct Storage {
     BlockPool<XmlElement> elements;
