@@ -157,8 +157,8 @@ class ModelicaParser {
 
   // Expressions (expressions.cpp).
   MyAST* expression();
-  /// Whether the i-th token ahead is a literal that no operator follows.
-  bool isLoneLiteral(std::size_t i);
+  /// Whether the i-th token ahead is a literal or a name that is a whole operand.
+  bool isLoneOperand(std::size_t i);
   MyAST* if_expression();
   MyAST* elseif_expression();
   MyAST* simple_expression();

@@ -25,6 +25,8 @@ constexpr TokenSet kRangeFollow{ANNOTATION, ELSE,   ELSEIF, EXTENDS,   FOR,   LO
                                 THEN,       RPAR,   RBRACK, RBRACE,    EQUALS, COMMA,
                                 SEMICOLON,  IDENT,  STRING};
 constexpr TokenSet kLiterals{UNSIGNED_INTEGER, UNSIGNED_REAL, STRING, FALSE, TRUE, END};
+// The primaries that may be a single token.
+constexpr TokenSet kLoneOperands = kLiterals | TokenSet{IDENT};
 
 }  // namespace
 
@@ -35,17 +37,18 @@ MyAST* ModelicaParser::expression() {
   NestingGuard nesting(*this);
   if (LA(1) == IF) return if_expression();
   if (!sets_.simpleExpressionStart.contains(LA(1))) noViableAlt();
-  if (isLoneLiteral(1)) return primary();
-  if ((LA(1) == PLUS || LA(1) == MINUS) && isLoneLiteral(2)) return unary_arithmetic_expression();
+  if (isLoneOperand(1)) return primary();
+  if ((LA(1) == PLUS || LA(1) == MINUS) && isLoneOperand(2)) return unary_arithmetic_expression();
   return simple_expression();
 }
 
-// A literal that a token of kRangeFollow follows, which holds no operator of any level:
-// each level from simple_expression down to the one that parses the literal, or its sign,
-// would decide on that token to take nothing more and hand the tree up unchanged. The
-// levels are skipped for the literals that make up most of the expressions of data.
-bool ModelicaParser::isLoneLiteral(std::size_t i) {
-  return kLiterals.contains(LA(i)) && kRangeFollow.contains(LA(i + 1));
+// A literal or a plain name that a token of kRangeFollow follows: the primary is that one
+// token (no subscripts, no parts, no call), and kRangeFollow holds no operator of any
+// level, so each level from simple_expression down to the one that parses the primary, or
+// its sign, would decide on that token to take nothing more and hand the tree up
+// unchanged. The levels are skipped for the operands that make up most expressions.
+bool ModelicaParser::isLoneOperand(std::size_t i) {
+  return kLoneOperands.contains(LA(i)) && kRangeFollow.contains(LA(i + 1));
 }
 
 // if_expression: "if"^ expression "then"! expression ( elseif_expression )* "else"! expression
