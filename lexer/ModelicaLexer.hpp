@@ -168,12 +168,13 @@ class ModelicaLexer {
   std::deque<Block> blocks_;
   std::string fileName_;
   bool modelica36_ = false;
-  /// Offsets in the source: the next character, the first character of the current token.
+  /// The offset in the source of the next character.
   std::size_t position_ = 0;
   /// The line and column of the next character. They are not side by side: a token
   /// copies both, and one load of the pair would wait until the last store to the column,
   /// made an instant before, has left the processor's store buffer.
   int line_ = 1;
+  /// The offset in the source of the first character of the current token.
   std::size_t tokenStart_ = 0;
   int column_ = 1;
 };

@@ -100,7 +100,6 @@ void XmlDocument::placeAddress(const char* name, XmlName number) {
   ++addressCount_;
 }
 
-// A new name is rare (the vocabulary has about a hundred), so all ranks are made anew.
 // A document learns its names one at a time, a hundred or so: each new one is put in
 // its place among those known, and the names after it move up one rank.
 void XmlDocument::rankNewName(XmlName number) {
