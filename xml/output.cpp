@@ -7,19 +7,62 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 namespace quillon {
 
 namespace {
+
+// Bits that differ from one call to the next, in this process and in any other: the
+// clock, a count of the calls and the address of a local (processes forked from one
+// another start from the same count) mixed by splitmix64.
+std::uint64_t freshBits() {
+  static std::atomic<std::uint64_t> calls{0};
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  std::uint64_t bits = static_cast<std::uint64_t>(now.tv_nsec) ^
+                       (static_cast<std::uint64_t>(now.tv_sec) << 30) ^
+                       (calls++ * 0x9E3779B97F4A7C15u) ^ reinterpret_cast<std::uintptr_t>(&now);
+  bits += 0x9E3779B97F4A7C15u;
+  bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9u;
+  bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBu;
+  return bits ^ (bits >> 31);
+}
+
+// Makes the file that `path` names, its last six characters (XXXXXX) replaced in place by
+// a name of its own, as mkstemp does, but with the permission bits of any new file: 0666
+// less what the umask takes away, applied by the kernel. Finding the umask out instead
+// means changing it for a moment, for every thread of the program, and a file another
+// thread made meanwhile would get no mask at all. Answers the open file, or -1 with errno
+// set.
+int createUniqueFile(char* path) {
+  constexpr std::string_view kLetters =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  constexpr int kAttempts = 100;
+  char* name = path + std::strlen(path) - 6;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    std::uint64_t bits = freshBits();
+    for (int i = 0; i < 6; ++i) {
+      name[i] = kLetters[bits % kLetters.size()];
+      bits /= kLetters.size();
+    }
+    int fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;  // errno is EEXIST
+}
 
 // Writes all of `bytes` to `fd`; answers 0, or the error that stopped it.
 int writeAll(int fd, std::string_view bytes) {
@@ -87,7 +130,7 @@ TemporaryFile::TemporaryFile(const std::string& outputName) : outputName_(output
   slot_ = claimTemporaryFile(outputName + ".tmp-XXXXXX");
   if (!slot_) fail(errno);
   char* path = slot_;
-  int fd = mkstemp(path);
+  int fd = createUniqueFile(path);
   if (fd < 0) {
     int error = errno;
     releaseTemporaryFile(slot_);
@@ -96,9 +139,6 @@ TemporaryFile::TemporaryFile(const std::string& outputName) : outputName_(output
   path_ = path;
   fd_ = fd;
   watchFileSystem();
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);  // mkstemp's 0600 would hide the output from other users
 }
 
 // In a batch, the file system is watched before the file holds a byte, so that a failure

@@ -15,7 +15,7 @@ namespace quillon {
 void reserveTemporaryFiles(std::size_t count);
 
 /// Names `name` in the table, owned by this process, and answers the table's copy, in which
-/// the file is to be made (mkstemp fills in its last characters); nullptr with errno set
+/// the file is to be made (its last characters filled in as it is); nullptr with errno set
 /// when the name is longer than a path can be (ENAMETOOLONG) or no memory is left (ENOMEM).
 char* claimTemporaryFile(std::string_view name);
 
