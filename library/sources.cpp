@@ -233,12 +233,15 @@ class OutputPlaces {
 // an output or an output is a source.
 std::vector<Source> distinctOutputs(const std::vector<Found>& sources) {
   std::unordered_map<std::string, std::string> sourceAt;  // identity, path
+  sourceAt.reserve(sources.size());
   for (const Found& found : sources) {
     if (!found.identity.empty()) sourceAt.emplace(found.identity, found.source.path);
   }
   OutputPlaces places;
   std::unordered_map<std::string, std::size_t> writerOf;  // output place, source
+  writerOf.reserve(sources.size());
   std::vector<Source> distinct;
+  distinct.reserve(sources.size());
   std::string problems;
   std::string there;
   for (std::size_t i = 0; i < sources.size(); ++i) {
