@@ -183,6 +183,25 @@ TEST_F(LibraryDurability, EachDocumentIsOnDiskBeforeItReplacesItsOutputAndBefore
   EXPECT_LE(folderFlushes[path("lib/sub")], 5) << "10 documents";
 }
 
+// A source that fails to translate leaves no trace on the disk: no temporary file is
+// made for its document and removed again, in a library run or alone; the good source
+// beside it shows that the record holds the files that are made.
+TEST_F(LibraryDurability, ASourceThatFailsMakesNoFile) {
+  writeFile(path("lib/A.mo"), kValid);
+  writeFile(path("lib/B.mo"), "model B\n  Real x;\nequation\n  x = ;\nend B;\n");
+  const std::string trace = "strace -f -qq -o trace.txt -e trace=openat,open,creat,unlink ";
+  const std::string runs[] = {" --all --jobs 1 lib", " lib/B.mo", " lib/A.mo"};
+  for (const std::string& run : runs) {
+    SCOPED_TRACE(run);
+    EXPECT_EQ(shell(trace + program() + run).status, run == " lib/A.mo" ? 0 : 1);
+    const std::string record = readFile(path("trace.txt"));
+    EXPECT_EQ(record.find("lib/B.mo.xml"), std::string::npos) << record;
+    const bool madeA = record.find("lib/A.mo.xml.tmp-") != std::string::npos;
+    EXPECT_EQ(madeA, run != " lib/B.mo") << record;
+  }
+  EXPECT_FALSE(exists(path("lib/B.mo.xml")));
+}
+
 // The worker is killed while it waits for a.mo, a pipe, after it translated lib/A.mo:
 // that document was not committed yet, and another worker translates it again.
 TEST_F(LibraryDurability, DocumentsOfAWorkerThatEndedBeforeCommittingThemAreTranslatedAgain) {

@@ -217,8 +217,10 @@ TEST_F(DocumentWriterTest, TopWithoutChildrenIsAnEmptyElementAndNothingIsLeftOnF
             std::string::npos);
 
   std::filesystem::create_directory(path("folder.xml"));
-  // A folder is refused before anything is written.
-  EXPECT_THROW(DocumentWriter(path("folder.xml"), document), std::runtime_error);
+  // A folder is refused when the first bytes are to be written.
+  DocumentWriter onFolder(path("folder.xml"), document);
+  onFolder.begin("x.dtd", root, top);
+  EXPECT_THROW(onFolder.finish(), std::runtime_error);
   EXPECT_TRUE(strayFiles({"out.xml", "folder.xml"}).empty());
 }
 

@@ -248,9 +248,11 @@ std::string linkTarget(const std::string& path) {
   throw std::system_error(ELOOP, std::generic_category());
 }
 
-OutputFile::OutputFile(const std::string& outputName) : outputName_(outputName) {
+void OutputFile::open() {
+  const std::string& outputName = outputName_;
   if (outputName == "-") {
     device_ = STDOUT_FILENO;
+    opened_ = true;
     return;
   }
   struct stat status;
@@ -266,7 +268,7 @@ OutputFile::OutputFile(const std::string& outputName) : outputName_(outputName) 
     replacement_.emplace(target);
     if (exists) replacement_->setMode(status.st_mode & 0777);
   } else if (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)) {
-    device_ = open(outputName.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    device_ = ::open(outputName.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (device_ < 0) fail(errno);
   } else if (S_ISDIR(status.st_mode)) {
     fail(EISDIR);
@@ -274,6 +276,7 @@ OutputFile::OutputFile(const std::string& outputName) : outputName_(outputName) 
     throw std::runtime_error(outputFailure(
         outputName_, "it is neither a regular file, a character device nor a pipe"));
   }
+  opened_ = true;
 }
 
 OutputFile::~OutputFile() {
@@ -282,6 +285,7 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::write(std::string_view bytes) {
+  if (!opened_) open();
   if (replacement_) {
     replacement_->write(bytes);
   } else {
@@ -292,6 +296,7 @@ void OutputFile::write(std::string_view bytes) {
 // An output that comes in one piece goes straight into the device; a longer one is
 // collected first, so that a run that fails half-way writes nothing there.
 void OutputFile::commit(std::string_view rest) {
+  if (!opened_) open();
   if (replacement_) {
     replacement_->write(rest);
     replacement_->commit();

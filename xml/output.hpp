@@ -61,10 +61,12 @@ class TemporaryFile {
 /// target, which is replaced and the link kept; a character device or a pipe (and "-",
 /// standard output) is written into, once the whole output is there, and never
 /// replaced; anything else, such as a folder, is a failure before anything is written.
-/// Every failure is a std::runtime_error as outputFailure() words it.
+/// Every failure is a std::runtime_error as outputFailure() words it. Nothing is looked
+/// up or made before the first bytes come: a document that fails before then (a syntax
+/// error in its source) leaves nothing on the disk, not even a file made and removed.
 class OutputFile {
  public:
-  explicit OutputFile(const std::string& outputName);
+  explicit OutputFile(std::string outputName) : outputName_(std::move(outputName)) {}
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -74,11 +76,14 @@ class OutputFile {
   void commit(std::string_view rest = {});
 
  private:
+  /// Finds out what the output is and makes what writes it.
+  void open();
   [[noreturn]] void fail(int error);
   void spool(std::string_view bytes);
   void copySpoolToDevice();
 
   std::string outputName_;
+  bool opened_ = false;
   std::optional<TemporaryFile> replacement_;  // for a regular file
   int device_ = -1;  // the device or pipe written into
   int spool_ = -1;   // an unnamed file that holds what has been written for the device
