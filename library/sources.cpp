@@ -14,6 +14,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -34,21 +35,36 @@ std::string joined(const std::string& folder, const std::string& name) {
   return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-// The file of `status` as "device:inode".
-std::string identity(const struct stat& status) {
-  return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
-}
+// A file as the system knows it, whatever its names: its device and inode; all zero for
+// none.
+struct FileId {
+  dev_t device = 0;
+  ino_t inode = 0;
+  explicit operator bool() const { return device != 0 || inode != 0; }
+  bool operator==(const FileId& other) const {
+    return device == other.device && inode == other.inode;
+  }
+};
 
-// A source, and the file it is as identity() gives it (empty when it cannot be reached).
+FileId identity(const struct stat& status) { return {status.st_dev, status.st_ino}; }
+
+struct FileIdHash {
+  std::size_t operator()(const FileId& id) const {
+    return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(id.inode) * 0x9E3779B97F4A7C15u ^
+                                      static_cast<std::uint64_t>(id.device));
+  }
+};
+
+// A source, and the file it is (none when it cannot be reached).
 struct Found {
   Source source;
-  std::string identity;
+  FileId identity;
 };
 
 // `source` as a Found, its size and identity from `status` (the file at the end of its
 // links) unless that is nullptr.
 Found found(Source source, const struct stat* status) {
-  if (!status) return {std::move(source), ""};
+  if (!status) return {std::move(source), {}};
   source.size = static_cast<std::uintmax_t>(status->st_size);
   return {std::move(source), identity(*status)};
 }
@@ -174,18 +190,18 @@ void FolderLister::list(const Folder& folder, std::vector<Found>& sources) {
 // folder at the end of its links, and its name there.
 class OutputPlaces {
  public:
-  /// The place of `output`; sets `there` to the identity of the file there now, empty
-  /// when there is none.
-  std::string of(const std::string& output, std::string& there) {
+  /// The place of `output`, valid while `output` and this object are; sets `there` to
+  /// the file there now, none when there is none.
+  std::string_view of(const std::string& output, FileId& there) {
     const std::size_t last = output.find_last_of('/');
-    if (last != std::string::npos && !reachable(output.substr(0, last + 1))) {
-      there.clear();  // nothing there, and nothing to resolve on the way
+    if (last != std::string::npos && !reachable(std::string_view(output).substr(0, last + 1))) {
+      there = {};  // nothing there, and nothing to resolve on the way
       return output;
     }
     std::string target = output;
     struct stat status;
     if (lstat(output.c_str(), &status) != 0) {
-      there.clear();  // nothing there, so no link to follow
+      there = {};  // nothing there, so no link to follow
     } else if (!S_ISLNK(status.st_mode)) {
       there = identity(status);
     } else {
@@ -194,7 +210,7 @@ class OutputPlaces {
       } catch (const std::system_error&) {
         // a loop of links: writing it fails on its own
       }
-      there = stat(output.c_str(), &status) == 0 ? identity(status) : "";
+      there = stat(output.c_str(), &status) == 0 ? identity(status) : FileId{};
     }
     std::size_t slash = target.find_last_of('/');
     std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
@@ -206,67 +222,84 @@ class OutputPlaces {
         std::free(real);
       }
     }
-    return at->second + "/" + name;
+    return resolved_.emplace_back(at->second + "/" + name);
   }
 
  private:
-  // Whether the folder `folder` (ending in "/") can be reached. A folder below one that
-  // cannot is not looked up: a new output folder costs one look, not one for each of its
-  // folders and files.
-  bool reachable(const std::string& folder) {
+  // Whether the folder `folder` (ending in "/") can be reached. Sources come sorted, so
+  // most share the folder of the one before, and the answer is at hand.
+  bool reachable(std::string_view folder) {
+    if (folder != lastFolder_) {
+      lastFolder_ = folder;
+      lastReached_ = reachableFolder(lastFolder_);
+    }
+    return lastReached_;
+  }
+
+  // A folder below one that cannot be reached is not looked up: a new output folder
+  // costs one look, not one for each of its folders and files.
+  bool reachableFolder(const std::string& folder) {
     auto [at, added] = reachableFolders_.emplace(folder, true);
     if (!added) return at->second;
     const std::size_t above = folder.size() >= 2 ? folder.find_last_of('/', folder.size() - 2)
                                                  : std::string::npos;
     struct stat status;
-    const bool reached = (above == std::string::npos || reachable(folder.substr(0, above + 1))) &&
-                         stat(folder.c_str(), &status) == 0;
+    const bool reached =
+        (above == std::string::npos || reachableFolder(folder.substr(0, above + 1))) &&
+        stat(folder.c_str(), &status) == 0;
     at->second = reached;
     return reached;
   }
 
   std::unordered_map<std::string, std::string> realFolders_;  // as written, then as resolved
   std::unordered_map<std::string, bool> reachableFolders_;
+  std::string lastFolder_;
+  bool lastReached_ = false;
+  std::deque<std::string> resolved_;  // the places that are not outputs as written
 };
 
 // The sources without those named twice; throws ClashingOutputs when two sources share
 // an output or an output is a source.
-std::vector<Source> distinctOutputs(const std::vector<Found>& sources) {
-  std::unordered_map<std::string, std::string> sourceAt;  // identity, path
+std::vector<Source> distinctOutputs(std::vector<Found> sources) {
+  std::unordered_map<FileId, std::size_t, FileIdHash> sourceAt;  // the file, its source
   sourceAt.reserve(sources.size());
-  for (const Found& found : sources) {
-    if (!found.identity.empty()) sourceAt.emplace(found.identity, found.source.path);
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    if (sources[i].identity) sourceAt.emplace(sources[i].identity, i);
   }
   OutputPlaces places;
-  std::unordered_map<std::string, std::size_t> writerOf;  // output place, source
+  std::unordered_map<std::string_view, std::size_t> writerOf;  // output place, source
   writerOf.reserve(sources.size());
-  std::vector<Source> distinct;
-  distinct.reserve(sources.size());
+  std::vector<std::size_t> kept;
+  kept.reserve(sources.size());
   std::string problems;
-  std::string there;
+  FileId there;
   for (std::size_t i = 0; i < sources.size(); ++i) {
     const Source& source = sources[i].source;
     auto [at, added] = writerOf.emplace(places.of(source.output, there), i);
     if (!added) {
       const Found& first = sources[at->second];
-      bool sameFile = sources[i].identity.empty() ? first.source.path == source.path
-                                                  : sources[i].identity == first.identity;
+      bool sameFile = sources[i].identity ? sources[i].identity == first.identity
+                                          : first.source.path == source.path;
       if (!sameFile) {
         problems += outputFailure(source.output, "it is the output of both " + first.source.path +
                                                      " and " + source.path) + "\n";
       }
       continue;
     }
-    auto onto = there.empty() ? sourceAt.end() : sourceAt.find(there);
+    auto onto = there ? sourceAt.find(there) : sourceAt.end();
     if (onto != sourceAt.end()) {
-      problems += outputFailure(source.output, "it is the source file " + onto->second) + "\n";
+      problems += outputFailure(source.output,
+                                "it is the source file " + sources[onto->second].source.path) + "\n";
     }
-    distinct.push_back(source);
+    kept.push_back(i);
   }
   if (!problems.empty()) {
     problems.pop_back();
     throw ClashingOutputs(problems);
   }
+  std::vector<Source> distinct;
+  distinct.reserve(kept.size());
+  for (std::size_t i : kept) distinct.push_back(std::move(sources[i].source));
   return distinct;
 }
 
@@ -315,7 +348,7 @@ std::vector<Source> listedSources(const std::vector<std::string>& names,
     throw ClashingOutputs(problems);
   }
   sortByPath(sources);
-  return distinctOutputs(sources);
+  return distinctOutputs(std::move(sources));
 }
 
 std::vector<std::string> readNames(std::istream& list, char end) {
@@ -346,7 +379,7 @@ std::vector<Source> findSources(const std::vector<std::string>& paths,
   std::vector<Found> below = folders.run();
   std::move(below.begin(), below.end(), std::back_inserter(sources));
   sortByPath(sources);
-  return distinctOutputs(sources);
+  return distinctOutputs(std::move(sources));
 }
 
 void createFoldersFor(const std::string& file) {

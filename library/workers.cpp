@@ -297,6 +297,10 @@ void keepFreedMemory() {
         }
         if (handOver) written.clear();
       }
+      // The run asks an idle worker to commit, most often at its end: the memory kept for
+      // the next file goes back now, while the commit waits on the disk, and not when the
+      // worker exits after it.
+      if (index == kCommitNow) malloc_trim(0);
       if (committer.sendFailed() || !readFully(socket, &index, sizeof index)) break;
       if (index == kCommitNow) continue;
       const std::size_t before = batch.size();
