@@ -249,26 +249,25 @@ std::string linkTarget(const std::string& path) {
 }
 
 void OutputFile::open() {
-  const std::string& outputName = outputName_;
-  if (outputName == "-") {
+  if (outputName_ == "-") {
     device_ = STDOUT_FILENO;
     opened_ = true;
     return;
   }
   struct stat status;
-  bool exists = stat(outputName.c_str(), &status) == 0;
+  bool exists = stat(outputName_.c_str(), &status) == 0;
   if (!exists && errno != ENOENT) fail(errno);
   if (!exists || S_ISREG(status.st_mode)) {
     std::string target;
     try {
-      target = linkTarget(outputName);
+      target = linkTarget(outputName_);
     } catch (const std::system_error& e) {
       fail(e.code().value());
     }
     replacement_.emplace(target);
     if (exists) replacement_->setMode(status.st_mode & 0777);
   } else if (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)) {
-    device_ = ::open(outputName.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    device_ = ::open(outputName_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (device_ < 0) fail(errno);
   } else if (S_ISDIR(status.st_mode)) {
     fail(EISDIR);
