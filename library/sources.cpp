@@ -382,18 +382,38 @@ std::vector<Source> findSources(const std::vector<std::string>& paths,
   return distinctOutputs(std::move(sources));
 }
 
+namespace {
+
+bool madeOrThere(const std::string& folder) {
+  return mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST;
+}
+
+// Makes `folder` and the folders above it that are missing, from the deepest one up: a
+// new folder whose parent is there costs one call, where a walk down from the top would
+// make a call for every folder above it (each taking the lock of its parent). False
+// when a call failed other than for want of a parent.
+bool madeWithParents(const std::string& folder) {
+  if (madeOrThere(folder)) return true;
+  const std::size_t slash = folder.find_last_of('/');
+  if (errno != ENOENT || slash == std::string::npos || slash == 0) return false;
+  return madeWithParents(folder.substr(0, slash)) && madeOrThere(folder);
+}
+
+}  // namespace
+
 void createFoldersFor(const std::string& file) {
   // Most files of a run go to a folder that is there already: one look, no lock on it.
   const std::size_t last = file.find_last_of('/');
+  if (last == std::string::npos || last == 0) return;
+  const std::string parent = file.substr(0, last);
   struct stat status;
-  if (last != std::string::npos && last > 0 &&
-      stat(file.substr(0, last).c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-    return;
-  }
+  if (stat(parent.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return;
+  if (madeWithParents(parent)) return;
+  // Names the first folder from the top that cannot be made.
   for (std::size_t slash = file.find('/', 1); slash != std::string::npos;
        slash = file.find('/', slash + 1)) {
     std::string folder = file.substr(0, slash);
-    if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+    if (!madeOrThere(folder)) {
       throw std::runtime_error("Cannot create folder " + folder + ": " + std::strerror(errno));
     }
   }

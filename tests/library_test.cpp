@@ -98,6 +98,26 @@ TEST_F(LibraryRun, OutputFolderMirrorsTheTreeInEveryNumberOfThreads) {
   }
 }
 
+// The folders of the outputs are made as they are needed, several levels at once; one
+// that cannot be made fails the files that go into it, by its name, and no other.
+TEST_F(LibraryRun, AnOutputFolderThatCannotBeMadeFailsItsFilesAlone) {
+  writeFile(path("lib/sub/deeper/Good.mo"), kValid);
+  RunResult made = quillon("--all --jobs 2 --output-dir new/er lib");
+  EXPECT_EQ(made.status, 1) << made.err;
+  EXPECT_NE(readFile(path("new/er/sub/deeper/Good.mo.xml")).find("</modelica>"),
+            std::string::npos);
+  mkdir(path("out").c_str(), 0777);
+  writeFile(path("out/sub"), "a file where a folder would go");
+  RunResult blocked = quillon("--all --jobs 2 --output-dir out lib");
+  EXPECT_EQ(blocked.status, 1);
+  EXPECT_NE(blocked.err.find("lib/sub/deeper/Good.mo: Cannot create folder out/sub/deeper: "
+                             "Not a directory\n"),
+            std::string::npos)
+      << blocked.err;
+  EXPECT_EQ(readFile(path("out/A.mo.xml")), readFile(path("new/er/A.mo.xml")));
+  EXPECT_EQ(readFile(path("out/other/B.mo.xml")), readFile(path("new/er/other/B.mo.xml")));
+}
+
 TEST_F(LibraryRun, ReadsFilesAndFoldersInTheModeToo) {
   writeFile(path("lib/N.mo"), kModern);
   RunResult byDefault = quillon("--all lib/N.mo lib/A.mo");

@@ -31,6 +31,11 @@ namespace {
 
 CommitBatch* currentBatch = nullptr;
 
+// The files that wait before the write-out thread is woken for them. Waking a sleeping
+// thread costs the worker about as much as starting a file's write-out itself: woken for
+// every file, the thread made a one-job run of the corpus 8 % slower than woken for 16.
+constexpr std::size_t kWriteOutsAtOnce = 16;
+
 // Flushes waiting on the disk at once: a disk serves many waiting flushes with one write
 // of its cache, where flushes one after the other wait for one write each.
 constexpr std::size_t kFlushesAtOnce = 16;
@@ -162,13 +167,15 @@ std::size_t WriteOuts::start(int fd) {
     return ticket;
   }
   waiting_.push_back(fd);
+  const bool wake = waiting_.size() >= kWriteOutsAtOnce;
   lock.unlock();
-  changed_.notify_all();
+  if (wake) changed_.notify_all();
   return ticket;
 }
 
 int WriteOuts::closed(std::size_t ticket) {
   std::unique_lock<std::mutex> lock(mutex_);
+  if (closed_ <= ticket) changed_.notify_all();  // it may sleep while fewer files wait
   changed_.wait(lock, [&] { return closed_ > ticket; });
   auto error = errors_.find(ticket);
   if (error == errors_.end()) return 0;

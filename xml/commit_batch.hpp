@@ -53,8 +53,9 @@ class FileSystems {
 
 /// Starts the write-out to disk of finished files (sync_file_range) and closes them, on a
 /// thread of its own, so that the thread that writes the documents does not wait while
-/// the kernel prepares the disk's writes; where no thread can be started, at once. Each
-/// file handed in gets a ticket, by which the batch learns when it is closed.
+/// the kernel prepares the disk's writes; where no thread can be started, at once. The
+/// thread is woken once several files wait, or when one of them is waited for. Each file
+/// handed in gets a ticket, by which the batch learns when it is closed.
 class WriteOuts {
  public:
   WriteOuts() = default;
