@@ -32,8 +32,9 @@ namespace {
 CommitBatch* currentBatch = nullptr;
 
 // The files that wait before the write-out thread is woken for them. Waking a sleeping
-// thread costs the worker about as much as starting a file's write-out itself: woken for
-// every file, the thread made a one-job run of the corpus 8 % slower than woken for 16.
+// thread costs the worker some 10 us (on a virtual machine, a call to the host): woken
+// for every file, the thread made a one-job run of the corpus 8 % slower than woken for
+// 16.
 constexpr std::size_t kWriteOutsAtOnce = 16;
 
 // Flushes waiting on the disk at once: a disk serves many waiting flushes with one write
